@@ -1,0 +1,277 @@
+#include "processor/AudioPluginAudioProcessor.h"
+
+#include "processor/DataFolder.h"
+#include "processor/ParameterLayout.h"
+#include "ui/editor/PluginEditor.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+PluginConfig loadConstants()
+{
+    return loadPluginConfig(getBaseDataFolderPath("tessel"), getBuiltInPluginConfigText());
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout toLayout(ParameterList list)
+{
+    return { std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()) };
+}
+
+int truncated(const std::atomic<float>* raw)
+{
+    return static_cast<int>(raw->load(std::memory_order_relaxed));
+}
+} // namespace
+
+AudioPluginAudioProcessor::AudioPluginAudioProcessor()
+    : AudioProcessor(BusesProperties()
+                         .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      pluginConfig(loadConstants()),
+      apvts(*this, nullptr, "Parameters", toLayout(createParameterLayout(pluginConfig))),
+      apvtsWrapper(apvts),
+      parameterPointers(collectParameterPointers(apvts))
+{
+    keytrackingFrequencyParameters = { apvts.getParameter("Mode A Freq"), apvts.getParameter("Mode B Freq"),
+                                       apvts.getParameter("Mode C Freq") };
+}
+
+AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+
+bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (getProcessingPrecision() == doublePrecision)
+    {
+        std::cerr << "not supporting double precision" << std::endl;
+        return;
+    }
+
+    maxBlockSamples = std::max(1, maximumExpectedSamplesPerBlock);
+    const auto numChannels = static_cast<size_t>(std::max(1, getTotalNumOutputChannels()));
+    oversamplerBank = std::make_unique<OversamplerBank>(numChannels, static_cast<size_t>(maxBlockSamples), 3);
+
+    const int index = juce::jlimit(0, 3, truncated(parameterPointers.oversampling));
+    auto& stage = *oversamplerBank->get(index);
+    delayEngine.prepare(sampleRate * static_cast<double>(stage.getOversamplingFactor()), 8 * maxBlockSamples,
+                        getMainBusNumInputChannels());
+    oversamplingIndex = index;
+
+    const bool clipOn = parameterPointers.truePeakClip->load(std::memory_order_relaxed) > 0.5f;
+    for (auto* clipper : { &truePeakClipperL, &truePeakClipperR })
+    {
+        clipper->prepare(sampleRate);
+        clipper->setEnabled(clipOn, true);
+    }
+
+    lastLatencySamples = truePeakClipperL.getLatencyInSamples();
+    if (static_cast<int>(lastLatencySamples) != getLatencySamples())
+        setLatencySamples(static_cast<int>(lastLatencySamples));
+
+    const float largestLatency = 2.0f + oversamplerBank->get(3)->getLatencyInSamples();
+    bypassDelayLine.setMaximumDelayInSamples(static_cast<int>(largestLatency) + 1);
+    bypassDelayLine.prepare({ sampleRate, static_cast<juce::uint32>(maxBlockSamples),
+                              static_cast<juce::uint32>(numChannels) });
+    bypassDelayLine.reset();
+    bypassChannels = numChannels;
+
+    for (auto* meter : { &inputLevelMeters[0], &inputLevelMeters[1], &outputLevelMeters[0], &outputLevelMeters[1] })
+        meter->prepare(static_cast<float>(sampleRate), 0.35f);
+}
+
+void AudioPluginAudioProcessor::runKeytracking(const juce::MidiBuffer& midi)
+{
+    const auto raw = [this](const char* id) { return apvts.getRawParameterValue(id)->load(std::memory_order_relaxed); };
+    KeytrackingSettings settings;
+    settings.enabled = raw("Keytracking") > 0.5f;
+    settings.pitchBendUp = static_cast<int>(raw("KeytrackingPitchBendUp"));
+    settings.pitchBendDown = static_cast<int>(raw("KeytrackingPitchBendDown"));
+    settings.offsetHz = raw("KeytrackingOffset");
+    settings.noteOffset = static_cast<int>(raw("KeytrackingNoteOffset"));
+    settings.notesPerOctave = raw("KeytrackingNotesPerOctave");
+
+    const uint8_t channels[3] = { static_cast<uint8_t>(truncated(parameterPointers.modeA.channel)),
+                                  static_cast<uint8_t>(truncated(parameterPointers.modeB.channel)),
+                                  static_cast<uint8_t>(truncated(parameterPointers.modeC.channel)) };
+    KeytrackingTarget targets[3];
+    keytrackingNoteTracker.process(targets, midi, settings, channels);
+    for (size_t mode = 0; mode < 3; ++mode)
+    {
+        auto* parameter = keytrackingFrequencyParameters[mode];
+        if (targets[mode].hasValue && parameter != nullptr)
+            parameter->setValueNotifyingHost(
+                juce::jlimit(0.0f, 1.0f, parameter->convertTo0to1(targets[mode].frequency)));
+    }
+}
+
+float AudioPluginAudioProcessor::readTempo()
+{
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+                if (std::isfinite(*bpm) && *bpm > 0.0)
+                    return static_cast<float>(*bpm);
+    return 120.0f;
+}
+
+void AudioPluginAudioProcessor::updateLatency(float newLatency)
+{
+    if (std::abs(lastLatencySamples - newLatency) > 1.0f)
+    {
+        lastLatencySamples = newLatency;
+        if (static_cast<int>(newLatency) != getLatencySamples())
+            setLatencySamples(static_cast<int>(newLatency));
+    }
+}
+
+void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numInputs = getTotalNumInputChannels();
+    if (numInputs == 0)
+        return;
+    for (int channel = numInputs; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+    if (oversamplerBank == nullptr)
+        return;
+
+    runKeytracking(midi);
+
+    const float tempo = readTempo();
+    hostBpm.store(tempo, std::memory_order_relaxed);
+
+    const int index = juce::jlimit(0, 3, truncated(parameterPointers.oversampling));
+    auto& stage = *oversamplerBank->get(index);
+    const float engineRate = static_cast<float>(stage.getOversamplingFactor() * getSampleRate());
+    if (index != oversamplingIndex)
+    {
+        delayEngine.reset();
+        oversamplingIndex = index;
+    }
+    updateLatency(stage.getLatencyInSamples() + truePeakClipperL.getLatencyInSamples());
+
+    const auto snapshot = readParameterSnapshot(parameterPointers, engineRate, tempo);
+    const auto engineParameters = makeDelayEngineParameters(snapshot);
+
+    // A host may hand over more samples than it announced: work through them in announced-size pieces.
+    juce::dsp::AudioBlock<float> whole(buffer);
+    for (size_t start = 0; start < whole.getNumSamples(); start += static_cast<size_t>(maxBlockSamples))
+    {
+        const size_t length = std::min(static_cast<size_t>(maxBlockSamples), whole.getNumSamples() - start);
+        processChunk(whole.getSubBlock(start, length), stage, engineParameters, snapshot.midSide);
+    }
+}
+
+void AudioPluginAudioProcessor::processChunk(juce::dsp::AudioBlock<float> block, OversamplerBank::Oversampler& stage,
+                                             const DelayEngineParameters& engineParameters, bool midSide)
+{
+    const size_t numSamples = block.getNumSamples();
+    const bool stereo = block.getNumChannels() >= 2;
+
+    inputLevelMeters[0].process(block.getChannelPointer(0), numSamples, 1.0f);
+    if (stereo)
+        inputLevelMeters[1].process(block.getChannelPointer(1), numSamples, 1.0f);
+
+    auto upsampled = stage.processSamplesUp(block);
+    const bool useMidSide = midSide && upsampled.getNumChannels() >= 2;
+    if (useMidSide)
+    {
+        auto* left = upsampled.getChannelPointer(0);
+        auto* right = upsampled.getChannelPointer(1);
+        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
+        {
+            const float mid = (left[i] + right[i]) * 0.5f;
+            const float side = (left[i] - right[i]) * 0.5f;
+            left[i] = mid;
+            right[i] = side;
+        }
+    }
+
+    delayEngine.setParameters(engineParameters);
+    delayEngine.process(upsampled);
+
+    if (useMidSide)
+    {
+        auto* mid = upsampled.getChannelPointer(0);
+        auto* side = upsampled.getChannelPointer(1);
+        for (size_t i = 0; i < upsampled.getNumSamples(); ++i)
+        {
+            const float left = mid[i] + side[i];
+            const float right = mid[i] - side[i];
+            mid[i] = left;
+            side[i] = right;
+        }
+    }
+
+    stage.processSamplesDown(block);
+
+    const bool clipOn = engineParameters.truePeakClip == 1;
+    truePeakClipperL.setEnabled(clipOn, false);
+    truePeakClipperR.setEnabled(clipOn, false);
+    auto left = block.getSingleChannelBlock(0);
+    truePeakClipperL.process(left);
+    if (stereo)
+    {
+        auto right = block.getSingleChannelBlock(1);
+        truePeakClipperR.process(right);
+    }
+
+    outputLevelMeters[0].process(block.getChannelPointer(0), numSamples, 1.0f);
+    if (stereo)
+        outputLevelMeters[1].process(block.getChannelPointer(1), numSamples, 1.0f);
+}
+
+void AudioPluginAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numInputs = getTotalNumInputChannels();
+    for (int channel = numInputs; channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+
+    const int latency = getLatencySamples();
+    if (latency < 1 || bypassDelayLine.getMaximumDelayInSamples() < latency)
+        return;
+
+    bypassDelayLine.setDelay(static_cast<float>(latency));
+    const int channels = std::min(buffer.getNumChannels(), static_cast<int>(bypassChannels));
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer(channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            bypassDelayLine.pushSample(channel, samples[i]);
+            samples[i] = bypassDelayLine.popSample(channel);
+        }
+    }
+}
+
+double AudioPluginAudioProcessor::getTailLengthSeconds() const
+{
+    const auto snapshot = readParameterSnapshot(parameterPointers, static_cast<float>(getSampleRate()), getHostBpm());
+    const auto parameters = makeDelayEngineParameters(snapshot);
+    double longest = 0.0;
+    for (const auto& mode : parameters.modes)
+        longest = std::max(longest, modeTailLengthSeconds(mode));
+    return longest;
+}
+
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new PluginEditor(*this);
+}
+
+void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+
+void AudioPluginAudioProcessor::setStateInformation(const void*, int) {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new AudioPluginAudioProcessor();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "dsp/DelayEngine.h"
+#include "dsp/KeytrackingNoteTracker.h"
+#include "dsp/LevelMeter.h"
+#include "dsp/OversamplerBank.h"
+#include "dsp/TruePeakClipper.h"
+#include "processor/APVTSWrapper.h"
+#include "processor/ParameterPointers.h"
+#include "processor/PluginConfig.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class AudioPluginAudioProcessor : public juce::AudioProcessor
+{
+public:
+    AudioPluginAudioProcessor();
+    ~AudioPluginAudioProcessor() override;
+
+    const juce::String getName() const override { return "Tessel"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool supportsDoublePrecisionProcessing() const override { return false; }
+    bool canAddBus(bool) const override { return false; }
+    bool canRemoveBus(bool) const override { return false; }
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void releaseResources() override {}
+    void reset() override {}
+    juce::AudioProcessorParameter* getBypassParameter() const override { return nullptr; }
+
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed(juce::AudioBuffer<double>&, juce::MidiBuffer&) override {}
+
+    double getTailLengthSeconds() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Read-only access for the editor.
+    const PluginConfig& getPluginConfig() const { return pluginConfig; }
+    APVTSInterface& getApvtsInterface() { return apvtsWrapper; }
+    const DelayEngine& getDelayEngine() const { return delayEngine; }
+    const std::array<LevelMeter, 2>& getInputLevelMeters() const { return inputLevelMeters; }
+    const std::array<LevelMeter, 2>& getOutputLevelMeters() const { return outputLevelMeters; }
+    float getHostBpm() const { return hostBpm.load(std::memory_order_relaxed); }
+
+    std::atomic<bool> isLoadingState{ false };
+
+private:
+    void processChunk(juce::dsp::AudioBlock<float> block, OversamplerBank::Oversampler& stage,
+                      const DelayEngineParameters& engineParameters, bool midSide);
+    void runKeytracking(const juce::MidiBuffer& midi);
+    float readTempo();
+    void updateLatency(float latencySamples);
+
+    PluginConfig pluginConfig;
+    juce::AudioProcessorValueTreeState apvts;
+    APVTSWrapper apvtsWrapper;
+    DelayEngine delayEngine;
+    TruePeakClipper truePeakClipperL;
+    TruePeakClipper truePeakClipperR;
+    ParameterPointers parameterPointers;
+    KeytrackingNoteTracker keytrackingNoteTracker;
+    std::array<juce::RangedAudioParameter*, 3> keytrackingFrequencyParameters{};
+    std::unique_ptr<OversamplerBank> oversamplerBank;
+    int oversamplingIndex = 0;
+    std::array<LevelMeter, 2> inputLevelMeters;
+    std::array<LevelMeter, 2> outputLevelMeters;
+    std::atomic<float> hostBpm{ 120.0f };
+    float lastLatencySamples = 0.0f;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelayLine;
+    int maxBlockSamples = 0;
+    size_t bypassChannels = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)
+};

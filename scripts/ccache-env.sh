@@ -1,0 +1,5 @@
+# Sourced by the build scripts: ccache settings that let rebuilds and fresh clones hit the cache.
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_SLOPPINESS=time_macros
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+fi

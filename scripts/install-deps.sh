@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Tessel needs, only those that are missing.
+#   install-deps.sh build   - what the plug-ins need to build
+#   install-deps.sh test    - plus the hosts, X server and tools the tests use
+set -euo pipefail
+want=(g++ cmake ninja-build pkg-config ccache git juce-modules-source nlohmann-json3-dev libfreetype-dev
+      fonts-open-sans dpf-source python3-fonttools)
+if [ "${1:-build}" = test ]; then
+  want+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri openbox x11-utils mesa-utils
+         imagemagick lilv-utils jalv jackd2 sox ardour qtractor glslang-tools)
+fi
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+
+// Loads the built Tessel bundles through JUCE's own hosting classes.
+enum class PluginFormat
+{
+    vst3,
+    lv2
+};
+
+inline const char* formatName(PluginFormat format)
+{
+    return format == PluginFormat::vst3 ? "VST3" : "LV2";
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadTessel(PluginFormat format, double sampleRate = 48000.0,
+                                                             int blockSize = 512)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    std::unique_ptr<juce::AudioPluginFormat> host;
+    if (format == PluginFormat::vst3)
+    {
+        host = std::make_unique<juce::VST3PluginFormat>();
+        host->findAllTypesForFile(found, TESSEL_VST3_BUNDLE);
+    }
+    else
+    {
+        host = std::make_unique<juce::LV2PluginFormat>();
+        const auto folder = juce::File(TESSEL_LV2_BUNDLE).getParentDirectory();
+        for (const auto& uri : host->searchPathsForPlugins(juce::FileSearchPath(folder.getFullPathName()), true, false))
+            if (uri == TESSEL_LV2_URI)
+                host->findAllTypesForFile(found, uri);
+    }
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = host->createInstanceFromDescription(*found[0], sampleRate, blockSize, error);
+    return instance;
+}
