@@ -1,0 +1,546 @@
+#include "dsp/pitch/SteppedFft.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+// e^(i * angle) with the angle formed in double precision and cosine and sine taken in single precision.
+SteppedFft::Complex unitPhasor(double angle)
+{
+    const auto a = static_cast<float>(angle);
+    return { std::cos(a), std::sin(a) };
+}
+} // namespace
+
+SteppedFft::SteppedFft()
+{
+    setSize(0);
+}
+
+void SteppedFft::setSize(size_t realSize)
+{
+    size = realSize;
+    planComplex(realSize / 2);
+
+    bufferA.assign(2 * complexSize, 0.0f);
+    bufferB.assign(2 * complexSize, 0.0f);
+
+    postRotation.clear();
+    preRotation.clear();
+    if (size == 0)
+        return;
+
+    const auto n = static_cast<double>(size);
+    postRotation.resize(size / 4 + 1);
+    for (size_t k = 0; k < postRotation.size(); ++k)
+        postRotation[k] = unitPhasor(-twoPi * (static_cast<double>(k) + 0.5) / n - 0.25 * twoPi);
+
+    preRotation.resize(complexSize);
+    for (size_t j = 0; j < complexSize; ++j)
+        preRotation[j] = unitPhasor(-twoPi * static_cast<double>(j) / n);
+}
+
+void SteppedFft::planComplex(size_t m)
+{
+    complexSize = m;
+    plan.clear();
+    powerOfTwoSize = 0;
+    oddFactor = 0;
+    if (m == 0)
+    {
+        work.clear();
+        pow2Scratch.clear();
+        pow2TwiddleRe.clear();
+        pow2TwiddleIm.clear();
+        crossTwiddles.clear();
+        oddTwiddleRe.clear();
+        oddTwiddleIm.clear();
+        oddScratch.clear();
+        return;
+    }
+
+    size_t p = 1;
+    size_t q = m;
+    while (q % 2 == 0)
+    {
+        p *= 2;
+        q /= 2;
+    }
+    powerOfTwoSize = p;
+    oddFactor = q;
+
+    work.assign(2 * m, 0.0f);
+    fillTwiddles();
+
+    // Cross twiddles between the column FFTs and the odd-factor DFT.
+    crossTwiddles.assign(2 * (q - 1) * p, 0.0f);
+    const size_t half = (q - 1) * p;
+    for (size_t j = 1; j < q; ++j)
+        for (size_t r = 0; r < p; ++r)
+        {
+            const auto w = unitPhasor(-twoPi * static_cast<double>(r * j) / static_cast<double>(m));
+            crossTwiddles[(j - 1) * p + r] = w.real();
+            crossTwiddles[half + (j - 1) * p + r] = w.imag();
+        }
+
+    oddTwiddleRe.clear();
+    oddTwiddleIm.clear();
+    oddScratch.clear();
+    if (q >= 7)
+    {
+        oddTwiddleRe.resize(q);
+        oddTwiddleIm.resize(q);
+        for (size_t k = 0; k < q; ++k)
+        {
+            const auto w = unitPhasor(-twoPi * static_cast<double>(k) / static_cast<double>(q));
+            oddTwiddleRe[k] = w.real();
+            oddTwiddleIm[k] = w.imag();
+        }
+        oddScratch.assign(2 * q, 0.0f);
+    }
+
+    if (q == 1)
+    {
+        plan.push_back({ PlanKind::wholeFft, 0 });
+        return;
+    }
+
+    plan.push_back({ q == 3 ? PlanKind::reorder3 : q == 5 ? PlanKind::reorder5 : PlanKind::reorderQ, 0 });
+    plan.push_back({ PlanKind::firstColumn, 0 });
+    for (size_t j = 1; j < q; ++j)
+        plan.push_back({ PlanKind::column, j * p });
+    plan.push_back({ PlanKind::twiddle, 0 });
+    plan.push_back({ q == 3 ? PlanKind::radix3 : q == 5 ? PlanKind::radix5 : PlanKind::directDft, 0 });
+}
+
+void SteppedFft::fillTwiddles()
+{
+    const size_t p = powerOfTwoSize;
+    pow2Scratch.assign(2 * p, 0.0f);
+    pow2TwiddleRe.resize(3 * p / 4);
+    pow2TwiddleIm.resize(3 * p / 4);
+    for (size_t k = 0; k < pow2TwiddleRe.size(); ++k)
+    {
+        const auto w = unitPhasor(-twoPi * static_cast<double>(k) / static_cast<double>(p));
+        pow2TwiddleRe[k] = w.real();
+        pow2TwiddleIm[k] = w.imag();
+    }
+}
+
+//==============================================================================
+void SteppedFft::forwardStep(size_t step, const float* realInput, Complex* output)
+{
+    const size_t m = complexSize;
+    if (step == 0)
+    {
+        float* re = bufferB.data();
+        float* im = re + m;
+        for (size_t j = 0; j < m; ++j)
+        {
+            const float a = realInput[2 * j];
+            const float b = realInput[2 * j + 1];
+            const Complex t = preRotation[j];
+            re[j] = a * t.real() - b * t.imag();
+            im[j] = a * t.imag() + b * t.real();
+        }
+        return;
+    }
+
+    if (step <= plan.size())
+    {
+        complexForwardStep(plan[step - 1], bufferB.data(), bufferA.data());
+        return;
+    }
+
+    // Untangle the two interleaved half-size transforms into the half-bin spectrum.
+    const float* re = bufferA.data();
+    const float* im = re + m;
+    for (size_t k = 0; 2 * k < m; ++k)
+    {
+        const size_t k2 = m - 1 - k;
+        const float a = (re[k] - re[k2]) * 0.5f;
+        const float b = (re[k] + re[k2]) * 0.5f;
+        const float c = (im[k] + im[k2]) * 0.5f;
+        const float d = (im[k] - im[k2]) * 0.5f;
+        const Complex u = postRotation[k];
+        const float vRe = a * u.real() - c * u.imag();
+        const float vIm = c * u.real() + a * u.imag();
+        if (k2 != k)
+            output[k2] = { b - vRe, vIm - d };
+        output[k] = { b + vRe, d + vIm };
+    }
+}
+
+void SteppedFft::inverseStep(size_t step, const Complex* input, float* realOutput)
+{
+    const size_t m = complexSize;
+    if (step == 0)
+    {
+        float* re = bufferA.data();
+        float* im = re + m;
+        for (size_t k = 0; 2 * k < m; ++k)
+        {
+            const size_t k2 = m - 1 - k;
+            const Complex p = input[k];
+            const Complex q = input[k2];
+            const float e = p.real() + q.real();
+            const float f = p.imag() - q.imag();
+            const float g = p.imag() + q.imag();
+            const float h = p.real() - q.real();
+            const Complex u = postRotation[k];
+            const float mm = g * u.imag() + h * u.real();
+            const float nn = g * u.real() - h * u.imag();
+            if (k2 != k)
+            {
+                re[k2] = e - mm;
+                im[k2] = nn - f;
+            }
+            re[k] = mm + e;
+            im[k] = nn + f;
+        }
+        return;
+    }
+
+    if (step <= plan.size())
+    {
+        complexInverseStep(plan[step - 1], bufferA.data(), bufferB.data());
+        return;
+    }
+
+    const float* re = bufferB.data();
+    const float* im = re + m;
+    for (size_t j = 0; j < m; ++j)
+    {
+        const Complex t = preRotation[j];
+        realOutput[2 * j] = re[j] * t.real() + im[j] * t.imag();
+        realOutput[2 * j + 1] = im[j] * t.real() - re[j] * t.imag();
+    }
+}
+
+void SteppedFft::forward(const float* realInput, Complex* output)
+{
+    for (size_t step = 0; step < getStepCount(); ++step)
+        forwardStep(step, realInput, output);
+}
+
+void SteppedFft::inverse(const Complex* input, float* realOutput)
+{
+    for (size_t step = 0; step < getStepCount(); ++step)
+        inverseStep(step, input, realOutput);
+}
+
+//==============================================================================
+void SteppedFft::complexForwardStep(const PlanEntry& entry, const float* input, float* output)
+{
+    runPlanEntry(entry, input, output, 1.0f);
+}
+
+void SteppedFft::complexInverseStep(const PlanEntry& entry, const float* input, float* output)
+{
+    runPlanEntry(entry, input, output, -1.0f);
+}
+
+void SteppedFft::runPlanEntry(const PlanEntry& entry, const float* input, float* output, float sign)
+{
+    const size_t m = complexSize;
+    switch (entry.kind)
+    {
+        case PlanKind::wholeFft:
+            pow2Fft(input, input + m, output, output + m, sign);
+            break;
+        case PlanKind::reorder3:
+        case PlanKind::reorder5:
+        case PlanKind::reorderQ:
+            reorder(input, oddFactor);
+            break;
+        case PlanKind::firstColumn:
+        case PlanKind::column:
+        {
+            const size_t o = entry.offset;
+            pow2Fft(work.data() + o, work.data() + m + o, output + o, output + m + o, sign);
+            break;
+        }
+        case PlanKind::twiddle:
+            twiddlePass(output, sign);
+            break;
+        case PlanKind::radix3:
+            radix3Pass(output, sign);
+            break;
+        case PlanKind::radix5:
+            radix5Pass(output, sign);
+            break;
+        case PlanKind::directDft:
+            directDftPass(output, sign);
+            break;
+    }
+}
+
+void SteppedFft::reorder(const float* input, size_t stride)
+{
+    const size_t m = complexSize;
+    const size_t p = powerOfTwoSize;
+    for (size_t part = 0; part < 2; ++part)
+    {
+        const float* in = input + part * m;
+        float* out = work.data() + part * m;
+        for (size_t j = 0; j < stride; ++j)
+            for (size_t row = 0; row < p; ++row)
+                out[j * p + row] = in[j + stride * row];
+    }
+}
+
+void SteppedFft::twiddlePass(float* output, float sign)
+{
+    const size_t m = complexSize;
+    const size_t count = m - powerOfTwoSize;
+    float* re = output + powerOfTwoSize;
+    float* im = output + m + powerOfTwoSize;
+    const float* wr = crossTwiddles.data();
+    const float* wi = wr + count;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float r = re[i];
+        const float x = im[i];
+        const float ti = sign * wi[i];
+        re[i] = r * wr[i] - x * ti;
+        im[i] = r * ti + x * wr[i];
+    }
+}
+
+void SteppedFft::radix3Pass(float* output, float sign)
+{
+    const size_t m = complexSize;
+    const size_t p = powerOfTwoSize;
+    const float c = -0.5f;
+    const float s = sign * std::sqrt(0.75f);
+    float* re = output;
+    float* im = output + m;
+    for (size_t r = 0; r < p; ++r)
+    {
+        const float a0r = re[r], a0i = im[r];
+        const float a1r = re[r + p], a1i = im[r + p];
+        const float a2r = re[r + 2 * p], a2i = im[r + 2 * p];
+        const float t1r = a1r + a2r, t1i = a1i + a2i;
+        const float t2r = a1r - a2r, t2i = a1i - a2i;
+        const float mr = a0r + c * t1r, mi = a0i + c * t1i;
+        // -i * s * t2 = (s * t2.im, -s * t2.re)
+        const float nr = s * t2i, ni = -s * t2r;
+        re[r] = a0r + t1r;
+        im[r] = a0i + t1i;
+        re[r + p] = mr + nr;
+        im[r + p] = mi + ni;
+        re[r + 2 * p] = mr - nr;
+        im[r + 2 * p] = mi - ni;
+    }
+}
+
+void SteppedFft::radix5Pass(float* output, float sign)
+{
+    const size_t m = complexSize;
+    const size_t p = powerOfTwoSize;
+    const float c1 = 0.309017f;
+    const float c2 = -0.809017f;
+    const float s1 = sign * 0.95105654f;
+    const float s2 = sign * 0.58778524f;
+    float* re = output;
+    float* im = output + m;
+    for (size_t r = 0; r < p; ++r)
+    {
+        const float a0r = re[r], a0i = im[r];
+        const float a1r = re[r + p], a1i = im[r + p];
+        const float a2r = re[r + 2 * p], a2i = im[r + 2 * p];
+        const float a3r = re[r + 3 * p], a3i = im[r + 3 * p];
+        const float a4r = re[r + 4 * p], a4i = im[r + 4 * p];
+        const float t1r = a1r + a4r, t1i = a1i + a4i;
+        const float t2r = a2r + a3r, t2i = a2i + a3i;
+        const float t3r = a1r - a4r, t3i = a1i - a4i;
+        const float t4r = a2r - a3r, t4i = a2i - a3i;
+        const float m1r = a0r + c1 * t1r + c2 * t2r, m1i = a0i + c1 * t1i + c2 * t2i;
+        const float m2r = a0r + c2 * t1r + c1 * t2r, m2i = a0i + c2 * t1i + c1 * t2i;
+        // -i * (x) = (x.im, -x.re)
+        const float x1r = s1 * t3r + s2 * t4r, x1i = s1 * t3i + s2 * t4i;
+        const float x2r = s2 * t3r - s1 * t4r, x2i = s2 * t3i - s1 * t4i;
+        re[r] = a0r + t1r + t2r;
+        im[r] = a0i + t1i + t2i;
+        re[r + p] = m1r + x1i;
+        im[r + p] = m1i - x1r;
+        re[r + 4 * p] = m1r - x1i;
+        im[r + 4 * p] = m1i + x1r;
+        re[r + 2 * p] = m2r + x2i;
+        im[r + 2 * p] = m2i - x2r;
+        re[r + 3 * p] = m2r - x2i;
+        im[r + 3 * p] = m2i + x2r;
+    }
+}
+
+void SteppedFft::directDftPass(float* output, float sign)
+{
+    const size_t m = complexSize;
+    const size_t p = powerOfTwoSize;
+    const size_t q = oddFactor;
+    float* re = output;
+    float* im = output + m;
+    float* aRe = oddScratch.data();
+    float* aIm = aRe + q;
+    for (size_t r = 0; r < p; ++r)
+    {
+        for (size_t j = 0; j < q; ++j)
+        {
+            aRe[j] = re[r + j * p];
+            aIm[j] = im[r + j * p];
+        }
+        for (size_t k = 0; k < q; ++k)
+        {
+            float sumRe = 0.0f;
+            float sumIm = 0.0f;
+            size_t index = 0; // j * k mod q
+            for (size_t j = 0; j < q; ++j)
+            {
+                const float wr = oddTwiddleRe[index];
+                const float wi = sign * oddTwiddleIm[index];
+                sumRe += aRe[j] * wr - aIm[j] * wi;
+                sumIm += aRe[j] * wi + aIm[j] * wr;
+                index += k;
+                if (index >= q)
+                    index -= q;
+            }
+            re[r + k * p] = sumRe;
+            im[r + k * p] = sumIm;
+        }
+    }
+}
+
+//==============================================================================
+void SteppedFft::forwardPow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    pow2Fft(inRe, inIm, outRe, outIm, 1.0f);
+}
+
+void SteppedFft::inversePow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm)
+{
+    pow2Fft(inRe, inIm, outRe, outIm, -1.0f);
+}
+
+// Autosorting (Stockham) decimation in frequency: natural order in and out. A size of 2 * 4^k takes one radix-2
+// pass and k radix-4 passes, 4^k takes k radix-4 passes. The passes alternate between the destination and the
+// scratch so that the last one writes the destination.
+void SteppedFft::pow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm, float sign)
+{
+    const size_t p = powerOfTwoSize;
+    size_t passes = 0;
+    bool leadingRadix2 = false;
+    for (size_t n = p; n > 1;)
+    {
+        if (n % 4 == 0)
+            n /= 4;
+        else
+        {
+            n /= 2;
+            leadingRadix2 = true;
+        }
+        ++passes;
+    }
+
+    if (passes == 0)
+    {
+        outRe[0] = inRe[0];
+        outIm[0] = inIm[0];
+        return;
+    }
+
+    float* scratchRe = pow2Scratch.data();
+    float* scratchIm = scratchRe + p;
+    const float* xRe = inRe;
+    const float* xIm = inIm;
+    size_t n = p;
+    size_t stride = 1;
+    for (size_t pass = 0; pass < passes; ++pass)
+    {
+        const bool toOutput = (passes - 1 - pass) % 2 == 0;
+        float* yRe = toOutput ? outRe : scratchRe;
+        float* yIm = toOutput ? outIm : scratchIm;
+        if (pass == 0 && leadingRadix2)
+        {
+            radix2Pass(n, stride, xRe, xIm, yRe, yIm, sign);
+            n /= 2;
+            stride *= 2;
+        }
+        else
+        {
+            radix4Pass(n, stride, xRe, xIm, yRe, yIm, sign);
+            n /= 4;
+            stride *= 4;
+        }
+        xRe = yRe;
+        xIm = yIm;
+    }
+}
+
+void SteppedFft::radix2Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
+                            float sign) const
+{
+    const size_t half = n / 2;
+    const size_t twiddleStep = powerOfTwoSize / n;
+    for (size_t p = 0; p < half; ++p)
+    {
+        const float wr = pow2TwiddleRe[p * twiddleStep];
+        const float wi = sign * pow2TwiddleIm[p * twiddleStep];
+        for (size_t q = 0; q < stride; ++q)
+        {
+            const size_t ia = q + stride * p;
+            const size_t ib = ia + stride * half;
+            const float ar = xRe[ia], ai = xIm[ia];
+            const float br = xRe[ib], bi = xIm[ib];
+            const size_t o = q + stride * 2 * p;
+            yRe[o] = ar + br;
+            yIm[o] = ai + bi;
+            const float dr = ar - br, di = ai - bi;
+            yRe[o + stride] = dr * wr - di * wi;
+            yIm[o + stride] = dr * wi + di * wr;
+        }
+    }
+}
+
+void SteppedFft::radix4Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
+                            float sign) const
+{
+    const size_t quarter = n / 4;
+    const size_t twiddleStep = powerOfTwoSize / n;
+    for (size_t p = 0; p < quarter; ++p)
+    {
+        const float w1r = pow2TwiddleRe[p * twiddleStep], w1i = sign * pow2TwiddleIm[p * twiddleStep];
+        const float w2r = pow2TwiddleRe[2 * p * twiddleStep], w2i = sign * pow2TwiddleIm[2 * p * twiddleStep];
+        const float w3r = pow2TwiddleRe[3 * p * twiddleStep], w3i = sign * pow2TwiddleIm[3 * p * twiddleStep];
+        for (size_t q = 0; q < stride; ++q)
+        {
+            const size_t i0 = q + stride * p;
+            const size_t i1 = i0 + stride * quarter;
+            const size_t i2 = i1 + stride * quarter;
+            const size_t i3 = i2 + stride * quarter;
+            const float apcR = xRe[i0] + xRe[i2], apcI = xIm[i0] + xIm[i2];
+            const float amcR = xRe[i0] - xRe[i2], amcI = xIm[i0] - xIm[i2];
+            const float bpdR = xRe[i1] + xRe[i3], bpdI = xIm[i1] + xIm[i3];
+            const float bmdR = xRe[i1] - xRe[i3], bmdI = xIm[i1] - xIm[i3];
+            // (sign * i) * (b - d)
+            const float jR = -sign * bmdI, jI = sign * bmdR;
+
+            const size_t o = q + stride * 4 * p;
+            yRe[o] = apcR + bpdR;
+            yIm[o] = apcI + bpdI;
+
+            const float y1r = amcR - jR, y1i = amcI - jI;
+            yRe[o + stride] = y1r * w1r - y1i * w1i;
+            yIm[o + stride] = y1r * w1i + y1i * w1r;
+
+            const float y2r = apcR - bpdR, y2i = apcI - bpdI;
+            yRe[o + 2 * stride] = y2r * w2r - y2i * w2i;
+            yIm[o + 2 * stride] = y2r * w2i + y2i * w2r;
+
+            const float y3r = amcR + jR, y3i = amcI + jI;
+            yRe[o + 3 * stride] = y3r * w3r - y3i * w3i;
+            yIm[o + 3 * stride] = y3r * w3i + y3i * w3r;
+        }
+    }
+}
