@@ -1,0 +1,160 @@
+#include "GLTestWindow.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
+using namespace juce::gl;
+
+bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+namespace
+{
+void debugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+                              const void* user)
+{
+    if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
+        static_cast<GLTestWindow*>(const_cast<void*>(user))->recordError(message != nullptr ? message : "?");
+}
+} // namespace
+
+GLTestWindow::GLTestWindow(int width, int height)
+{
+    setOpaque(true);
+    setSize(width, height);
+    addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+    setVisible(true);
+    context.setOpenGLVersionRequired(juce::OpenGLContext::openGL4_1);
+    context.setComponentPaintingEnabled(false);
+    context.setContinuousRepainting(false);
+    context.setRenderer(this);
+}
+
+GLTestWindow::~GLTestWindow()
+{
+    detach();
+    removeFromDesktop();
+}
+
+bool GLTestWindow::attach()
+{
+    const int before = createdCount.load();
+    context.attachTo(*this);
+    return pumpMessagesUntil([&] { return createdCount.load() > before; });
+}
+
+void GLTestWindow::detach()
+{
+    if (context.isAttached())
+        context.detach();
+}
+
+void GLTestWindow::runOnRenderThread(const std::function<void()>& work)
+{
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto failure = std::make_shared<std::exception_ptr>();
+    context.executeOnGLThread(
+        [this, work, finished, failure](juce::OpenGLContext&) {
+            try
+            {
+                work();
+            }
+            catch (...)
+            {
+                *failure = std::current_exception();
+            }
+            for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+                recordError("glGetError after render-thread work: " + std::to_string(e));
+            finished->store(true);
+        },
+        false);
+    if (!pumpMessagesUntil([&] { return finished->load(); }, 20000))
+        throw std::runtime_error("render thread did not run the work");
+    if (*failure)
+        std::rethrow_exception(*failure);
+}
+
+void GLTestWindow::renderFrame()
+{
+    const int before = renderedCount.load();
+    context.triggerRepaint();
+    if (!pumpMessagesUntil([&] { return renderedCount.load() > before; }, 20000))
+        throw std::runtime_error("no frame was rendered");
+}
+
+std::vector<std::uint8_t> GLTestWindow::readPixels(int width, int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width * height * 4));
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+std::vector<std::string> GLTestWindow::takeGLErrors()
+{
+    std::lock_guard<std::mutex> lock(errorLock);
+    auto taken = std::move(errors);
+    errors.clear();
+    return taken;
+}
+
+void GLTestWindow::recordError(const std::string& message)
+{
+    std::lock_guard<std::mutex> lock(errorLock);
+    errors.push_back(message);
+}
+
+void GLTestWindow::newOpenGLContextCreated()
+{
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(debugCallback, this);
+    if (onCreated)
+        onCreated();
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        recordError("glGetError after context creation: " + std::to_string(e));
+    ++createdCount;
+}
+
+void GLTestWindow::renderOpenGL()
+{
+    if (onRender)
+        onRender();
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        recordError("glGetError after frame: " + std::to_string(e));
+    ++renderedCount;
+}
+
+void GLTestWindow::openGLContextClosing()
+{
+    if (onClosing)
+        onClosing();
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        recordError("glGetError at context closing: " + std::to_string(e));
+    glDebugMessageCallback(nullptr, nullptr);
+    ++closedCount;
+}

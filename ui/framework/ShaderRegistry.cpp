@@ -1,0 +1,66 @@
+#include "ui/framework/ShaderRegistry.h"
+
+#include "ui/framework/BasicWidgetPrograms.h"
+#include "ui/framework/ShaderCache.h"
+#include "ui/framework/ShaderSources.h"
+
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+namespace
+{
+using ProgramSourceFunction = ShaderProgramSource (*)();
+
+// The registration order. Each entry makes the two texts of one program; the builders (addFlatColorShader ...)
+// compile the same texts one by one.
+const std::vector<ProgramSourceFunction>& registrationTable()
+{
+    static const std::vector<ProgramSourceFunction> table {
+        flatColorProgram,
+        // "basic_shader", "gain_in_out", "tooltip"
+        tooltipFlatColorProgram,
+        // "linkIconShader"
+        freetypeProgram,
+        // "phase_icon" ... "strength_slider", then the programs of the editor's controls and the bloom pass, with
+        // "keytrack_button_shader" next to last and "disperser_shader" last
+    };
+    return table;
+}
+} // namespace
+
+std::vector<ShaderProgramSource> allShaderProgramSources()
+{
+    std::vector<ShaderProgramSource> sources;
+    for (const auto makeSource : registrationTable())
+        sources.push_back(makeSource());
+    return sources;
+}
+
+std::vector<std::string> registerAllShaders(juce::OpenGLContext& context, ShaderCache& cache)
+{
+    std::vector<std::string> failed;
+    for (const auto makeSource : registrationTable())
+    {
+        std::string name;
+        try
+        {
+            const auto program = makeSource();
+            name = program.name;
+            compileAndStoreProgram(context, cache, program);
+        }
+        catch (const std::exception& e)
+        {
+            // The cache has already written the compiler's log for a build failure.
+            if (dynamic_cast<const std::invalid_argument*>(&e) == nullptr)
+                std::cerr << "program '" << name << "' could not be built: " << e.what() << "\n";
+            failed.push_back(name);
+        }
+        catch (...)
+        {
+            std::cerr << "program '" << name << "' could not be built\n";
+            failed.push_back(name);
+        }
+    }
+    return failed;
+}
