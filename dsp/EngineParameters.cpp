@@ -1,23 +1,146 @@
 #include "dsp/EngineParameters.h"
 
-ParameterSnapshot readParameterSnapshot(const ParameterPointers& pointers, float sampleRate, float tempo)
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float loadRaw(const std::atomic<float>* raw)
+{
+    return raw->load(std::memory_order_relaxed);
+}
+
+void readRawValue(float& field, const std::atomic<float>* raw)
+{
+    field = loadRaw(raw);
+}
+
+void readRawValue(bool& field, const std::atomic<float>* raw)
+{
+    field = loadRaw(raw) > 0.5f;
+}
+
+void readRawValue(uint8_t& field, const std::atomic<float>* raw)
+{
+    field = static_cast<uint8_t>(static_cast<int>(loadRaw(raw)));
+}
+
+void readRawValue(int32_t& field, const std::atomic<float>* raw)
+{
+    field = static_cast<int32_t>(loadRaw(raw));
+}
+} // namespace
+
+ModeParameterSnapshot readModeParameterSnapshot(const ModeParameterPointers& pointers)
+{
+    ModeParameterSnapshot snapshot;
+    // Walks the parameter table in pointer order; a field that names a character value lands in the
+    // character block, every other one in the snapshot itself.
+    const auto read = [&pointers](auto& record, auto& characters)
+    {
+#define TESSEL_READ_MODE_VALUE(field, suffix, hostSuffix, linked) \
+    if constexpr (requires { characters.field; })                 \
+        readRawValue(characters.field, pointers.field);           \
+    else                                                          \
+        readRawValue(record.field, pointers.field);
+        TESSEL_MODE_PARAMETERS(TESSEL_READ_MODE_VALUE)
+#undef TESSEL_READ_MODE_VALUE
+    };
+    read(snapshot, snapshot.characterValues);
+    return snapshot;
+}
+
+ParameterSnapshot readParameterSnapshot(const ParameterPointers& pointers, float sampleRate, float bpm)
 {
     ParameterSnapshot snapshot;
-    snapshot.midSide = pointers.processingMode->load(std::memory_order_relaxed) > 0.5f;
+    readRawValue(snapshot.inGain, pointers.inGain);
+    readRawValue(snapshot.outGain, pointers.outGain);
+    readRawValue(snapshot.midSide, pointers.processingMode);
+    readRawValue(snapshot.bypass, pointers.bypass);
+    readRawValue(snapshot.bypassChannelA, pointers.bypassChA);
+    readRawValue(snapshot.bypassChannelB, pointers.bypassChB);
+    readRawValue(snapshot.mix, pointers.mix);
+    readRawValue(snapshot.phase, pointers.phase);
+    readRawValue(snapshot.diff, pointers.diff);
+    readRawValue(snapshot.oversampling, pointers.oversampling);
     snapshot.sampleRate = sampleRate;
-    snapshot.tempo = tempo;
-    snapshot.truePeakClip = static_cast<int32_t>(pointers.truePeakClip->load(std::memory_order_relaxed));
+    snapshot.tempo = bpm;
+    readRawValue(snapshot.truePeakClip, pointers.truePeakClip);
+    snapshot.modes[0] = readModeParameterSnapshot(pointers.modeA);
+    snapshot.modes[1] = readModeParameterSnapshot(pointers.modeB);
+    snapshot.modes[2] = readModeParameterSnapshot(pointers.modeC);
     return snapshot;
+}
+
+float noteValueToSeconds(uint8_t noteValue, uint8_t noteModifier, float bpm)
+{
+    static constexpr float beatsPerNoteValue[] = { 4.0f, 2.0f, 1.0f, 0.5f, 0.25f, 0.125f, 0.0625f };
+    const float beat = 60.0f / std::max(1.0f, bpm);
+    const float beats = noteValue < std::size(beatsPerNoteValue) ? beatsPerNoteValue[noteValue] : 1.0f;
+    const float factor = noteModifier == 1 ? 0.6666667f : noteModifier == 2 ? 1.5f : 1.0f;
+    return beat * beats * factor;
+}
+
+float decibelsToGain(float decibels)
+{
+    return std::pow(10.0f, decibels * 0.05f);
+}
+
+ModeParameters makeModeParameters(const ModeParameterSnapshot& snapshot, float bpm)
+{
+    ModeParameters parameters;
+    parameters.frequency = snapshot.freq;
+    parameters.q = snapshot.q;
+    parameters.slope = snapshot.slope;
+
+    const float t = snapshot.timeMode != TimeMode::sync
+                        ? snapshot.freeTime / 1000.0f
+                        : noteValueToSeconds(snapshot.noteValue, snapshot.noteModifier, bpm);
+    const float lowest = snapshot.character == CharacterType::pitchShift ? 0.05f : 0.0f;
+    parameters.delayTime = t > 4.0f ? 4.0f : std::max(lowest, t);
+
+    parameters.feedback = snapshot.feedback;
+    parameters.gain = decibelsToGain(snapshot.gain);
+    parameters.delayType = snapshot.delayType;
+    parameters.character = snapshot.character;
+    parameters.characterValues = snapshot.characterValues;
+    parameters.balance = snapshot.balance;
+    parameters.pingPan = snapshot.pingPan;
+    parameters.pongPan = snapshot.pongPan;
+    parameters.solo = snapshot.solo;
+    parameters.mute = snapshot.mute;
+    return parameters;
 }
 
 DelayEngineParameters makeDelayEngineParameters(const ParameterSnapshot& snapshot)
 {
     DelayEngineParameters parameters;
+    parameters.inputGain = decibelsToGain(snapshot.inGain);
+    parameters.outputGain = decibelsToGain(snapshot.outGain);
+    parameters.midSide = snapshot.midSide;
+    parameters.bypass = snapshot.bypass;
+    parameters.bypassChannelA = snapshot.bypassChannelA;
+    parameters.bypassChannelB = snapshot.bypassChannelB;
+    parameters.mix = snapshot.mix;
+    parameters.phase = snapshot.phase;
+    parameters.diff = snapshot.diff;
+    parameters.oversampling = snapshot.oversampling;
+    parameters.sampleRate = snapshot.sampleRate;
     parameters.truePeakClip = snapshot.truePeakClip;
+    for (int mode = 0; mode < 3; ++mode)
+        parameters.modes[mode] = makeModeParameters(snapshot.modes[mode], snapshot.tempo);
     return parameters;
 }
 
-double modeTailLengthSeconds(const ModeParameters&)
+double modeTailLengthSeconds(const ModeParameters& parameters)
 {
-    return 0.0;
+    if (parameters.delayType == DelayType::none)
+        return 0.0;
+    const double f = std::clamp(static_cast<double>(parameters.feedback), 0.0, 1.1);
+    const double delay = parameters.delayTime;
+    if (f <= 0.0)
+        return delay;
+    if (f >= 1.0)
+        return 10.0;
+    return std::min(10.0, delay * 60.0 / (-20.0 * std::log10(f)));
 }

@@ -1,5 +1,6 @@
 #include "processor/AudioPluginAudioProcessor.h"
 
+#include "dsp/SampleChecks.h"
 #include "processor/DataFolder.h"
 #include "processor/ParameterLayout.h"
 #include "ui/editor/PluginEditor.h"
@@ -17,6 +18,17 @@ PluginConfig loadConstants()
 juce::AudioProcessorValueTreeState::ParameterLayout toLayout(ParameterList list)
 {
     return { std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()) };
+}
+
+// Infinities and NaNs become silence: nothing non-finite enters the filters or reaches the host.
+void replaceNonFinite(juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        float* samples = buffer.getWritePointer(channel);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = finiteOrZero(samples[i]);
+    }
 }
 
 int truncated(const std::atomic<float>* raw)
@@ -60,8 +72,10 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int maximumExpe
 
     const int index = juce::jlimit(0, 3, truncated(parameterPointers.oversampling));
     auto& stage = *oversamplerBank->get(index);
+    // Sized for the 8x rate, so that an oversampling switch on the audio thread allocates nothing.
+    const auto highestFactor = static_cast<double>(oversamplerBank->get(3)->getOversamplingFactor());
     delayEngine.prepare(sampleRate * static_cast<double>(stage.getOversamplingFactor()), 8 * maxBlockSamples,
-                        getMainBusNumInputChannels());
+                        getMainBusNumInputChannels(), sampleRate * highestFactor);
     oversamplingIndex = index;
 
     const bool clipOn = parameterPointers.truePeakClip->load(std::memory_order_relaxed) > 0.5f;
@@ -93,7 +107,7 @@ void AudioPluginAudioProcessor::runKeytracking(const juce::MidiBuffer& midi)
     settings.enabled = raw("Keytracking") > 0.5f;
     settings.pitchBendUp = static_cast<int>(raw("KeytrackingPitchBendUp"));
     settings.pitchBendDown = static_cast<int>(raw("KeytrackingPitchBendDown"));
-    settings.offsetHz = raw("KeytrackingOffset");
+    settings.offset = raw("KeytrackingOffset");
     settings.noteOffset = static_cast<int>(raw("KeytrackingNoteOffset"));
     settings.notesPerOctave = raw("KeytrackingNotesPerOctave");
 
@@ -105,7 +119,7 @@ void AudioPluginAudioProcessor::runKeytracking(const juce::MidiBuffer& midi)
     for (size_t mode = 0; mode < 3; ++mode)
     {
         auto* parameter = keytrackingFrequencyParameters[mode];
-        if (targets[mode].hasValue && parameter != nullptr)
+        if (targets[mode].valid && parameter != nullptr)
             parameter->setValueNotifyingHost(
                 juce::jlimit(0.0f, 1.0f, parameter->convertTo0to1(targets[mode].frequency)));
     }
@@ -141,6 +155,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
         buffer.clear(channel, 0, buffer.getNumSamples());
     if (oversamplerBank == nullptr)
         return;
+    replaceNonFinite(buffer);
 
     runKeytracking(midi);
 
@@ -167,6 +182,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
         const size_t length = std::min(static_cast<size_t>(maxBlockSamples), whole.getNumSamples() - start);
         processChunk(whole.getSubBlock(start, length), stage, engineParameters, snapshot.midSide);
     }
+    replaceNonFinite(buffer);
 }
 
 void AudioPluginAudioProcessor::processChunk(juce::dsp::AudioBlock<float> block, OversamplerBank::Oversampler& stage,

@@ -1,0 +1,278 @@
+#include "dsp/BandpassFilter.h"
+
+#include "dsp/SampleChecks.h"
+
+#include <algorithm>
+#include <cmath>
+
+const float bandpassStageQFactor2 = std::sqrt(std::pow(2.0f, 1.0f / 2.0f) - 1.0f);
+const float bandpassStageQFactor4 = std::sqrt(std::pow(2.0f, 1.0f / 4.0f) - 1.0f);
+
+std::string bandpassSlopeName(uint8_t slope, bool withPerOctave)
+{
+    const char* unit = withPerOctave ? "dB/oct" : "dB";
+    switch (slope)
+    {
+    case SlopeType::wide:
+        return "WIDE";
+    case SlopeType::db6:
+        return std::string("6") + unit;
+    case SlopeType::db12:
+        return std::string("12") + unit;
+    case SlopeType::db24:
+        return std::string("24") + unit;
+    default:
+        return {};
+    }
+}
+
+namespace
+{
+// Extra gain at high Q: 0 dB up to Q 1, 12 dB at Q 15.
+float highQBoostDecibels(float q)
+{
+    return 12.0f * std::clamp((q - 1.0f) / 14.0f, 0.0f, 1.0f);
+}
+} // namespace
+
+void BandpassFilter::Cascade::setResonance(float resonance) noexcept
+{
+    r2 = 1.0f / resonance;
+    tune(g);
+}
+
+void BandpassFilter::Cascade::tune(float tangent) noexcept
+{
+    g = tangent;
+    h = 1.0f / (1.0f + r2 * g + g * g);
+}
+
+void BandpassFilter::Cascade::clear() noexcept
+{
+    clearStages(maxStages);
+}
+
+void BandpassFilter::Cascade::clearStages(int count) noexcept
+{
+    for (int stage = 0; stage < count; ++stage)
+        for (int channel = 0; channel < 2; ++channel)
+            s1[stage][channel] = s2[stage][channel] = 0.0f;
+}
+
+float BandpassFilter::Cascade::process(int stages, int channel, float x) noexcept
+{
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        float& z1 = s1[stage][channel];
+        float& z2 = s2[stage][channel];
+        const float hp = (x - (g + r2) * z1 - z2) * h;
+        const float bp = hp * g + z1;
+        z1 = bp + hp * g;
+        const float lp = bp * g + z2;
+        z2 = lp + bp * g;
+        x = bp;
+    }
+    return x;
+}
+
+BandpassFilter::BandpassFilter()
+    : response(new std::atomic<float>[numResponseValues]), displayCosines(new double[numResponseValues])
+{
+    for (size_t i = 0; i < numResponseValues; ++i)
+        response[i].store(0.0f, std::memory_order_relaxed);
+    current.setResonance(0.70710677f);
+    previous.setResonance(0.70710677f);
+    prepare(sampleRate);
+}
+
+double BandpassFilter::displayFrequency(size_t index)
+{
+    const double low = std::log10(20.0);
+    const double high = std::log10(20000.0);
+    return std::pow(10.0, low + (static_cast<double>(index) / static_cast<double>(numResponseValues)) * (high - low));
+}
+
+int BandpassFilter::stageCount(uint8_t slope) noexcept
+{
+    switch (slope)
+    {
+    case SlopeType::db6:
+        return 1;
+    case SlopeType::db12:
+        return 2;
+    case SlopeType::db24:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+float BandpassFilter::stageQ(float q, uint8_t slope) noexcept
+{
+    switch (slope)
+    {
+    case SlopeType::db12:
+        return q * bandpassStageQFactor2;
+    case SlopeType::db24:
+        return q * bandpassStageQFactor4;
+    default:
+        return q;
+    }
+}
+
+float BandpassFilter::makeUpGain(float q, uint8_t slope) noexcept
+{
+    if (slope == SlopeType::wide)
+        return 1.0f;
+    const float boost = std::pow(10.0f, highQBoostDecibels(q) * 0.05f);
+    const float s = stageQ(q, slope);
+    float cascadePeak = 1.0f;
+    for (int stage = 0; stage < stageCount(slope); ++stage)
+        cascadePeak *= s;
+    return std::max(boost / cascadePeak, 0.000001f);
+}
+
+void BandpassFilter::prepare(double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    numChannels = 2;
+    current.clear();
+    previous.clear();
+    tunedFrequency = -1.0f;
+    makeUp.reset(static_cast<int>(std::floor(0.03 * sampleRate)));
+    frequencySmoother.reset(static_cast<int>(std::floor(0.01 * sampleRate)));
+    lastFrequency = -1.0f;
+    lastQ = -1.0f;
+    crossfade = 1.0f;
+    for (size_t i = 0; i < numResponseValues; ++i)
+        displayCosines[i] = std::cos(2.0 * juce::MathConstants<double>::pi * displayFrequency(i) / sampleRate);
+}
+
+void BandpassFilter::reset()
+{
+    current.clear();
+    previous.clear();
+    crossfade = 1.0f;
+}
+
+void BandpassFilter::retune(float frequency) noexcept
+{
+    const auto g = static_cast<float>(std::tan(juce::MathConstants<double>::pi * frequency / sampleRate));
+    current.tune(g);
+    previous.tune(g);
+    tunedFrequency = frequency;
+}
+
+void BandpassFilter::setParameters(float frequency, float q, uint8_t slope)
+{
+    // Keep the centre below 0.49 of the rate (the filter stays stable at any rate) and Q positive.
+    if (!isFiniteSample(frequency))
+        frequency = 1000.0f;
+    frequency = std::clamp(frequency, 1.0f, static_cast<float>(0.49 * sampleRate));
+    if (!isFiniteSample(q))
+        q = 0.70710677f;
+    q = std::max(q, 0.01f);
+
+    const float resonance = stageQ(q, slope);
+
+    if (lastFrequency < 0.0f)
+        frequencySmoother.setCurrentAndTargetValue(frequency);
+    else
+        frequencySmoother.setTargetValue(frequency);
+
+    if (frequency != lastFrequency || q != lastQ || slope != currentSlope)
+        computeMagnitudeResponse(frequency, q, slope);
+
+    const float gain = makeUpGain(q, slope);
+
+    if (lastQ < 0.0f || slope == currentSlope)
+    {
+        current.setResonance(resonance);
+        if (lastQ < 0.0f)
+            makeUp.setCurrentAndTargetValue(gain);
+        else
+            makeUp.setTargetValue(gain);
+    }
+    else
+    {
+        previous = current;
+        previousSlope = currentSlope;
+        previousMakeUp = makeUp.getCurrentValue();
+        current.clearStages(stageCount(slope));
+        current.setResonance(resonance);
+        makeUp.setCurrentAndTargetValue(gain);
+        crossfade = 0.0f;
+        crossfadeStep = 1.0f / std::max(0.02f * static_cast<float>(sampleRate), 1.0f);
+    }
+
+    lastFrequency = frequency;
+    lastQ = q;
+    currentSlope = slope;
+}
+
+float BandpassFilter::processSample(int channel, float x) noexcept
+{
+    const bool lastChannel = channel + 1 == numChannels;
+    const float frequency = lastChannel ? frequencySmoother.getNextValue() : frequencySmoother.getCurrentValue();
+    const float gain = lastChannel ? makeUp.getNextValue() : makeUp.getCurrentValue();
+    if (frequency != tunedFrequency)
+        retune(frequency);
+
+    float y = current.process(stageCount(currentSlope), channel, x) * gain;
+    if (crossfade < 1.0f)
+    {
+        const float z = previous.process(stageCount(previousSlope), channel, x) * previousMakeUp;
+        y = z * (1.0f - crossfade) + y * crossfade;
+        if (lastChannel)
+            crossfade = std::min(crossfade + crossfadeStep, 1.0f);
+    }
+
+    if (!isFiniteSample(y))
+    {
+        // A non-finite input or an overflow must not leave the filter stuck: start it again from silence.
+        current.clear();
+        previous.clear();
+        return 0.0f;
+    }
+    return y;
+}
+
+void BandpassFilter::computeMagnitudeResponse(float frequency, float q, uint8_t slope)
+{
+    if (slope == SlopeType::wide)
+    {
+        for (size_t i = 0; i < numResponseValues; ++i)
+            response[i].store(1.0f, std::memory_order_relaxed);
+        return;
+    }
+
+    // Band-pass biquad with a constant 0 dB peak; its magnitude squared at angle w is
+    // (b0^2 + b2^2 + 2 b0 b2 cos 2w) / (1 + a1^2 + a2^2 + 2 (a1 + a1 a2) cos w + 2 a2 cos 2w), with b1 = 0.
+    const double sq = static_cast<double>(stageQ(q, slope));
+    const double k = 1.0 / std::tan(juce::MathConstants<double>::pi * static_cast<double>(frequency) / sampleRate);
+    const double c = 1.0 / (1.0 + k / sq + k * k);
+    const double b0 = c * k / sq;
+    const double b2 = -b0;
+    const double a1 = 2.0 * c * (1.0 - k * k);
+    const double a2 = c * (1.0 - k / sq + k * k);
+    const int stages = stageCount(slope);
+    const double displayBoost = std::pow(10.0, (static_cast<double>(highQBoostDecibels(q)) * 0.5) * 0.05);
+
+    for (size_t i = 0; i < numResponseValues; ++i)
+    {
+        const double cosW = displayCosines[i];
+        const double cos2W = 2.0 * cosW * cosW - 1.0;
+        const double numerator = b0 * b0 + b2 * b2 + 2.0 * b0 * b2 * cos2W;
+        const double denominator = 1.0 + a1 * a1 + a2 * a2 + 2.0 * (a1 + a1 * a2) * cosW + 2.0 * a2 * cos2W;
+        const double magnitude = denominator > 0.0 ? std::sqrt(std::max(numerator, 0.0) / denominator) : 0.0;
+        double value = displayBoost;
+        for (int stage = 0; stage < stages; ++stage)
+            value *= magnitude;
+        response[i].store(static_cast<float>(value), std::memory_order_relaxed);
+    }
+}
+
+float BandpassFilter::getResponseValue(size_t index) const noexcept
+{
+    return response[std::min(index, numResponseValues - 1)].load(std::memory_order_relaxed);
+}

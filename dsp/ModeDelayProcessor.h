@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dsp/BandpassFilter.h"
+#include "dsp/DcBlocker.h"
+#include "dsp/EngineParameters.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <cstdint>
+
+// One delay voice (mode A, B or C): band-pass, a stereo delay line of up to 4 s, the selected character inside
+// the feedback loop, DC-blocked feedback, balance or ping-pong panning and the mode gain. Character and delay
+// type changes crossfade over 0.02 s; the delay time glides multiplicatively.
+class ModeDelayProcessor
+{
+public:
+    ModeDelayProcessor();
+    ~ModeDelayProcessor();
+
+    ModeDelayProcessor(const ModeDelayProcessor&) = delete;
+    ModeDelayProcessor& operator=(const ModeDelayProcessor&) = delete;
+
+    // Allocates only when the rate or block size is above every earlier one; preparing again for a rate
+    // not above the highest prepared so far (as the engine does on the audio thread) does not allocate.
+    void prepare(double sampleRate, int maxBlockSamples, int numChannels);
+    void reset();
+    void setParameters(const ModeParameters& parameters);
+
+    // Reads channels 0 and 1 of input and adds the voice's output into channels 0 and 1 of output.
+    void process(const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output);
+
+    // Runs one character unit on one stereo frame, in place.
+    void processCharacter(uint8_t character, float frame[2]);
+
+    // Any thread (the editor): the band-pass response and the mode gain last handed over (0 while silenced).
+    const BandpassFilter& getBandpassFilter() const noexcept { return bandpass; }
+    float getBandpassResponseValue(size_t index) const noexcept { return bandpass.getResponseValue(index); }
+    float getGain() const noexcept { return storedGain.load(std::memory_order_relaxed); }
+
+    // Audio thread only.
+    const ModeParameters& getParameters() const noexcept { return parameters; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+private:
+    // Character unit slots: every character has its case in each of these.
+    void prepareCharacters(double sampleRate, int maxBlockSamples, int numChannels);
+    void resetCharacters();
+    void setCharacterParameters(const ModeParameters& parameters);
+    int characterLatency(uint8_t character) const noexcept;
+
+    float readDelaySamples(float delaySeconds, uint8_t character) const noexcept;
+    void updatePan(float ping, float pong) noexcept;
+
+    using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using DelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
+
+    double sampleRate = 44100.0;
+    ModeParameters parameters;
+    bool initialised = false;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> delayTime{ 1.0f };
+    float delayTimeRampSeconds = -1.0f;
+    Linear gain;
+    Linear feedback;
+    Linear balance;
+    Linear pingPan;
+    Linear pongPan;
+    BandpassFilter bandpass;
+    DelayLine delayLine;
+    float maxReadDelay = 4.0f * 44100.0f;
+    double largestPreparedRate = 0.0;
+    int largestPreparedBlock = 0;
+    DcBlocker::Coefficients dcCoefficients;
+    DcBlocker dcBlockers[2];
+
+    uint8_t oldCharacter = CharacterType::tube;
+    float characterFade = 1.0f;
+    float characterFadeStep = 1.0f;
+    uint8_t oldDelayType = DelayType::simple;
+    float delayTypeFade = 1.0f;
+    float delayTypeFadeStep = 1.0f;
+
+    // Gains of the two ping-pong pans, recomputed only when a pan moves.
+    float pannedPing = 2.0f, pannedPong = 2.0f;
+    float pingCos = 0.0f, pingSin = 0.0f, pongCos = 0.0f, pongSin = 0.0f;
+
+    std::atomic<float> storedGain{ 1.0f };
+};
