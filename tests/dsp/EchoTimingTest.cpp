@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{ "quarterWithoutTempo", 0.0f, 375.0f, 2.0f, 0.0f, std::nullopt, 0.5 },
                       EchoCase{ "eighthTripletWithoutTempo", 0.0f, 375.0f, 3.0f, 1.0f, std::nullopt, 1.0 / 6.0 },
                       EchoCase{ "dottedQuarterWithoutTempo", 0.0f, 375.0f, 2.0f, 2.0f, std::nullopt, 0.75 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(EchoPlacement, PingPongAlternatesSidesStartingLeft)
 {
