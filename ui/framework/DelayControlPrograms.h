@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/framework/ShaderProgramSource.h"
+
+class ShaderCache;
+namespace juce
+{
+class OpenGLContext;
+}
+
+ShaderProgramSource feedbackSliderProgram();
+ShaderProgramSource balanceSliderProgram();
+ShaderProgramSource pingPongPanSliderProgram();
+ShaderProgramSource noneDelayProgram();
+
+void addFeedbackSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addBalanceSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addPingPongPanSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addNoneDelayShader(juce::OpenGLContext& context, ShaderCache& cache);
