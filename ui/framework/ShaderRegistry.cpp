@@ -1,8 +1,14 @@
 #include "ui/framework/ShaderRegistry.h"
 
 #include "ui/framework/BasicWidgetPrograms.h"
+#include "ui/framework/CharacterPadPrograms.h"
+#include "ui/framework/CurveDisplayPrograms.h"
+#include "ui/framework/DelayControlPrograms.h"
+#include "ui/framework/FooterPrograms.h"
+#include "ui/framework/HeaderPrograms.h"
 #include "ui/framework/ShaderCache.h"
 #include "ui/framework/ShaderSources.h"
+#include "ui/framework/UnboundWidgetPrograms.h"
 
 #include <exception>
 #include <iostream>
@@ -18,12 +24,51 @@ const std::vector<ProgramSourceFunction>& registrationTable()
 {
     static const std::vector<ProgramSourceFunction> table {
         flatColorProgram,
-        // "basic_shader", "gain_in_out", "tooltip"
+        basicProgram,
+        gainInOutProgram,
+        tooltipProgram,
         tooltipFlatColorProgram,
-        // "linkIconShader"
+        linkIconProgram,
         freetypeProgram,
-        // "phase_icon" ... "strength_slider", then the programs of the editor's controls and the bloom pass, with
-        // "keytrack_button_shader" next to last and "disperser_shader" last
+        phaseIconProgram,
+        oversamplingBackgroundProgram,
+        presetMenuSliderProgram,
+        presetLeftProgram,
+        presetRightProgram,
+        menuIconProgram,
+        frequencySliderProgram,
+        qSliderProgram,
+        frequencyRangeSliderProgram,
+        frequencyOffsetSliderProgram,
+        frequencyDistributionWidthSliderProgram,
+        frequencySkewSliderProgram,
+        qSkewSliderProgram,
+        filterSorterButtonProgram,
+        foldbackButtonProgram,
+        delaySliderProgram,
+        eqComponentProgram,
+        spreadEqPatternProgram,
+        bellQProgram,
+        strengthSliderProgram,
+        tesselDisplayProgram,
+        // the four bloom programs go here
+        bandpassComponentProgram,
+        feedbackSliderProgram,
+        xyPadProgram,
+        chorusPadProgram,
+        saturationPadProgram,
+        bitcrusherPadProgram,
+        flutterPadProgram,
+        tubePadProgram,
+        bbdPadProgram,
+        flangerPadProgram,
+        pitchShiftPadProgram,
+        frequencyShiftPadProgram,
+        balanceSliderProgram,
+        pingPongPanSliderProgram,
+        noneDelayProgram,
+        keytrackButtonProgram,
+        disperserPadProgram,
     };
     return table;
 }
