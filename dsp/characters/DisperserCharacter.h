@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstdint>
+
+// Disperser character: a chain of up to 48 identical second-order all-pass sections per channel, all sharing one
+// coefficient pair, with a gliding (fractional) section count. It smears the phase of the repeats and leaves their
+// magnitude untouched.
+class DisperserCharacter
+{
+public:
+    static constexpr int32_t maximumSections = 48;
+
+    // The all-pass H(z) = (A + B z^-1 + z^-2) / (1 + B z^-1 + A z^-2) centred on a frequency with a Q.
+    struct Coefficients
+    {
+        float a = 0.0f; // outer: b0 = a2
+        float b = 0.0f; // middle: b1 = a1
+    };
+    static Coefficients makeCoefficients(float frequency, float q, double sampleRate);
+
+    // The highest centre frequency at a rate: 12 kHz, or 0.49 of the rate when that is lower.
+    static float maximumFrequency(double sampleRate);
+
+    void prepare(double sampleRate, int maxBlockSamples = 0, int numChannels = 2);
+    void reset();
+
+    // Frequency clamped to 50 Hz..maximumFrequency, Q to 0.125..2.5, the amount rounded (halves away from zero) to a
+    // section count of 1..48, the mix to 0..1.
+    void setParameters(float frequency, float q, float amount, float mix);
+
+    void process(const juce::dsp::ProcessContextReplacing<float>& context);
+
+    float getFrequency() const { return frequency; }
+    int32_t getSectionCount() const { return sectionCount; }
+
+private:
+    struct SectionState
+    {
+        float s1 = 0.0f, s2 = 0.0f;
+    };
+
+    float clampFrequency(float f) const;
+    void writeCoefficients(float a, float b);
+
+    double sampleRate = 44100.0;
+    float frequency = 300.0f;
+    float q = 0.5f;
+    int32_t sectionCount = 8;
+    juce::SmoothedValue<float> mixSmoother;
+    bool mixInitialised = false;
+    Coefficients shared;
+    juce::SmoothedValue<float> outerSmoother;
+    juce::SmoothedValue<float> middleSmoother;
+    bool coefficientsPending = false;
+    juce::SmoothedValue<float> sectionCountSmoother;
+    std::array<std::array<SectionState, maximumSections>, 2> sections{};
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dsp/characters/Lfo.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cstdint>
+
+// Flanger character: a short delay swept by a sine between 0 and the depth (up to 16 ms), mixed half and half with its
+// input. It has no feedback of its own; the mode's loop surrounds it.
+class FlangerCharacter
+{
+public:
+    void prepare(double sampleRate, int maxBlockSamples, int numChannels);
+    void reset();
+
+    // Rate in Hz (at least 0), depth in ms (0..16), mix (0..1).
+    void setParameters(float rate, float depth, float mix);
+
+    void process(const juce::dsp::ProcessContextReplacing<float>& context);
+
+private:
+    float samplesPerMillisecond = 44.1f;
+    int32_t channelCount = 2;
+    bool mixInitialised = false;
+    juce::SmoothedValue<float> rateSmoother;
+    juce::SmoothedValue<float> depthSmoother;
+    juce::SmoothedValue<float> mixSmoother;
+    Lfo lfo;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+};

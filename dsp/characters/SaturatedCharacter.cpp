@@ -1,0 +1,57 @@
+#include "dsp/characters/SaturatedCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+void SaturatedCharacter::prepare(double sampleRate, int, int)
+{
+    const auto steps = static_cast<int>(std::floor(0.01 * sampleRate));
+    biasSmoother.reset(steps);
+    mixSmoother.reset(steps);
+    smoothersInitialised = false;
+}
+
+void SaturatedCharacter::reset()
+{
+    biasSmoother.setCurrentAndTargetValue(biasSmoother.getTargetValue());
+    mixSmoother.setCurrentAndTargetValue(mixSmoother.getTargetValue());
+}
+
+void SaturatedCharacter::setParameters(float newDrive, float bias, float mix)
+{
+    drive = newDrive;
+    bias = std::clamp(bias, -1.0f, 1.0f);
+    mix = std::clamp(mix, 0.0f, 1.0f);
+    if (smoothersInitialised)
+    {
+        biasSmoother.setTargetValue(bias);
+        mixSmoother.setTargetValue(mix);
+    }
+    else
+    {
+        biasSmoother.setCurrentAndTargetValue(bias);
+        mixSmoother.setCurrentAndTargetValue(mix);
+        smoothersInitialised = true;
+    }
+}
+
+void SaturatedCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const auto numChannels = std::min<size_t>(block.getNumChannels(), 2);
+    const auto numSamples = block.getNumSamples();
+    const auto normalisation = 1.0f / std::max(padeTanh(std::clamp(drive, -5.0f, 5.0f)), 0.000001f);
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        const auto offset = 2.0f * biasSmoother.getNextValue();
+        const auto mix = mixSmoother.getNextValue();
+        const auto offsetShape = padeTanh(offset);
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto& x = block.getChannelPointer(ch)[i];
+            const auto y = (padeTanh(std::clamp(x * drive + offset, -5.0f, 5.0f)) - offsetShape) * normalisation;
+            x = y * mix + (1.0f - mix) * x;
+        }
+    }
+}

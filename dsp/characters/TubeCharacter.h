@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstdint>
+
+// Tube character: a waveshaper whose polynomial order follows the drive (order 10 at drive 0, 1 at drive 1). An order
+// change crossfades from the old shaper to the new one over 0.02 s. Above 1.9 times 44.1 kHz the input and the shaper
+// use two-sample averages.
+class TubeCharacter
+{
+public:
+    void prepare(double sampleRate, int maxBlockSamples, int numChannels);
+    void reset();
+
+    // Input gain, drive and mix, each clamped to 0..1.
+    void setParameters(float inputGain, float drive, float mix);
+
+    void process(const juce::dsp::ProcessContextReplacing<float>& context);
+
+    // The shaper for one sample, with the two history values of one shaper updated in place.
+    static float shape(float u, int32_t order, double coefficient, bool averaging, double& s1, double& s2);
+
+    int32_t getOrder() const { return order; }
+    bool isOversampled() const { return oversampled; }
+    bool isOrderCrossfading() const { return crossfadePosition < 1.0f; }
+
+private:
+    struct ChannelState
+    {
+        double previousInput = 0.0;
+        double s1 = 0.0, s2 = 0.0;
+        double oldS1 = 0.0, oldS2 = 0.0;
+    };
+
+    void clearChannels();
+
+    double sampleRate = 44100.0;
+    bool oversampled = false;
+    int32_t order = 5;
+    double coefficient = 1.0 / 6.0;
+    int32_t oldOrder = 5;
+    double oldCoefficient = 1.0 / 6.0;
+    float crossfadePosition = 1.0f;
+    float crossfadeStep = 0.0f;
+    bool orderInitialised = false;
+    juce::SmoothedValue<float> inputGainSmoother;
+    juce::SmoothedValue<float> mixSmoother;
+    bool smoothersInitialised = false;
+    std::array<ChannelState, 2> channels{};
+};
