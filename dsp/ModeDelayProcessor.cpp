@@ -36,6 +36,15 @@ void lineInput(uint8_t delayType, float a, float b, float input[2])
     }
 }
 
+// With feedback above 1 the repeats grow; the line holds them at +18 dBFS, far above full scale, so the loop
+// can ring on without ever overflowing.
+constexpr float lineCeiling = 7.943282f;
+
+float lineSample(float x)
+{
+    return std::clamp(finiteOrZero(x), -lineCeiling, lineCeiling);
+}
+
 void blend(float into[2], const float old[2], float position)
 {
     into[0] = (1.0f - position) * old[0] + position * into[0];
@@ -44,6 +53,7 @@ void blend(float into[2], const float old[2], float position)
 } // namespace
 
 ModeDelayProcessor::ModeDelayProcessor()
+    : frequencyShifter(std::make_unique<StereoFrequencyShifter>())
 {
     // The heap-owned character units (pitch shifter, frequency shifter) are created here.
 }
@@ -106,6 +116,10 @@ void ModeDelayProcessor::setParameters(const ModeParameters& p)
     {
         if (p.character != parameters.character)
         {
+            // A unit that comes back into use starts clean instead of playing what it held when it was last
+            // selected, unless it is still sounding as the old side of a running crossfade.
+            if (!(characterFade < 1.0f && p.character == oldCharacter))
+                resetCharacter(p.character);
             oldCharacter = parameters.character;
             characterFade = 0.0f;
             characterFadeStep = fadeStep;
@@ -264,8 +278,8 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
         // A non-finite value in the loop is dropped here, before the DC blockers could keep it.
         const float f0 = dcBlockers[0].process(dcCoefficients, finiteOrZero(source[0]));
         const float f1 = dcBlockers[1].process(dcCoefficients, finiteOrZero(source[1]));
-        delayLine.pushSample(0, finiteOrZero(f0 * e + lineIn[0]));
-        delayLine.pushSample(1, finiteOrZero(f1 * e + lineIn[1]));
+        delayLine.pushSample(0, lineSample(f0 * e + lineIn[0]));
+        delayLine.pushSample(1, lineSample(f1 * e + lineIn[1]));
 
         const float beta = balance.getNextValue();
         updatePan(pingPan.getNextValue(), pongPan.getNextValue());
@@ -311,22 +325,68 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
 // Each character plugs its unit into these five places. A character without a unit passes the frame
 // unchanged and adds no latency.
 
-void ModeDelayProcessor::prepareCharacters(double, int, int)
+void ModeDelayProcessor::prepareCharacters(double rate, int maxBlockSamples, int numChannels)
 {
     // Order: tube, saturation, BBD, pitch shifter, frequency shifter, bitcrusher, disperser, flanger, flutter,
     // chorus.
+    tube.prepare(rate, maxBlockSamples, numChannels);
+    saturation.prepare(rate, maxBlockSamples, numChannels);
+    bbd.prepare(rate, maxBlockSamples, numChannels);
+    frequencyShifter->prepare(rate, maxBlockSamples, numChannels);
+    bitcrusher.prepare(rate, maxBlockSamples, numChannels);
+    disperser.prepare(rate, maxBlockSamples, numChannels);
+    flanger.prepare(rate, maxBlockSamples, numChannels);
+    flutter.prepare(rate, maxBlockSamples, numChannels);
+    chorus.prepare(rate, maxBlockSamples, numChannels);
 }
 
-void ModeDelayProcessor::resetCharacters() {}
+void ModeDelayProcessor::resetCharacters()
+{
+    for (uint8_t character = CharacterType::tube; character <= CharacterType::flutter; ++character)
+        resetCharacter(character);
+}
 
-void ModeDelayProcessor::setCharacterParameters(const ModeParameters&) {}
+void ModeDelayProcessor::resetCharacter(uint8_t character)
+{
+    switch (character)
+    {
+    case CharacterType::tube: tube.reset(); break;
+    case CharacterType::bbd: bbd.reset(); break;
+    case CharacterType::saturation: saturation.reset(); break;
+    case CharacterType::pitchShift: break;
+    case CharacterType::frequencyShift: frequencyShifter->reset(); break;
+    case CharacterType::bitcrusher: bitcrusher.reset(); break;
+    case CharacterType::disperser: disperser.reset(); break;
+    case CharacterType::flanger: flanger.reset(); break;
+    case CharacterType::chorus: chorus.reset(); break;
+    case CharacterType::flutter: flutter.reset(); break;
+    default: break;
+    }
+}
+
+void ModeDelayProcessor::setCharacterParameters(const ModeParameters& p)
+{
+    const auto& v = p.characterValues;
+    tube.setParameters(v.tubeInput, v.tubeDrive, v.tubeMix);
+    bbd.setParameters(v.bbdTone, v.bbdNoise, v.bbdMix);
+    saturation.setParameters(v.saturation, v.saturationBias, v.saturationMix);
+    frequencyShifter->setParameters(v.frequencyShift, v.frequencyShiftSpread, v.frequencyShiftMix);
+    bitcrusher.setParameters(v.bitcrusherAmount, v.bitcrusherSkew, v.bitcrusherMix);
+    disperser.setParameters(v.disperserFrequency, v.disperserQ, v.disperserAmount, v.disperserMix);
+    flanger.setParameters(v.flangerRate, v.flangerDepth, v.flangerMix);
+    // Deselected, the chorus fades its own wet part out.
+    chorus.setParameters(v.chorusRate, v.chorusDepth, p.character == CharacterType::chorus ? v.chorusMix : 0.0f);
+    flutter.setParameters(v.flutterRate, v.flutterDepth, v.flutterMix);
+}
 
 int ModeDelayProcessor::characterLatency(uint8_t character) const noexcept
 {
     switch (character)
     {
     case CharacterType::pitchShift: // the pitch shifter's input plus output latency
-    case CharacterType::flutter:    // the flutter's base delay
+        return 0;
+    case CharacterType::flutter:
+        return flutter.getLatencySamples();
     default:
         return 0;
     }
@@ -334,20 +394,21 @@ int ModeDelayProcessor::characterLatency(uint8_t character) const noexcept
 
 void ModeDelayProcessor::processCharacter(uint8_t character, float frame[2])
 {
+    float* channels[] = { frame, frame + 1 };
+    juce::dsp::AudioBlock<float> block(channels, 2, 1);
+    const juce::dsp::ProcessContextReplacing<float> context(block);
     switch (character)
     {
-    case CharacterType::tube:
-    case CharacterType::bbd:
-    case CharacterType::saturation:
-    case CharacterType::pitchShift:
-    case CharacterType::frequencyShift:
-    case CharacterType::bitcrusher:
-    case CharacterType::disperser:
-    case CharacterType::flanger:
-    case CharacterType::chorus:
-    case CharacterType::flutter:
-    default:
-        juce::ignoreUnused(frame);
-        break;
+    case CharacterType::tube: tube.process(context); break;
+    case CharacterType::bbd: bbd.process(context); break;
+    case CharacterType::saturation: saturation.process(context); break;
+    case CharacterType::pitchShift: break;
+    case CharacterType::frequencyShift: frequencyShifter->processFrame(frame); break;
+    case CharacterType::bitcrusher: bitcrusher.processFrame(frame); break;
+    case CharacterType::disperser: disperser.process(context); break;
+    case CharacterType::flanger: flanger.process(context); break;
+    case CharacterType::chorus: chorus.processFrame(frame); break;
+    case CharacterType::flutter: flutter.process(context); break;
+    default: break;
     }
 }

@@ -3,11 +3,21 @@
 #include "dsp/BandpassFilter.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/characters/BBDCharacter.h"
+#include "dsp/characters/BitcrusherCharacter.h"
+#include "dsp/characters/ChorusCharacter.h"
+#include "dsp/characters/DisperserCharacter.h"
+#include "dsp/characters/FlangerCharacter.h"
+#include "dsp/characters/FlutterCharacter.h"
+#include "dsp/characters/SaturatedCharacter.h"
+#include "dsp/characters/StereoFrequencyShifter.h"
+#include "dsp/characters/TubeCharacter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // One delay voice (mode A, B or C): band-pass, a stereo delay line of up to 4 s, the selected character inside
 // the feedback loop, DC-blocked feedback, balance or ping-pong panning and the mode gain. Character and delay
@@ -47,6 +57,7 @@ private:
     void prepareCharacters(double sampleRate, int maxBlockSamples, int numChannels);
     void resetCharacters();
     void setCharacterParameters(const ModeParameters& parameters);
+    void resetCharacter(uint8_t character);
     int characterLatency(uint8_t character) const noexcept;
 
     float readDelaySamples(float delaySeconds, uint8_t character) const noexcept;
@@ -72,6 +83,16 @@ private:
     int largestPreparedBlock = 0;
     DcBlocker::Coefficients dcCoefficients;
     DcBlocker dcBlockers[2];
+
+    TubeCharacter tube;
+    SaturatedCharacter saturation;
+    BBDCharacter bbd;
+    std::unique_ptr<StereoFrequencyShifter> frequencyShifter;
+    BitcrusherCharacter bitcrusher;
+    DisperserCharacter disperser;
+    FlangerCharacter flanger;
+    ChorusCharacter chorus;
+    FlutterCharacter flutter;
 
     uint8_t oldCharacter = CharacterType::tube;
     float characterFade = 1.0f;

@@ -43,7 +43,12 @@ void BBDCharacter::prepare(double newSampleRate, int maxBlockSamples, int numCha
     const auto k = static_cast<float>(
         std::tan(juce::MathConstants<float>::pi * limitCutoffToRate(static_cast<float>(envelopeCutoffHz), sampleRate)
                  / static_cast<float>(sampleRate)));
-    envelopeFilter.coefficients = new juce::dsp::IIR::Coefficients<float>(k, k, k + 1.0f, k - 1.0f);
+    // Written in place: the filter's coefficient set already has first-order size, so preparing again (also on the
+    // audio thread after a rate change) allocates nothing.
+    auto* raw = envelopeFilter.coefficients->getRawCoefficients();
+    raw[0] = k / (k + 1.0f);
+    raw[1] = k / (k + 1.0f);
+    raw[2] = (k - 1.0f) / (k + 1.0f);
     reset();
 }
 

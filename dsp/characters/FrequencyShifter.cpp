@@ -24,30 +24,35 @@ FrequencyShifter::FrequencyShifter()
 {
     shift = {50.0, 50.0, 50.0, 50.0};
     mixParameter = {1.0, 1.0, 1.0, 1.0};
-    filter = designFilter(static_cast<float>(config.sampleRate), config.numChannels, 2.0f);
+    designFilter(filter, static_cast<float>(config.sampleRate), config.numChannels, 2.0f);
 }
 
 ComplexPoleFilter12 FrequencyShifter::designFilter(float sampleRate, int channels, float gain)
 {
     ComplexPoleFilter12 result;
+    designFilter(result, sampleRate, channels, gain);
+    return result;
+}
+
+void FrequencyShifter::designFilter(ComplexPoleFilter12& filter, float sampleRate, int channels, float gain)
+{
     const auto w = std::min(20000.0f / sampleRate, 0.46f);
     for (int k = 0; k < ComplexPoleFilter12::numSections; ++k)
     {
-        result.setResidue(k, {gain * w * designResidues[k][0], gain * w * designResidues[k][1]});
+        filter.setResidue(k, {gain * w * designResidues[k][0], gain * w * designResidues[k][1]});
         const auto magnitude = std::exp(w * designPoles[k][0]);
         const auto angle = w * designPoles[k][1];
-        result.setPole(k, {magnitude * std::cos(angle), magnitude * std::sin(angle)});
+        filter.setPole(k, {magnitude * std::cos(angle), magnitude * std::sin(angle)});
     }
-    result.setDirectGain(gain * designDirect * w);
-    result.setNumChannels(channels);
-    return result;
+    filter.setDirectGain(gain * designDirect * w);
+    filter.setNumChannels(channels);
 }
 
 void FrequencyShifter::configure(const Configuration& configuration)
 {
     config = configuration;
     config.maxBlockSize = std::max(1, config.maxBlockSize);
-    filter = designFilter(static_cast<float>(config.sampleRate), config.numChannels, 2.0f);
+    designFilter(filter, static_cast<float>(config.sampleRate), config.numChannels, 2.0f);
 }
 
 void FrequencyShifter::reset()

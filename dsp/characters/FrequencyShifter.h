@@ -45,6 +45,9 @@ public:
     // The analytic-signal filter for a rate, with a gain on its residues and direct term.
     static ComplexPoleFilter12 designFilter(float sampleRate, int channels, float gain);
 
+    // The same design written into an existing filter; allocates only when the channel count grows.
+    static void designFilter(ComplexPoleFilter12& filter, float sampleRate, int channels, float gain);
+
 private:
     struct Oscillator
     {
