@@ -37,6 +37,8 @@ struct UIColors
     Color tooltipTextSecondary;
     Color explanationBackground;
     Color explanationText;
+
+    bool operator==(const UIColors&) const = default;
 };
 
 // "displayColors": the band-pass display.
@@ -48,6 +50,8 @@ struct DisplayColors
     Color modeB;
     Color modeC;
     Color silenced;
+
+    bool operator==(const DisplayColors&) const = default;
 };
 
 // "keytracking" then "colors".
@@ -55,6 +59,8 @@ struct KeytrackingColors
 {
     Color buttonKeytracking;
     Color buttonDisabled;
+
+    bool operator==(const KeytrackingColors&) const = default;
 };
 
 // "keytracking".
@@ -62,6 +68,8 @@ struct KeytrackingConfig
 {
     KeytrackingColors colors;
     ComponentBounds keytrackingGroup;
+
+    bool operator==(const KeytrackingConfig&) const = default;
 };
 
 // "header" then "colors".
@@ -75,6 +83,8 @@ struct HeaderColors
     Color presetNameText;
     Color menuSlider;     // yellow when left out
     Color menuSliderRail; // (0.266, 0.26, 0.237, 1) when left out
+
+    bool operator==(const HeaderColors&) const = default;
 };
 
 // "header".
@@ -86,6 +96,8 @@ struct HeaderConfig
     ComponentBounds arrowLeftIcon;
     ComponentBounds presetName;
     ComponentBounds arrowRightIcon;
+
+    bool operator==(const HeaderConfig&) const = default;
 };
 
 // "footer" then "colors".
@@ -105,6 +117,8 @@ struct FooterColors
     Color buttonPhasePost;
     Color buttonDiff;
     Color labelVersion;
+
+    bool operator==(const FooterColors&) const = default;
 };
 
 // "footer".
@@ -123,6 +137,8 @@ struct FooterConfig
     ComponentBounds bypass;
     ComponentBounds bypassA;
     ComponentBounds bypassB;
+
+    bool operator==(const FooterConfig&) const = default;
 };
 
 // "menu": the colours of "menu" then "colors", then the rectangles.
@@ -144,6 +160,8 @@ struct MenuConfig
     ComponentBounds themesButton;
     ComponentBounds openFolderButton;
     ComponentBounds scrollSlider;
+
+    bool operator==(const MenuConfig&) const = default;
 };
 
 // Tooltip look and timing, read from the root object (the colours from the root "colors").
@@ -155,6 +173,8 @@ struct TooltipConfig
     Color tooltipTextSecondary;
     int tooltipDelay = 0;           // milliseconds
     int tooltipTweenDuration = 150; // milliseconds
+
+    bool operator==(const TooltipConfig&) const = default;
 };
 
 // "bloom": every key optional.
@@ -163,6 +183,8 @@ struct BloomConfig
     float threshold = 0.6f;
     float knee = 0.2f;
     float intensity = 0.4f;
+
+    bool operator==(const BloomConfig&) const = default;
 };
 
 // "mode": one record for all three mode panels. The four colours are fixed, not read from the configuration.
@@ -194,6 +216,8 @@ struct UIModeConfig
     ComponentBounds characterComboBox;
     ComponentBounds characterPad;
     ComponentBounds characterMixSlider;
+
+    bool operator==(const UIModeConfig&) const = default;
 };
 
 // The editor's whole look: colours, element rectangles, initial window size, scaling, tooltip timing, bloom.
@@ -225,6 +249,8 @@ struct UIConfig
     ComponentBounds explanationDisplay;
     BloomConfig bloom;
     UIModeConfig mode;
+
+    bool operator==(const UIConfig&) const = default;
 };
 
 // Colour values: ["#RRGGBB(AA)"], [r, g, b], [r, g, b, a] or ["uint" | "float", r, g, b, a].
