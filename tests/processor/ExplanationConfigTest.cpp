@@ -152,7 +152,7 @@ TEST(ExplanationConfig, AMissingOrWrongTextEmptiesEverything)
         for (const bool remove : { true, false })
         {
             auto broken = builtIn;
-            const auto pointer = nlohmann::json::json_pointer("/" + std::string(t.path));
+            const auto pointer = nlohmann::json::json_pointer(std::string(1, '/').append(t.path));
             if (remove)
                 broken[pointer.parent_pointer()].erase(pointer.back());
             else
