@@ -2,6 +2,7 @@
 
 #include "dsp/SampleChecks.h"
 #include "processor/DataFolder.h"
+#include "processor/LatencyRule.h"
 #include "processor/ParameterLayout.h"
 #include "ui/editor/PluginEditor.h"
 
@@ -137,12 +138,9 @@ float AudioPluginAudioProcessor::readTempo()
 
 void AudioPluginAudioProcessor::updateLatency(float newLatency)
 {
-    if (std::abs(lastLatencySamples - newLatency) > 1.0f)
-    {
-        lastLatencySamples = newLatency;
-        if (static_cast<int>(newLatency) != getLatencySamples())
-            setLatencySamples(static_cast<int>(newLatency));
-    }
+    const int report = applyLatencyRule(lastLatencySamples, newLatency, getLatencySamples());
+    if (report >= 0)
+        setLatencySamples(report);
 }
 
 void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
