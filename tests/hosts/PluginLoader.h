@@ -17,6 +17,12 @@ inline const char* formatName(PluginFormat format)
     return format == PluginFormat::vst3 ? "VST3" : "LV2";
 }
 
+// Lets the plug-in's asynchronous notifications (latency changes, parameter updates) reach the host side.
+inline void pumpMessages(int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
 inline std::unique_ptr<juce::AudioPluginInstance> loadTessel(PluginFormat format, double sampleRate = 48000.0,
                                                              int blockSize = 512)
 {
