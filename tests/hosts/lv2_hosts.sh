@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Debian's LV2 hosts accept the bundle: lilv lists and describes it, and jalv runs it headless against a dummy
+# JACK server, with its ports visible to JACK, and exits cleanly.
+set -euo pipefail
+: "${TESSEL_LV2_BUNDLE:?}" "${TESSEL_LV2_URI:?}"
+export LV2_PATH="$(dirname "$TESSEL_LV2_BUNDLE")"
+work="$(mktemp -d)"
+export HOME="$work"
+trap 'kill ${jack_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+
+lv2ls | grep -qxF "$TESSEL_LV2_URI" || { echo "lv2ls does not list $TESSEL_LV2_URI"; exit 1; }
+
+lv2info "$TESSEL_LV2_URI" > "$work/info.txt"
+grep -q "Name: *Tessel" "$work/info.txt"
+grep -q "Has latency: *yes" "$work/info.txt"
+for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 in out latency freeWheeling enabled; do
+    grep -q "Symbol: *$symbol\$" "$work/info.txt" || { echo "lv2info shows no port $symbol"; exit 1; }
+done
+[ "$(grep -c 'Port [0-9]*:' "$work/info.txt")" -eq 9 ] || { echo "unexpected port count"; exit 1; }
+
+# jalv needs a JACK server: a private dummy one.
+export JACK_DEFAULT_SERVER="tessel-test-$$" JACK_NO_START_SERVER=1
+jackd --no-realtime -d dummy -r 48000 -p 512 > "$work/jackd.log" 2>&1 &
+jack_pid=$!
+for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.2; done
+jack_lsp > /dev/null
+
+( sleep 3; echo "controls"; echo "monitors" ) | timeout 60 jalv -n tessel "$TESSEL_LV2_URI" > "$work/jalv.log" 2>&1 &
+jalv_pid=$!
+sleep 2
+ports="$(jack_lsp)"
+for port in tessel:audio_in_1 tessel:audio_in_2 tessel:audio_out_1 tessel:audio_out_2; do
+    grep -qxF "$port" <<< "$ports" || { echo "JACK shows no $port"; cat "$work/jalv.log"; exit 1; }
+done
+wait "$jalv_pid" || { echo "jalv failed"; cat "$work/jalv.log"; exit 1; }
+grep -q "Plugin: *$TESSEL_LV2_URI" "$work/jalv.log"
+echo "lv2ls, lv2info and jalv accept Tessel.lv2"
