@@ -1,11 +1,10 @@
+#include "support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <memory>
 
 namespace
 {
@@ -14,25 +13,18 @@ class HostEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        auto pattern = (std::filesystem::temp_directory_path() / "tessel-host-home-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-        {
-            home = pattern;
-            ::setenv("HOME", home.c_str(), 1);
-        }
+        home.SetUp();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
     void TearDown() override
     {
         juce.reset();
-        std::error_code ec;
-        if (!home.empty())
-            std::filesystem::remove_all(home, ec);
+        home.TearDown();
     }
 
 private:
-    std::string home;
+    TemporaryHome home{ "tessel-host-home" };
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 } // namespace

@@ -1,0 +1,109 @@
+#include "plugin/clap/ClapEditorWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+ClapEditorWindow::ClapEditorWindow(juce::AudioProcessor& processor, std::function<void(int, int)> onEditorResized)
+    : editorResized(std::move(onEditorResized))
+{
+    setOpaque(true);
+    editor.reset(processor.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        addAndMakeVisible(*editor);
+        setSize(editor->getWidth(), editor->getHeight());
+    }
+}
+
+ClapEditorWindow::~ClapEditorWindow()
+{
+    if (editor != nullptr)
+    {
+        removeChildComponent(editor.get());
+        editor.reset();
+    }
+    if (isOnDesktop())
+        removeFromDesktop();
+}
+
+bool ClapEditorWindow::attachTo(unsigned long x11Window)
+{
+    if (x11Window == 0 || editor == nullptr)
+        return false;
+    if (isOnDesktop())
+        removeFromDesktop();
+    addToDesktop(0, reinterpret_cast<void*>(static_cast<uintptr_t>(x11Window)));
+    return isOnDesktop();
+}
+
+bool ClapEditorWindow::canResize() const
+{
+    return editor != nullptr && editor->isResizable();
+}
+
+bool ClapEditorWindow::getResizeHints(clap_gui_resize_hints_t& hints) const
+{
+    if (!canResize())
+        return false;
+    hints = {};
+    hints.can_resize_horizontally = true;
+    hints.can_resize_vertically = true;
+    if (auto* constrainer = editor->getConstrainer(); constrainer != nullptr)
+    {
+        const double ratio = constrainer->getFixedAspectRatio();
+        if (ratio > 0.0)
+        {
+            // The ratio as a fraction of whole numbers, reduced.
+            auto width = static_cast<uint32_t>(std::lround(ratio * 10000.0));
+            uint32_t height = 10000;
+            const uint32_t divisor = std::gcd(width, height);
+            hints.preserve_aspect_ratio = width > 0;
+            hints.aspect_ratio_width = divisor > 0 ? width / divisor : width;
+            hints.aspect_ratio_height = divisor > 0 ? height / divisor : height;
+        }
+    }
+    return true;
+}
+
+void ClapEditorWindow::adjustSize(uint32_t& width, uint32_t& height) const
+{
+    constexpr uint32_t largest = 1u << 15;
+    juce::Rectangle<int> bounds(0, 0, static_cast<int>(std::min(width, largest)),
+                                static_cast<int>(std::min(height, largest)));
+    if (auto* constrainer = editor != nullptr ? editor->getConstrainer() : nullptr; constrainer != nullptr)
+    {
+        const juce::Rectangle<int> limits(0, 0, static_cast<int>(largest), static_cast<int>(largest));
+        const auto previous = editor->getLocalBounds();
+        constrainer->checkBounds(bounds, previous, limits, false, false, true, true);
+    }
+    width = static_cast<uint32_t>(std::max(1, bounds.getWidth()));
+    height = static_cast<uint32_t>(std::max(1, bounds.getHeight()));
+}
+
+bool ClapEditorWindow::setHostSize(uint32_t width, uint32_t height)
+{
+    if (editor == nullptr || width == 0 || height == 0)
+        return false;
+    const juce::ScopedValueSetter<bool> guard(settingHostSize, true);
+    setSize(static_cast<int>(width), static_cast<int>(height));
+    return true;
+}
+
+void ClapEditorWindow::resized()
+{
+    if (editor != nullptr && settingHostSize)
+        editor->setBounds(getLocalBounds());
+}
+
+void ClapEditorWindow::childBoundsChanged(juce::Component* child)
+{
+    if (child != editor.get() || editor == nullptr || settingHostSize)
+        return;
+    const auto size = editor->getLocalBounds();
+    if (size == getLocalBounds())
+        return;
+    setSize(size.getWidth(), size.getHeight());
+    if (editorResized)
+        editorResized(size.getWidth(), size.getHeight());
+}

@@ -1,0 +1,252 @@
+#include "ClapTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <thread>
+
+namespace
+{
+// A host window made with Xlib, as a host would give the plug-in to embed its editor in.
+class HostWindow
+{
+public:
+    HostWindow()
+    {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 900, 700, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+
+    bool isOpen() const { return display != nullptr; }
+    Window id() const { return window; }
+
+    std::vector<Window> children() const
+    {
+        XSync(display, False);
+        Window root = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        std::vector<Window> result;
+        if (XQueryTree(display, window, &root, &parent, &list, &count) != 0)
+        {
+            result.assign(list, list + count);
+            if (list != nullptr)
+                XFree(list);
+        }
+        return result;
+    }
+
+    XWindowAttributes attributes(Window child) const
+    {
+        XWindowAttributes result{};
+        XGetWindowAttributes(display, child, &result);
+        return result;
+    }
+
+private:
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// Runs the host's side of the message loop for a while: the registered timers fire and readable file descriptors
+// are reported, as a host's event loop would.
+void pump(ClapTestHost& host, const clap_plugin_t* plugin, std::chrono::milliseconds duration)
+{
+    const auto* timers = static_cast<const clap_plugin_timer_support_t*>(
+        plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    const auto* fds = static_cast<const clap_plugin_posix_fd_support_t*>(
+        plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        std::vector<pollfd> watched;
+        for (const auto& [fd, flags] : host.fds)
+            watched.push_back({ fd, POLLIN, 0 });
+        if (!watched.empty() && ::poll(watched.data(), watched.size(), 5) > 0)
+            for (const auto& entry : watched)
+                if ((entry.revents & POLLIN) != 0)
+                    fds->on_fd(plugin, entry.fd, CLAP_POSIX_FD_READ);
+        const auto ids = host.timers; // a callback may change the list
+        for (const auto& [id, period] : ids)
+            timers->on_timer(plugin, id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+} // namespace
+
+TEST(ClapEditor, OffersEmbeddedX11Only)
+{
+    ClapTestHost host;
+    ClapInstance instance(host);
+    const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    const auto* plugin = instance.plugin();
+    EXPECT_TRUE(gui->is_api_supported(plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui->is_api_supported(plugin, CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE(gui->is_api_supported(plugin, CLAP_WINDOW_API_WAYLAND, false));
+    EXPECT_FALSE(gui->is_api_supported(plugin, nullptr, false));
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE(gui->get_preferred_api(plugin, &api, &floating));
+    EXPECT_STREQ(api, CLAP_WINDOW_API_X11);
+    EXPECT_FALSE(floating);
+
+    // Calls before create have no editor to work on.
+    uint32_t width = 0, height = 0;
+    EXPECT_FALSE(gui->get_size(plugin, &width, &height));
+    EXPECT_FALSE(gui->show(plugin));
+    gui->destroy(plugin);
+}
+
+// A host that can neither run timers nor watch file descriptors cannot run the editor's message loop.
+TEST(ClapEditor, CreateNeedsTimersOrFileDescriptors)
+{
+    ClapTestHost host;
+    host.offersTimers = false;
+    host.offersFds = false;
+    ClapInstance instance(host);
+    const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    EXPECT_FALSE(gui->create(instance.plugin(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui->create(instance.plugin(), CLAP_WINDOW_API_WAYLAND, false));
+}
+
+// The editor embedded in a host window under X: create, size, set_parent, show, hide and destroy, twice over,
+// with the host's timer and file-descriptor watch driving JUCE's message loop.
+TEST(ClapEditor, EmbedsInHostWindow)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no X display";
+    HostWindow window;
+    ASSERT_TRUE(window.isOpen());
+
+    ClapTestHost host;
+    ClapInstance instance(host);
+    const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    const auto* plugin = instance.plugin();
+    ASSERT_TRUE(instance.activate(48000.0, 512));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+        EXPECT_FALSE(gui->create(plugin, CLAP_WINDOW_API_X11, false)) << "one editor at a time";
+        EXPECT_EQ(host.timers.size(), 1u);
+        EXPECT_FALSE(host.fds.empty()) << "JUCE's file descriptors are watched by the host";
+
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui->get_size(plugin, &width, &height));
+        EXPECT_GT(width, 100u);
+        EXPECT_GT(height, 100u);
+
+        clap_window_t wrongApi{};
+        wrongApi.api = CLAP_WINDOW_API_WIN32;
+        wrongApi.x11 = window.id();
+        EXPECT_FALSE(gui->set_parent(plugin, &wrongApi));
+        EXPECT_FALSE(gui->set_parent(plugin, nullptr));
+
+        clap_window_t parent{};
+        parent.api = CLAP_WINDOW_API_X11;
+        parent.x11 = window.id();
+        ASSERT_TRUE(gui->set_parent(plugin, &parent));
+        ASSERT_TRUE(gui->show(plugin));
+        pump(host, plugin, std::chrono::milliseconds(600));
+
+        auto children = window.children();
+        ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's window";
+        auto attributes = window.attributes(children[0]);
+        EXPECT_EQ(static_cast<uint32_t>(attributes.width), width);
+        EXPECT_EQ(static_cast<uint32_t>(attributes.height), height);
+        EXPECT_EQ(attributes.map_state, IsViewable);
+
+        ASSERT_TRUE(gui->hide(plugin));
+        pump(host, plugin, std::chrono::milliseconds(200));
+        EXPECT_NE(window.attributes(children[0]).map_state, IsViewable);
+        ASSERT_TRUE(gui->show(plugin));
+        pump(host, plugin, std::chrono::milliseconds(200));
+        EXPECT_EQ(window.attributes(children[0]).map_state, IsViewable);
+
+        if (gui->can_resize(plugin))
+        {
+            clap_gui_resize_hints_t hints{};
+            ASSERT_TRUE(gui->get_resize_hints(plugin, &hints));
+            uint32_t newWidth = width * 3 / 2, newHeight = height * 3 / 2;
+            ASSERT_TRUE(gui->adjust_size(plugin, &newWidth, &newHeight));
+            ASSERT_TRUE(gui->set_size(plugin, newWidth, newHeight));
+            pump(host, plugin, std::chrono::milliseconds(200));
+            uint32_t nowWidth = 0, nowHeight = 0;
+            ASSERT_TRUE(gui->get_size(plugin, &nowWidth, &nowHeight));
+            EXPECT_EQ(nowWidth, newWidth);
+            EXPECT_EQ(nowHeight, newHeight);
+            if (hints.preserve_aspect_ratio)
+                EXPECT_NEAR(double(nowWidth) / nowHeight, double(hints.aspect_ratio_width) / hints.aspect_ratio_height,
+                            0.02);
+        }
+        else
+        {
+            EXPECT_TRUE(gui->set_size(plugin, width, height)) << "the editor's own size is accepted";
+            EXPECT_FALSE(gui->set_size(plugin, width + 10, height)) << "a fixed-size editor keeps its size";
+        }
+
+        gui->destroy(plugin);
+        pump(host, plugin, std::chrono::milliseconds(200));
+        EXPECT_TRUE(window.children().empty()) << "the editor's window is gone";
+        EXPECT_TRUE(host.timers.empty()) << "the timer is unregistered";
+        EXPECT_TRUE(host.fds.empty()) << "the file descriptors are unregistered";
+        EXPECT_FALSE(gui->get_size(plugin, &width, &height));
+    }
+
+    // The processor keeps working after the editor is gone.
+    std::vector<float> left(512, 0.1f), right(512, 0.1f);
+    ClapEventList events;
+    ClapOutputEvents out;
+    EXPECT_EQ(instance.process(left.data(), right.data(), 512, events, out), CLAP_PROCESS_CONTINUE);
+}
+
+// A host that only offers timers (no file-descriptor watch) can still run the editor.
+TEST(ClapEditor, RunsOnTimersAlone)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no X display";
+    HostWindow window;
+    ASSERT_TRUE(window.isOpen());
+    ClapTestHost host;
+    host.offersFds = false;
+    ClapInstance instance(host);
+    const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    const auto* plugin = instance.plugin();
+    ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t parent{};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = window.id();
+    ASSERT_TRUE(gui->set_parent(plugin, &parent));
+    ASSERT_TRUE(gui->show(plugin));
+    pump(host, plugin, std::chrono::milliseconds(500));
+    const auto children = window.children();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(window.attributes(children[0]).map_state, IsViewable);
+    gui->destroy(plugin);
+    EXPECT_EQ(host.fdRegistrations, 0);
+}

@@ -1,0 +1,98 @@
+#include "ClapTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace
+{
+// Moves every parameter away from its default, to a quarter or three quarters of its range.
+void changeEveryParameter(ClapInstance& instance)
+{
+    ClapEventList events;
+    int i = 0;
+    for (const auto& info : instance.parameterInfos())
+    {
+        double value = info.min_value + ((i++ % 2) == 0 ? 0.25 : 0.75) * (info.max_value - info.min_value);
+        if ((info.flags & CLAP_PARAM_IS_STEPPED) != 0)
+            value = std::round(value);
+        events.addParameter(0, info.id, value);
+    }
+    ClapOutputEvents out;
+    instance.params().flush(instance.plugin(), events.get(), out.get());
+}
+} // namespace
+
+// A saved state loads into a new instance with the same values, and that instance saves the same bytes.
+TEST(ClapState, SavedStateRestoresValuesAndBytes)
+{
+    ClapTestHost host;
+    ClapInstance original(host);
+    changeEveryParameter(original);
+    const auto values = original.parameterValues();
+    const auto bytes = original.saveState();
+    if (bytes.empty())
+        GTEST_SKIP() << "the processor writes no state block yet";
+
+    ClapInstance restored(host);
+    const int rescansBefore = host.valueRescans;
+    ASSERT_TRUE(restored.loadState(bytes));
+    EXPECT_EQ(host.valueRescans, rescansBefore + 1) << "the host is told to read the values again";
+    const auto restoredValues = restored.parameterValues();
+    ASSERT_EQ(restoredValues.size(), values.size());
+    const auto infos = restored.parameterInfos();
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(restoredValues[i], values[i], 1.0e-6 * (infos[i].max_value - infos[i].min_value))
+            << infos[i].name;
+    EXPECT_EQ(restored.saveState(), bytes);
+}
+
+// Empty, garbage, truncated and non-object blocks, and failing streams: the load fails and changes nothing.
+TEST(ClapState, BadBlocksFailAndChangeNothing)
+{
+    ClapTestHost host;
+    ClapInstance instance(host);
+    changeEveryParameter(instance);
+    const auto before = instance.parameterValues();
+
+    std::mt19937 random(5);
+    std::vector<uint8_t> noise(3000);
+    for (auto& byte : noise)
+        byte = static_cast<uint8_t>(random());
+    const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases{
+        { "empty", {} },
+        { "random bytes", noise },
+        { "zero bytes", std::vector<uint8_t>(64, 0) },
+        { "truncated JSON", text("{\"Mix\":0.5,\"Phase\":") },
+        { "JSON array", text("[1,2,3]") },
+        { "JSON number", text("42") },
+        { "text", text("not a state at all") },
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        EXPECT_FALSE(instance.loadState(bytes)) << name;
+        EXPECT_EQ(instance.parameterValues(), before) << name;
+    }
+
+    clap_istream_t failing{};
+    failing.read = [](const clap_istream_t*, void*, uint64_t) -> int64_t { return -1; };
+    EXPECT_FALSE(instance.state().load(instance.plugin(), &failing));
+    EXPECT_FALSE(instance.state().load(instance.plugin(), nullptr));
+    EXPECT_EQ(instance.parameterValues(), before);
+    EXPECT_EQ(host.valueRescans, 0);
+}
+
+TEST(ClapState, FailingOutputStreamFailsTheSave)
+{
+    ClapTestHost host;
+    ClapInstance instance(host);
+    if (instance.saveState().empty())
+        GTEST_SKIP() << "the processor writes no state block yet";
+    clap_ostream_t failing{};
+    failing.write = [](const clap_ostream_t*, const void*, uint64_t) -> int64_t { return -1; };
+    EXPECT_FALSE(instance.state().save(instance.plugin(), &failing));
+    EXPECT_FALSE(instance.state().save(instance.plugin(), nullptr));
+}
