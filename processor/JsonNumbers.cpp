@@ -4,8 +4,17 @@
 #include <limits>
 #include <stdexcept>
 
+void requireJsonNumber(const nlohmann::json& value)
+{
+    // The library would quietly read true and false as 1 and 0.
+    if (!value.is_number())
+        throw nlohmann::json::type_error::create(302, std::string("type must be number, but is ") + value.type_name(),
+                                                 &value);
+}
+
 int jsonToInt(const nlohmann::json& value)
 {
+    requireJsonNumber(value);
     if (value.is_number_integer())
     {
         // Integers also arrive as unsigned or 64-bit values; compare before narrowing.

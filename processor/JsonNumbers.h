@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-// A JSON number as an int, its fraction cut off. A value that is not a number raises the JSON library's type
-// error; a number beyond the range of int raises std::out_of_range instead of wrapping around.
+// Raises the JSON library's type error for anything but a number (booleans included).
+void requireJsonNumber(const nlohmann::json& value);
+
+// A JSON number as an int, its fraction cut off. A value that is not a number (also a boolean) raises the JSON
+// library's type error; a number beyond the range of int raises std::out_of_range instead of wrapping around.
 int jsonToInt(const nlohmann::json& value);

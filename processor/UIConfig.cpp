@@ -28,6 +28,13 @@ void readOptional(const nlohmann::json& j, const char* key, T& value, const T& f
         value = fallback;
 }
 
+float numberAt(const nlohmann::json& j, std::size_t index)
+{
+    const auto& value = j.at(index);
+    requireJsonNumber(value);
+    return value.get<float>();
+}
+
 std::string resourceText(const char* data, int size)
 {
     return std::string(data, static_cast<std::size_t>(size));
@@ -42,10 +49,10 @@ void from_json(const nlohmann::json& j, Color& color)
             color = Color::fromHexString(j.at(0).get<std::string>());
             return;
         case 3:
-            color = { j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), 1.0f };
+            color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), 1.0f };
             return;
         case 4:
-            color = { j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>() };
+            color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), numberAt(j, 3) };
             return;
         case 5:
         {
@@ -57,7 +64,7 @@ void from_json(const nlohmann::json& j, Color& color)
             }
             else if (type == "float")
             {
-                color = { j.at(1).get<float>(), j.at(2).get<float>(), j.at(3).get<float>(), j.at(4).get<float>() };
+                color = { numberAt(j, 1), numberAt(j, 2), numberAt(j, 3), numberAt(j, 4) };
             }
             else
             {
@@ -254,6 +261,7 @@ void from_json(const nlohmann::json& j, UIConfig& config)
 
     if (j.contains("customUiScalingFactor"))
     {
+        requireJsonNumber(j.at("customUiScalingFactor"));
         read(j, "customUiScalingFactor", config.customUiScalingFactor);
         if (!(config.customUiScalingFactor > 0.0f) || !std::isfinite(config.customUiScalingFactor))
             throw std::invalid_argument("\"customUiScalingFactor\" must be above 0");

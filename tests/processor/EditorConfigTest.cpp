@@ -91,6 +91,7 @@ TEST_F(EditorConfigFiles, UnusableFilesGiveTheDefaultsWithAMessage)
         { "size not an array", R"({"currentWindowSize": 800})" },
         { "size not numbers", R"({"currentWindowSize": ["800", "600"]})" },
         { "size beyond int", R"({"currentWindowSize": [1e30, 600]})" },
+        { "size not numbers but booleans", R"({"currentWindowSize": [true, true]})" },
         { "theme not a string", R"({"theme": 3})" },
         { "frame rate not a number", R"({"targetFrameRate": "60"})" },
         { "array at the top", "[]" },

@@ -242,6 +242,8 @@ TEST(ColorJson, RejectsMalformedColours)
         { R"([1, "0", 0])", "type must be number, but is string" },
         { R"([1, 0, 0, null])", "type must be number, but is null" },
         { R"(["uint", 1, 0, "0", 1])", "type must be number, but is string" },
+        { R"([1, true, 0])", "type must be number, but is boolean" },
+        { R"(["float", 1, 0, 0, false])", "type must be number, but is boolean" },
     };
     for (const auto& [text, message] : typeErrors)
     {
@@ -424,6 +426,8 @@ TEST(LoadUIConfig, UnusableFilesGiveTheBuiltInConfigWithAMessage)
         { with("customUiScalingFactor", 0), "customUiScalingFactor" },
         { with("customUiScalingFactor", -2.5), "customUiScalingFactor" },
         { with("customUiScalingFactor", "2"), "type must be number, but is string" },
+        { with("customUiScalingFactor", true), "type must be number, but is boolean" },
+        { with("initialWindowSize", { true, true }), "type must be number, but is boolean" },
         { with("colors", { { "background", { "#12" } } }), "Invalid hex color string length: '#12'" },
         { complete.dump() + " trailing", "parse error" },
         { "{\"a\": ", "parse error" },
