@@ -16,6 +16,4 @@ install_bundle() { # source, destination folder
 }
 install_bundle "$artefacts/VST3/Tessel.vst3" "$HOME/.vst3"
 install_bundle "$artefacts/LV2/Tessel.lv2" "$HOME/.lv2"
-if [ -e "$artefacts/CLAP/Tessel.clap" ]; then
-    install_bundle "$artefacts/CLAP/Tessel.clap" "$HOME/.clap"
-fi
+install_bundle "$artefacts/CLAP/Tessel.clap" "$HOME/.clap"
