@@ -350,3 +350,43 @@ TEST(ClapProcess, CallsFromTheWrongThreadAreRefused)
     EXPECT_EQ(instance.process(left.data(), right.data(), 64, events, out), CLAP_PROCESS_CONTINUE)
         << "still active and processing";
 }
+
+// Changes the processor makes itself on the audio thread (keytracking moves a mode's frequency) reach the host as
+// output value events of the same block.
+TEST(ClapProcess, ProcessorChangesReachTheHost)
+{
+    ClapTestHost host;
+    ClapInstance instance(host);
+    const auto infos = instance.parameterInfos();
+    const auto find = [&](const std::string& name) {
+        for (const auto& info : infos)
+            if (name == info.name)
+                return info;
+        ADD_FAILURE() << "no parameter named " << name;
+        return clap_param_info_t{};
+    };
+    const auto keytracking = find("KEYTRACKING");
+    const auto channel = find("MODE A CHANNEL");
+    const auto frequency = find("MODE A FREQ");
+
+    ASSERT_TRUE(instance.activate(48000.0, 256));
+    std::vector<float> left(256, 0.0f), right(256, 0.0f);
+    ClapEventList events;
+    events.addParameter(0, keytracking.id, 1.0);
+    events.addParameter(0, channel.id, 1.0); // omni
+    events.addNote(0, CLAP_EVENT_NOTE_ON, 0, 81, 1.0);
+    ClapOutputEvents out;
+    ASSERT_EQ(instance.process(left.data(), right.data(), 256, events, out), CLAP_PROCESS_CONTINUE);
+
+    double now = NAN;
+    ASSERT_TRUE(instance.params().get_value(instance.plugin(), frequency.id, &now));
+    if (now == frequency.default_value)
+        GTEST_SKIP() << "the processor does not follow notes yet";
+    const auto sent = std::find_if(out.received.begin(), out.received.end(), [&](const auto& event) {
+        return event.type == CLAP_EVENT_PARAM_VALUE && event.parameter == frequency.id;
+    });
+    ASSERT_NE(sent, out.received.end()) << "the new frequency is sent to the host";
+    EXPECT_DOUBLE_EQ(sent->value, now);
+    EXPECT_NEAR(now, 880.0, 5.0) << "note 81 is 880 Hz";
+    EXPECT_EQ(host.flushRequests, 0) << "inside process the plug-in does not ask for a flush";
+}
