@@ -17,5 +17,7 @@ public:
     virtual void addParameterListener(const std::string& id, juce::AudioProcessorValueTreeState::Listener* listener) = 0;
     virtual void removeParameterListener(const std::string& id,
                                          juce::AudioProcessorValueTreeState::Listener* listener) = 0;
+    // Unregisters a listener added with addStateListener; implementations that register none need not override.
+    virtual void removeStateListener(juce::ValueTree::Listener*) {}
     virtual ~APVTSInterface() = default;
 };

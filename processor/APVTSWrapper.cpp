@@ -47,3 +47,8 @@ void APVTSWrapper::removeParameterListener(const std::string& id,
     if (apvts->getParameter(toJuce(id)) != nullptr)
         apvts->removeParameterListener(toJuce(id), listener);
 }
+
+void APVTSWrapper::removeStateListener(juce::ValueTree::Listener* listener)
+{
+    apvts->state.removeListener(listener);
+}

@@ -15,6 +15,7 @@ public:
     void addParameterListener(const std::string& id, juce::AudioProcessorValueTreeState::Listener* listener) override;
     void removeParameterListener(const std::string& id,
                                  juce::AudioProcessorValueTreeState::Listener* listener) override;
+    void removeStateListener(juce::ValueTree::Listener* listener) override;
 
 private:
     juce::AudioProcessorValueTreeState* apvts;

@@ -6,8 +6,11 @@
 #include "dsp/OversamplerBank.h"
 #include "dsp/TruePeakClipper.h"
 #include "processor/APVTSWrapper.h"
+#include "processor/LinkedParameterGroup.h"
 #include "processor/ParameterPointers.h"
 #include "processor/PluginConfig.h"
+#include "processor/PresetConverter.h"
+#include "processor/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -15,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class AudioPluginAudioProcessor : public juce::AudioProcessor
 {
@@ -60,29 +64,39 @@ public:
     // Read-only access for the editor.
     const PluginConfig& getPluginConfig() const { return pluginConfig; }
     APVTSInterface& getApvtsInterface() { return apvtsWrapper; }
+    PresetManager& getPresetManager() { return presetManager; }
     const DelayEngine& getDelayEngine() const { return delayEngine; }
     const std::array<LevelMeter, 2>& getInputLevelMeters() const { return inputLevelMeters; }
     const std::array<LevelMeter, 2>& getOutputLevelMeters() const { return outputLevelMeters; }
     float getHostBpm() const { return hostBpm.load(std::memory_order_relaxed); }
 
+    // Set while a saved state is being applied; mode linking is off then.
     std::atomic<bool> isLoadingState{ false };
+
+    // Whether a mode parameter change may move the other modes: "All Modes Link" is on and neither a state nor
+    // a preset file is being applied.
+    bool modeLinkCondition() const;
 
 private:
     void processChunk(juce::dsp::AudioBlock<float> block, OversamplerBank::Oversampler& stage,
                       const DelayEngineParameters& engineParameters, bool midSide);
     void runKeytracking(const juce::MidiBuffer& midi);
     float readTempo();
+    void buildLinkedParameterGroups();
     void updateLatency(float latencySamples);
 
     PluginConfig pluginConfig;
     juce::AudioProcessorValueTreeState apvts;
     APVTSWrapper apvtsWrapper;
+    PresetManager presetManager;
     DelayEngine delayEngine;
     TruePeakClipper truePeakClipperL;
     TruePeakClipper truePeakClipperR;
+    PresetConverter stateConverter;
     ParameterPointers parameterPointers;
     KeytrackingNoteTracker keytrackingNoteTracker;
     std::array<juce::RangedAudioParameter*, 3> keytrackingFrequencyParameters{};
+    std::vector<std::unique_ptr<LinkedParameterGroup<3>>> linkedParameterGroups;
     std::unique_ptr<OversamplerBank> oversamplerBank;
     int oversamplingIndex = 0;
     std::array<LevelMeter, 2> inputLevelMeters;
