@@ -3,7 +3,9 @@
 #include "dsp/SampleChecks.h"
 #include "processor/DataFolder.h"
 #include "processor/LatencyRule.h"
+#include "processor/ModeParameterTable.h"
 #include "processor/ParameterLayout.h"
+#include "processor/PresetIOImpl.h"
 #include "ui/editor/PluginEditor.h"
 
 #include <cmath>
@@ -32,6 +34,22 @@ void replaceNonFinite(juce::AudioBuffer<float>& buffer)
     }
 }
 
+// The preset manager on the data folder's "presets" folder. When that folder cannot be created the plug-in runs
+// without preset storage rather than failing in the host.
+PresetManager makePresetManager(APVTSInterface& apvts)
+{
+    try
+    {
+        return PresetManager(&apvts, "tessel", std::make_unique<PresetConverter>(), nullptr);
+    }
+    catch (const std::invalid_argument& e)
+    {
+        std::cerr << e.what() << std::endl;
+        return PresetManager(&apvts, "tessel", std::make_unique<PresetConverter>(),
+                             std::make_shared<PresetIOImpl>(juce::String()));
+    }
+}
+
 int truncated(const std::atomic<float>* raw)
 {
     return static_cast<int>(raw->load(std::memory_order_relaxed));
@@ -45,10 +63,36 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
       pluginConfig(loadConstants()),
       apvts(*this, nullptr, "Parameters", toLayout(createParameterLayout(pluginConfig))),
       apvtsWrapper(apvts),
+      presetManager(makePresetManager(apvtsWrapper)),
       parameterPointers(collectParameterPointers(apvts))
 {
     keytrackingFrequencyParameters = { apvts.getParameter("Mode A Freq"), apvts.getParameter("Mode B Freq"),
                                        apvts.getParameter("Mode C Freq") };
+    buildLinkedParameterGroups();
+}
+
+void AudioPluginAudioProcessor::buildLinkedParameterGroups()
+{
+    linkedParameterGroups.reserve(46);
+    for (const auto& info : modeParameterInfos)
+    {
+        if (!info.linked)
+            continue;
+        std::array<juce::RangedAudioParameter*, 3> members{};
+        for (size_t mode = 0; mode < 3; ++mode)
+            members[mode] = apvts.getParameter(modeParameterId(modeLetters[mode], info.suffix));
+        auto group = std::make_unique<LinkedParameterGroup<3>>(members);
+        group->linkCondition = [this] { return modeLinkCondition(); };
+        linkedParameterGroups.push_back(std::move(group));
+    }
+}
+
+bool AudioPluginAudioProcessor::modeLinkCondition() const
+{
+    if (isLoadingState.load() || presetManager.isApplyingPreset())
+        return false;
+    const auto* link = apvts.getRawParameterValue("All Modes Link");
+    return link != nullptr && link->load() > 0.5f;
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
@@ -281,9 +325,54 @@ juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
     return new PluginEditor(*this);
 }
 
-void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    nlohmann::json state;
+    APVTSWrapper wrapper(apvts);
+    stateConverter.writeState(state, wrapper);
+    state[PresetManager::presetNameStateKey] = presetManager.getCurrentPresetPath();
+    state[PresetManager::presetModifiedStateKey] = presetManager.isModified();
 
-void AudioPluginAudioProcessor::setStateInformation(const void*, int) {}
+    // Compact; carriage returns can only be raw bytes of the text's layout, never of its content (strings
+    // escape them), so they are left out.
+    const auto text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (const char c : text)
+        if (c != '\r')
+            bytes += c;
+    destData.replaceAll(bytes.data(), bytes.size());
+}
+
+void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    struct LoadingStateFlag
+    {
+        explicit LoadingStateFlag(std::atomic<bool>& f) : flag(f) { flag.store(true); }
+        ~LoadingStateFlag() { flag.store(false); }
+        std::atomic<bool>& flag;
+    } loading(isLoadingState);
+
+    try
+    {
+        // The text ends at the first zero byte: some formats append one.
+        const auto* bytes = static_cast<const char*>(data);
+        const size_t size = bytes != nullptr ? static_cast<size_t>(std::max(0, sizeInBytes)) : 0;
+        const std::string block(bytes != nullptr ? bytes : "", size);
+        const auto text = block.substr(0, block.find('\0'));
+        const auto state = nlohmann::json::parse(text);
+
+        // A block whose preset fields have the wrong types is refused before anything changes.
+        PresetManager::checkStateFields(state);
+        APVTSWrapper wrapper(apvts);
+        stateConverter.applyState(state, wrapper);
+        presetManager.restoreFromState(state);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "Error when loading state information: " << e.what() << std::endl;
+    }
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
