@@ -6,7 +6,7 @@
 class PresetIOImpl : public PresetIOInterface
 {
 public:
-    explicit PresetIOImpl(juce::String presetFolder) : presetFolder(std::move(presetFolder)) {}
+    explicit PresetIOImpl(juce::String folder) : presetFolder(std::move(folder)) {}
 
     void save(const nlohmann::json& document, const std::string& path) override;
     void load(nlohmann::json& out, const std::string& path) override;

@@ -95,8 +95,12 @@ TEST_F(Presets, SaveWritesTheIndentedCrlfFileAndMakesItCurrent)
         ASSERT_GE(bytes.size(), ending.size());
         EXPECT_EQ(bytes.substr(bytes.size() - ending.size()), ending);
         for (size_t i = 0; i < bytes.size(); ++i)
+        {
             if (bytes[i] == '\n')
+            {
                 ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare line feed at " << i;
+            }
+        }
         EXPECT_EQ(nlohmann::json::parse(bytes).size(), 164u);
         EXPECT_EQ(nlohmann::json::parse(bytes).count("__preset_name"), 0u);
     }
@@ -350,7 +354,7 @@ TEST(PresetStepping, WalksToTheNextCompatibleEntryWithWrapAround)
     {
         std::vector<LoadableFileInfo> list;
         for (bool c : compatible)
-            list.push_back(LoadableFileInfo{ "p" + std::to_string(list.size()), "", "", c, "Factory" });
+            list.push_back(LoadableFileInfo{ std::to_string(list.size()) + ".preset", "", "", c, "Factory" });
         return list;
     };
     struct Case
