@@ -114,6 +114,23 @@ std::vector<std::uint8_t> GLTestWindow::readPixels(int width, int height)
     return pixels;
 }
 
+void GLTestWindow::drawPixelQuad(juce::Rectangle<float> r, int targetWidth, int targetHeight)
+{
+    const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
+    const float l = r.getX() / w * 2 - 1, rt = r.getRight() / w * 2 - 1;
+    const float t = 1 - r.getY() / h * 2, b = 1 - r.getBottom() / h * 2;
+    const float corners[] = {l, b, rt, b, rt, t, l, t};
+    GLuint vbo = 0;
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glEnableVertexAttribArray(0);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &vbo);
+}
+
 std::vector<std::string> GLTestWindow::takeGLErrors()
 {
     std::lock_guard<std::mutex> lock(errorLock);

@@ -36,6 +36,10 @@ public:
     // The pixels of the default framebuffer in RGBA, rows bottom-up, after glFinish. Render thread only.
     static std::vector<std::uint8_t> readPixels(int width, int height);
 
+    // Draws the rectangle (pixels, y downwards, in a target of the given size) with the program in use, as a
+    // triangle fan from a temporary buffer. Render thread only.
+    static void drawPixelQuad(juce::Rectangle<float> area, int targetWidth, int targetHeight);
+
     // GL errors reported through the debug callback or glGetError since the last call.
     std::vector<std::string> takeGLErrors();
     void recordError(const std::string& message);

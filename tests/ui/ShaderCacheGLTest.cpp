@@ -36,23 +36,11 @@ protected:
         window.reset();
     }
 
-    // Draws the quad (pixel rectangle, y downwards) with the program and returns the pixel at (x, y) counted from
-    // the top-left corner, RGBA.
+    // Draws the quad (pixel rectangle, y downwards) with the program.
     static void drawQuad(juce::OpenGLShaderProgram& program, juce::Rectangle<float> r)
     {
-        const float l = r.getX() / windowWidth * 2 - 1, rt = r.getRight() / windowWidth * 2 - 1;
-        const float t = 1 - r.getY() / windowHeight * 2, b = 1 - r.getBottom() / windowHeight * 2;
-        const float corners[] = {l, b, rt, b, rt, t, l, t};
-        GLuint vbo = 0;
-        glGenBuffers(1, &vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-        glEnableVertexAttribArray(0);
         program.use();
-        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDeleteBuffers(1, &vbo);
+        GLTestWindow::drawPixelQuad(r, windowWidth, windowHeight);
     }
 
     static std::array<int, 4> pixelAt(const std::vector<std::uint8_t>& pixels, int x, int yFromTop)

@@ -1,6 +1,7 @@
 #include "ui/framework/ShaderRegistry.h"
 
 #include "ui/framework/BasicWidgetPrograms.h"
+#include "ui/framework/BloomPrograms.h"
 #include "ui/framework/CharacterPadPrograms.h"
 #include "ui/framework/CurveDisplayPrograms.h"
 #include "ui/framework/DelayControlPrograms.h"
@@ -51,7 +52,10 @@ const std::vector<ProgramSourceFunction>& registrationTable()
         bellQProgram,
         strengthSliderProgram,
         tesselDisplayProgram,
-        // the four bloom programs go here
+        bloomKawaseDownProgram,
+        bloomKawaseDownBrightpassProgram,
+        bloomKawaseUpProgram,
+        bloomCompositeProgram,
         bandpassComponentProgram,
         feedbackSliderProgram,
         xyPadProgram,
