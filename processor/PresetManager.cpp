@@ -46,6 +46,7 @@ PresetManager::PresetManager(APVTSInterface* apvtsToUse, const std::string& prod
     : apvts(apvtsToUse),
       converter(std::move(converterToUse)),
       io(std::move(ioToUse)),
+      parameterIds(converter->getParameterIds()),
       presets(std::make_shared<const PresetList>())
 {
     if (io == nullptr)
@@ -151,10 +152,9 @@ std::string PresetManager::getCurrentPresetPath() const
 
 std::vector<float> PresetManager::captureParameterValues() const
 {
-    const auto ids = converter->getParameterIds();
     std::vector<float> values;
-    values.reserve(ids.size());
-    for (const auto& id : ids)
+    values.reserve(parameterIds.size());
+    for (const auto& id : parameterIds)
         values.push_back(apvts->getParameterValue(id));
     return values;
 }

@@ -90,6 +90,8 @@ private:
     APVTSInterface* apvts;
     std::unique_ptr<PresetConverterInterface> converter;
     std::shared_ptr<PresetIOInterface> io;
+    // The converter's identifier order, taken once: the marker is recomputed for every flushed parameter.
+    std::vector<std::string> parameterIds;
 
     mutable std::mutex mutex;
     std::string currentPresetPath;

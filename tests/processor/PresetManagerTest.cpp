@@ -440,3 +440,41 @@ TEST(PresetManagerLifetime, CreatesTheDataFolderWhenNoFileAccessIsGiven)
     }
     ::setenv("HOME", previousHome.toRawUTF8(), 1);
 }
+
+TEST_F(Presets, StateBlockCarriesTheCurrentPresetAndItsMarkerToANewInstance)
+{
+    ::testing::internal::CaptureStdout();
+    const auto saved = save(folder.getChildFile("Carried.preset"));
+    ::testing::internal::GetCapturedStdout();
+
+    for (const bool modified : { false, true })
+    {
+        parameter("Mix").setValueNotifyingHost(modified ? 0.9f : parameter("Mix").getValue());
+        if (!modified)
+            manager().loadPreset(saved);
+        ASSERT_EQ(manager().isModified(), modified);
+        juce::MemoryBlock block;
+        processor.getStateInformation(block);
+        const auto state = nlohmann::json::parse(block.toString().toStdString());
+        EXPECT_EQ(state.at("__preset_name"), saved.path);
+        EXPECT_EQ(state.at("__preset_modified"), modified);
+
+        AudioPluginAudioProcessor restored;
+        std::vector<LoadableFileInfo> restoredChanges;
+        restored.getPresetManager().setOnPresetChanged([&](const LoadableFileInfo& info) { restoredChanges.push_back(info); });
+        restored.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_FALSE(restored.isLoadingState.load());
+        EXPECT_EQ(restored.getPresetManager().getCurrentPresetInfo().name, "Carried");
+        EXPECT_EQ(restored.getPresetManager().isModified(), modified);
+        ASSERT_EQ(restoredChanges.size(), 1u);
+        EXPECT_EQ(restoredChanges[0].path, saved.path);
+        restored.getPresetManager().setOnPresetChanged({});
+    }
+
+    // A refused block leaves the flag down and the manager untouched.
+    ::testing::internal::CaptureStderr();
+    processor.setStateInformation("{]", 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().rfind("Error when loading state information: ", 0), 0u);
+    EXPECT_FALSE(processor.isLoadingState.load());
+    EXPECT_EQ(manager().getCurrentPresetPath(), saved.path);
+}
