@@ -3,6 +3,9 @@
 #include "ui/framework/ShaderSources.h"
 #include "ui/framework/WidgetBodySteps.h"
 
+#include <initializer_list>
+#include <string>
+
 namespace
 {
 constexpr std::string_view padFrameSteps = R"glsl(
@@ -620,56 +623,75 @@ float curveHeight(float x)
 }
 )glsl";
 
+
+// The frame every pad shares (local frame, hover scales, rounded background, marker, final pass), then the pad's
+// own pieces.
+std::string padBody(std::initializer_list<std::string_view> ownPieces)
+{
+    std::string body = joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps});
+    body += joinBodyPieces(ownPieces);
+    return body;
+}
+
+ShaderProgramSource padProgram(std::string name, std::initializer_list<std::string_view> ownPieces)
+{
+    using enum ShaderSnippet;
+    return makeWidgetProgram(std::move(name), {transform, line, blend, rectangleSdf, ringSdf, greyscale, tween},
+                             padBody(ownPieces));
+}
 } // namespace
 
 ShaderProgramSource tubePadProgram()
 {
-    return makeWidgetProgram("tube_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, tubeBody}));
+    return padProgram("tube_shader", {valueMarkerSteps, tubeBody});
 }
 
 ShaderProgramSource bbdPadProgram()
 {
-    return makeWidgetProgram("bbd_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, bbdBody, curvePlotSteps}));
+    return padProgram("bbd_shader", {valueMarkerSteps, bbdBody, curvePlotSteps});
 }
 
 ShaderProgramSource saturationPadProgram()
 {
-    return makeWidgetProgram("saturation_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, saturationBody, curvePlotSteps, heightCurvePointSteps}));
+    return padProgram("saturation_shader", {saturationBody, curvePlotSteps, heightCurvePointSteps});
 }
 
 ShaderProgramSource pitchShiftPadProgram()
 {
-    return makeWidgetProgram("pitch_shift_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, noteRowSteps, pitchShiftBody}));
+    return padProgram("pitch_shift_shader", {valueMarkerSteps, noteRowSteps, pitchShiftBody});
 }
 
 ShaderProgramSource frequencyShiftPadProgram()
 {
-    return makeWidgetProgram("frequency_shift_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, noteRowSteps, frequencyShiftBody}));
+    return padProgram("frequency_shift_shader", {valueMarkerSteps, noteRowSteps, frequencyShiftBody});
 }
 
 ShaderProgramSource bitcrusherPadProgram()
 {
-    return makeWidgetProgram("bitcrusher_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, bitcrusherBody, curvePlotSteps, heightCurvePointSteps}));
+    return padProgram("bitcrusher_shader", {bitcrusherBody, curvePlotSteps, heightCurvePointSteps});
 }
 
 ShaderProgramSource disperserPadProgram()
 {
-    return makeWidgetProgram("disperser_shader", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::blend, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, disperserBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("disperser_shader",
+                             {transform, spline, line, rectangleSdf, ringSdf, blend, greyscale, tween},
+                             padBody({valueMarkerSteps, disperserBody}));
 }
 
 ShaderProgramSource flangerPadProgram()
 {
-    return makeWidgetProgram("flanger_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, flangerBody, curvePlotSteps, heightCurvePointSteps}));
+    return padProgram("flanger_shader", {valueMarkerSteps, flangerBody, curvePlotSteps, heightCurvePointSteps});
 }
 
 ShaderProgramSource chorusPadProgram()
 {
-    return makeWidgetProgram("chorus_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, chorusBody}));
+    return padProgram("chorus_shader", {valueMarkerSteps, chorusBody});
 }
 
 ShaderProgramSource flutterPadProgram()
 {
-    return makeWidgetProgram("flutter_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps, valueMarkerSteps, flutterBody, curvePlotSteps, heightCurvePointSteps}));
+    return padProgram("flutter_shader", {valueMarkerSteps, flutterBody, curvePlotSteps, heightCurvePointSteps});
 }
 
 void addTubeShader(juce::OpenGLContext& context, ShaderCache& cache)

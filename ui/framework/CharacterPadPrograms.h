@@ -1,5 +1,8 @@
 #pragma once
 
+// The ten character pads: each draws a small picture of its character driven by the pad's two values, marks the
+// values with a white ring, and shares one frame (hover and press scales, rounded background, greyed when bypassed).
+
 #include "ui/framework/ShaderProgramSource.h"
 
 class ShaderCache;

@@ -204,17 +204,24 @@ void main()
 
 ShaderProgramSource tesselDisplayProgram()
 {
-    return makeWidgetProgram("tesselDisplay", {ShaderSnippet::transform, ShaderSnippet::rectangleSdf, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, tesselDisplayBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("tesselDisplay", {transform, rectangleSdf, line, blend, greyscale, tween},
+                             joinBodyPieces({localFrameSteps, tesselDisplayBody}));
 }
 
 ShaderProgramSource bandpassComponentProgram()
 {
-    return makeWidgetProgram("bandpassComponentShader", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, bandpassBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("bandpassComponentShader",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({localFrameSteps, hoverScaleSteps, bandpassBody}));
 }
 
 ShaderProgramSource xyPadProgram()
 {
-    return makeWidgetProgram("xy_pad", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, xyPadBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("xy_pad", {transform, line, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({localFrameSteps, hoverScaleSteps, xyPadBody}));
 }
 
 void addTesselDisplayShader(juce::OpenGLContext& context, ShaderCache& cache)

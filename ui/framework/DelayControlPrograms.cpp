@@ -157,22 +157,31 @@ void main()
 
 ShaderProgramSource feedbackSliderProgram()
 {
-    return makeWidgetProgram("feedbackSliderShader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::ringSdf, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, ringRowBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("feedbackSliderShader", {transform, line, ringSdf, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({localFrameSteps, hoverScaleSteps, ringRowBody}));
 }
 
 ShaderProgramSource balanceSliderProgram()
 {
-    return makeWidgetProgram("balanceSliderShader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::ringSdf, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, balanceBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("balanceSliderShader", {transform, line, ringSdf, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({localFrameSteps, hoverScaleSteps, balanceBody}));
 }
 
 ShaderProgramSource pingPongPanSliderProgram()
 {
-    return makeWidgetProgram("pingPongPanSliderShader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::ringSdf, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({localFrameSteps, hoverScaleSteps, pingPongBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("pingPongPanSliderShader",
+                             {transform, line, ringSdf, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({localFrameSteps, hoverScaleSteps, pingPongBody}));
 }
 
 ShaderProgramSource noneDelayProgram()
 {
-    return makeWidgetProgram("noneDelayShader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale}, joinBodyPieces({localFrameSteps, noneDelayBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("noneDelayShader", {transform, line, blend, rectangleSdf, greyscale},
+                             joinBodyPieces({localFrameSteps, noneDelayBody}));
 }
 
 void addFeedbackSliderShader(juce::OpenGLContext& context, ShaderCache& cache)

@@ -1,5 +1,8 @@
 #pragma once
 
+// The mode panels' delay controls: the balance slider, the ping-pong pan strip, the no-delay strip and the row of
+// fading rings ("feedbackSliderShader", registered although no control draws it).
+
 #include "ui/framework/ShaderProgramSource.h"
 
 class ShaderCache;

@@ -195,27 +195,37 @@ void main()
 
 ShaderProgramSource phaseIconProgram()
 {
-    return makeWidgetProgram("phase_icon", {ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::line, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, phaseIconBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("phase_icon", {transform, blend, rectangleSdf, line, ringSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, phaseIconBody}));
 }
 
 ShaderProgramSource oversamplingBackgroundProgram()
 {
-    return makeWidgetProgram("oversamplingBackground", {ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::line, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, oversamplingBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("oversamplingBackground", {transform, blend, rectangleSdf, line, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, oversamplingBody}));
 }
 
 ShaderProgramSource gainInOutProgram()
 {
-    return makeWidgetProgram("gain_in_out", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, gainInOutBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("gain_in_out", {line, transform, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, gainInOutBody}));
 }
 
 ShaderProgramSource strengthSliderProgram()
 {
-    return makeWidgetProgram("strength_slider", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, strengthSliderBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("strength_slider", {line, transform, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, strengthSliderBody}));
 }
 
 ShaderProgramSource keytrackButtonProgram()
 {
-    return makeWidgetProgram("keytrack_button_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::greyscale, ShaderSnippet::rectangleSdf, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, keytrackButtonBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("keytrack_button_shader", {transform, line, blend, greyscale, rectangleSdf, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, keytrackButtonBody}));
 }
 
 void addPhaseIconShader(juce::OpenGLContext& context, ShaderCache& cache)

@@ -1,5 +1,8 @@
 #pragma once
 
+// The footer's phase button and mix and oversampling bars, the gain faders with their meters, the modes' strength
+// sliders and the keytracking button.
+
 #include "ui/framework/ShaderProgramSource.h"
 
 class ShaderCache;

@@ -107,27 +107,38 @@ void main()
 
 ShaderProgramSource menuIconProgram()
 {
-    return makeWidgetProgram("menu_icon", {ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::line, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, menuIconBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("menu_icon", {transform, blend, line, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, menuIconBody}));
 }
 
 ShaderProgramSource presetMenuSliderProgram()
 {
-    return makeWidgetProgram("preset_menu_slider", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, presetMenuSliderBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("preset_menu_slider", {line, transform, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps,
+                                             presetMenuSliderBody}));
 }
 
 ShaderProgramSource presetLeftProgram()
 {
-    return makeWidgetProgram("preset_left", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsLeftBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("preset_left", {line, transform, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsLeftBody}));
 }
 
 ShaderProgramSource presetRightProgram()
 {
-    return makeWidgetProgram("preset_right", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsRightBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("preset_right", {line, transform, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsRightBody}));
 }
 
 ShaderProgramSource linkIconProgram()
 {
-    return makeWidgetProgram("linkIconShader", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::greyscale}, joinBodyPieces({widgetFrameSteps, linkIconBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("linkIconShader", {line, transform, blend, greyscale},
+                             joinBodyPieces({widgetFrameSteps, linkIconBody}));
 }
 
 void addMenuIconShader(juce::OpenGLContext& context, ShaderCache& cache)

@@ -1,5 +1,7 @@
 #pragma once
 
+// The header's menu button and preset arrows, the preset menu's scroll slider and the link button.
+
 #include "ui/framework/ShaderProgramSource.h"
 
 class ShaderCache;

@@ -162,7 +162,8 @@ void main()
 
     vec4 col = vec4(0.0);
     float railHeight = 0.15 * size.y * widthScale;
-    col = blendNormal(col, u_color_rail * railScale, Box(p, size / 2.0, vec2(0.8 * size.x, railHeight), railHeight / 2.0));
+    col = blendNormal(col, u_color_rail * railScale,
+                      Box(p, size / 2.0, vec2(0.8 * size.x, railHeight), railHeight / 2.0));
     float dotRadius = 0.2 * k * widthScale;
     for (int i = -3; i <= 3; ++i)
     {
@@ -197,8 +198,10 @@ void main()
     vec2 handleSize = vec2(0.35 * k * lw, 3.0 * k * sqrt(lw));
     float handleRadius = min(0.3 * k, handleSize.x / 2.0);
     float offset = 0.8 * size.x * u_value * 0.5;
-    col = blendNormal(col, u_color * handleScale, Box(p, vec2(size.x / 2.0 - offset, size.y / 2.0), handleSize, handleRadius));
-    col = blendNormal(col, u_color * handleScale, Box(p, vec2(size.x / 2.0 + offset, size.y / 2.0), handleSize, handleRadius));
+    col = blendNormal(col, u_color * handleScale,
+                      Box(p, vec2(size.x / 2.0 - offset, size.y / 2.0), handleSize, handleRadius));
+    col = blendNormal(col, u_color * handleScale,
+                      Box(p, vec2(size.x / 2.0 + offset, size.y / 2.0), handleSize, handleRadius));
     color = to_greyscale_if_bypassed(col);
 }
 )glsl";
@@ -431,13 +434,17 @@ void main()
     vec4 c = vec4(u_color.rgb * colorScale, 1.0);
     float w = 0.11 * widthScale;
     if (u_value < 0.5)
-        col = polyline(col, s, c, w, vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.8), vec2(0.75, 0.2), vec2(1.0, 0.5), vec2(0.0)), 4);
+        col = polyline(col, s, c, w,
+                       vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.8), vec2(0.75, 0.2), vec2(1.0, 0.5), vec2(0.0)), 4);
     else if (u_value < 1.5)
-        col = polyline(col, s, c, w, vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.2), vec2(0.75, 0.8), vec2(1.0, 0.5), vec2(0.0)), 4);
+        col = polyline(col, s, c, w,
+                       vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.2), vec2(0.75, 0.8), vec2(1.0, 0.5), vec2(0.0)), 4);
     else if (u_value < 2.5)
-        col = polyline(col, s, c, w, vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.8), vec2(0.5, 0.5), vec2(0.75, 0.8), vec2(1.0, 0.5)), 5);
+        col = polyline(col, s, c, w,
+                       vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.8), vec2(0.5, 0.5), vec2(0.75, 0.8), vec2(1.0, 0.5)), 5);
     else if (u_value < 3.5)
-        col = polyline(col, s, c, w, vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.2), vec2(0.5, 0.5), vec2(0.75, 0.2), vec2(1.0, 0.5)), 5);
+        col = polyline(col, s, c, w,
+                       vec2[5](vec2(0.0, 0.5), vec2(0.25, 0.2), vec2(0.5, 0.5), vec2(0.75, 0.2), vec2(1.0, 0.5)), 5);
     color = to_greyscale_if_bypassed(col);
 }
 )glsl";
@@ -476,77 +483,117 @@ void main()
 
 ShaderProgramSource basicProgram()
 {
+    using enum ShaderSnippet;
     return makeWidgetProgram("basic_shader", {}, joinBodyPieces({basicBody}));
 }
 
 ShaderProgramSource tooltipProgram()
 {
-    return makeWidgetProgram("tooltip", {ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::line, ShaderSnippet::greyscale}, joinBodyPieces({widgetFrameSteps, widgetBoxSteps, tooltipBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("tooltip", {transform, blend, rectangleSdf, line, greyscale},
+                             joinBodyPieces({widgetFrameSteps, widgetBoxSteps, tooltipBody}));
 }
 
 ShaderProgramSource frequencySliderProgram()
 {
-    return makeWidgetProgram("frequency_slider", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencySliderBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("frequency_slider", {line, transform, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencySliderBody}));
 }
 
 ShaderProgramSource qSliderProgram()
 {
-    return makeWidgetProgram("q_slider", {ShaderSnippet::line, ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::distanceToLineSegment, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, curveDistanceSteps, qSliderBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("q_slider",
+                             {line, transform, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, curveDistanceSteps,
+                                             qSliderBody}));
 }
 
 ShaderProgramSource frequencyRangeSliderProgram()
 {
-    return makeWidgetProgram("frequencyRangeSlider", {ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::line, ShaderSnippet::spline, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetBoxSteps, frequencyRangeBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("frequencyRangeSlider", {transform, blend, line, spline, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetBoxSteps, frequencyRangeBody}));
 }
 
 ShaderProgramSource frequencyOffsetSliderProgram()
 {
-    return makeWidgetProgram("frequency_offset_slider_shader", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::ringSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencyOffsetBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("frequency_offset_slider_shader",
+                             {transform, spline, line, blend, rectangleSdf, ringSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencyOffsetBody}));
 }
 
 ShaderProgramSource frequencyDistributionWidthSliderProgram()
 {
-    return makeWidgetProgram("addFrequencyDistributionWidthSliderShader", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, distributionWidthBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("addFrequencyDistributionWidthSliderShader",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps,
+                                             distributionWidthBody}));
 }
 
 ShaderProgramSource frequencySkewSliderProgram()
 {
-    return makeWidgetProgram("frequency_skew_slider_shader", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::distanceToLineSegment, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, frequencySkewBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("frequency_skew_slider_shader",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps,
+                                             frequencySkewBody}));
 }
 
 ShaderProgramSource qSkewSliderProgram()
 {
-    return makeWidgetProgram("q_skew_slider_shader", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::distanceToLineSegment, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, qSkewBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("q_skew_slider_shader",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, qSkewBody}));
 }
 
 ShaderProgramSource filterSorterButtonProgram()
 {
-    return makeWidgetProgram("filter_sorter_button_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, filterSorterBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("filter_sorter_button_shader", {transform, line, blend, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, filterSorterBody}));
 }
 
 ShaderProgramSource foldbackButtonProgram()
 {
-    return makeWidgetProgram("foldback_button_shader", {ShaderSnippet::transform, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, foldbackBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("foldback_button_shader", {transform, line, blend, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, foldbackBody}));
 }
 
 ShaderProgramSource delaySliderProgram()
 {
-    return makeWidgetProgram("delay_slider", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::greyscale, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, delaySliderBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("delay_slider", {transform, spline, line, blend, greyscale, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, delaySliderBody}));
 }
 
 ShaderProgramSource eqComponentProgram()
 {
-    return makeWidgetProgram("eqComponent", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::distanceToLineSegment, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, eqComponentBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("eqComponent",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, eqComponentBody}));
 }
 
 ShaderProgramSource spreadEqPatternProgram()
 {
-    return makeWidgetProgram("spreadEQPattern", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::distanceToLineSegment, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, spreadEqBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("spreadEQPattern",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, spreadEqBody}));
 }
 
 ShaderProgramSource bellQProgram()
 {
-    return makeWidgetProgram("bellq", {ShaderSnippet::transform, ShaderSnippet::spline, ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::rectangleSdf, ShaderSnippet::greyscale, ShaderSnippet::distanceToLineSegment, ShaderSnippet::tween}, joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, bellQBody}));
+    using enum ShaderSnippet;
+    return makeWidgetProgram("bellq",
+                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
+                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, bellQBody}));
 }
 
 void addBasicShader(juce::OpenGLContext& context, ShaderCache& cache)

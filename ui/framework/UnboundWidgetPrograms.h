@@ -1,5 +1,7 @@
 #pragma once
 
+// Programs that belong to the library and are built with it although no control of the editor draws with them.
+
 #include "ui/framework/ShaderProgramSource.h"
 
 class ShaderCache;
