@@ -93,7 +93,8 @@ std::vector<ProgramSample> drawnProgramSamples()
             own(p);
         };
     };
-    samples.push_back(sample("balanceSliderShader", 200, 40, delayControl([](auto& p) { p.setUniform("u_value", 0.3f); })));
+    samples.push_back(
+        sample("balanceSliderShader", 200, 40, delayControl([](auto& p) { p.setUniform("u_value", 0.3f); })));
     samples.push_back(sample("pingPongPanSliderShader", 200, 40, delayControl([](auto& p) {
                                  p.setUniform("u_pingValue", 0.2f);
                                  p.setUniform("u_pongValue", 0.75f);

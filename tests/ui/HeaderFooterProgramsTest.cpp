@@ -183,7 +183,8 @@ TEST_F(HeaderFooterPrograms, GainStripDrawsTicksMetersAndHandle)
                         {0.5f * foreground[0], 0.5f * foreground[1], 0.5f * foreground[2],
                          0.8f * (0.5f + 0.4f * 150.5f / 200.0f)}));
 
-    EXPECT_TRUE(pixelIs(draw(gainStrip(0.5f, -1, -1, StandardUniforms().hovered())), 20, 113, scaled(foreground, 1.2f)));
+    EXPECT_TRUE(
+        pixelIs(draw(gainStrip(0.5f, -1, -1, StandardUniforms().hovered())), 20, 113, scaled(foreground, 1.2f)));
     EXPECT_TRUE(pixelIs(draw(gainStrip(0.5f, -1, -1, pressed())), 20, 113, scaled(foreground, 0.95f)));
 }
 

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace
 {
-// The library of programs in registration order.
+// The library of programs in registration order: 49 names, all distinct.
 const std::vector<std::string> registrationOrder {
     "flat_color", "basic_shader", "gain_in_out", "tooltip", "tooltip_flat_color", "linkIconShader", "freetype",
     "phase_icon", "oversamplingBackground", "preset_menu_slider", "preset_left", "preset_right", "menu_icon",
@@ -21,17 +19,6 @@ const std::vector<std::string> registrationOrder {
     "saturation_shader", "bitcrusher_shader", "flutter_shader", "tube_shader", "bbd_shader", "flanger_shader",
     "pitch_shift_shader", "frequency_shift_shader", "balanceSliderShader", "pingPongPanSliderShader",
     "noneDelayShader", "keytrack_button_shader", "disperser_shader"};
-
-bool isBloomProgram(const std::string& name)
-{
-    return name.rfind("bloom_", 0) == 0;
-}
-
-std::vector<std::string> withoutBloom(std::vector<std::string> names)
-{
-    names.erase(std::remove_if(names.begin(), names.end(), isBloomProgram), names.end());
-    return names;
-}
 } // namespace
 
 TEST(ProgramRegistration, TheLibraryHoldsEveryProgramOnceInRegistrationOrder)
@@ -40,17 +27,7 @@ TEST(ProgramRegistration, TheLibraryHoldsEveryProgramOnceInRegistrationOrder)
     std::vector<std::string> names;
     for (const auto& source : allShaderProgramSources())
         names.push_back(source.name);
-
-    // The bloom pass brings its four programs; they stand between the display and the band-pass editor.
-    const auto bloomCount = std::count_if(names.begin(), names.end(), isBloomProgram);
-    if (bloomCount == 0)
-    {
-        EXPECT_EQ(names, withoutBloom(registrationOrder));
-    }
-    else
-    {
-        EXPECT_EQ(names, registrationOrder);
-    }
+    EXPECT_EQ(names, registrationOrder);
 }
 
 TEST(ProgramRegistration, RegisteringAllProgramsBuildsEveryOneSilently)
@@ -72,7 +49,7 @@ TEST(ProgramRegistration, RegisteringAllProgramsBuildsEveryOneSilently)
     EXPECT_EQ(failed, std::vector<std::string> {});
     EXPECT_EQ(errors, "");
     const auto sources = allShaderProgramSources();
-    EXPECT_EQ(cache.size(), sources.size());
+    EXPECT_EQ(cache.size(), 49u);
     for (const auto& source : sources)
     {
         EXPECT_TRUE(cache.contains(source.name)) << source.name;
