@@ -133,3 +133,26 @@ TEST_F(CurveDisplayPrograms, BandpassBrightensWhenPressedAndWidensWhenHovered)
     EXPECT_TRUE(pixelIs(draw(bandpass(zeroDb, StandardUniforms().hovered())), 60, 52, scaled(curve, 1.2f)));
     EXPECT_TRUE(pixelIsNot(draw(bandpass(zeroDb)), 60, 52, curve));
 }
+
+TEST_F(CurveDisplayPrograms, XyPadHandleStaysOnItsGridWhateverTheValues)
+{
+    // 200 x 100: the grid spans 10..190 by 5..95 pixels, lines every quarter; handle radius 6 at rest.
+    const auto padAt = [&](float x, float y) {
+        ProgramDraw d;
+        d.program = "xy_pad";
+        d.standard.color = foreground;
+        d.setUniforms = [=](juce::OpenGLShaderProgram& p) {
+            p.setUniform("u_valueX", x);
+            p.setUniform("u_valueY", y);
+            p.setUniform("u_colorBackground", background[0], background[1], background[2], background[3]);
+            p.setUniform("u_colorGridLines", grid[0], grid[1], grid[2], grid[3]);
+        };
+        return draw(d);
+    };
+    const auto lowerLeft = padAt(0.0f, 0.0f);
+    EXPECT_TRUE(pixelIs(lowerLeft, 10, 5, foreground)) << "on the grid's lower-left crossing";
+    EXPECT_TRUE(pixelIs(lowerLeft, 55, 50, grid));
+    EXPECT_TRUE(pixelIs(lowerLeft, 77, 30, background));
+    EXPECT_TRUE(pixelIs(padAt(-1.0f, 2.0f), 10, 94, foreground)) << "values beyond 0..1 hold it on the border";
+    EXPECT_TRUE(pixelIs(padAt(0.5f, 0.5f), 100, 50, foreground));
+}
