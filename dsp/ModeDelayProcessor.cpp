@@ -117,7 +117,8 @@ void ModeDelayProcessor::setParameters(const ModeParameters& p)
         if (p.character != parameters.character)
         {
             // A unit that comes back into use starts clean instead of playing what it held when it was last
-            // selected, unless it is still sounding as the old side of a running crossfade.
+            // selected, unless it is still sounding as the old side of a running crossfade. The delay-line
+            // characters are not reset: they keep hearing their input while idle (feedIdleDelayCharacters).
             if (!(characterFade < 1.0f && p.character == oldCharacter))
                 resetCharacter(p.character);
             oldCharacter = parameters.character;
@@ -215,6 +216,7 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
         const float delaySeconds = delayTime.getNextValue();
         const float readDelay = readDelaySamples(delaySeconds, character);
         const float typeFade = delayTypeFade;
+        feedIdleDelayCharacters(type, a, b, delaySeconds);
 
         float frame[2];
         float line[2] = { 0.0f, 0.0f };
@@ -342,8 +344,15 @@ void ModeDelayProcessor::prepareCharacters(double rate, int maxBlockSamples, int
 
 void ModeDelayProcessor::resetCharacters()
 {
-    for (uint8_t character = CharacterType::tube; character <= CharacterType::flutter; ++character)
-        resetCharacter(character);
+    tube.reset();
+    saturation.reset();
+    bbd.reset();
+    frequencyShifter->reset();
+    bitcrusher.reset();
+    disperser.reset();
+    flanger.reset();
+    flutter.reset();
+    chorus.reset();
 }
 
 void ModeDelayProcessor::resetCharacter(uint8_t character)
@@ -353,15 +362,51 @@ void ModeDelayProcessor::resetCharacter(uint8_t character)
     case CharacterType::tube: tube.reset(); break;
     case CharacterType::bbd: bbd.reset(); break;
     case CharacterType::saturation: saturation.reset(); break;
-    case CharacterType::pitchShift: break;
     case CharacterType::frequencyShift: frequencyShifter->reset(); break;
     case CharacterType::bitcrusher: bitcrusher.reset(); break;
     case CharacterType::disperser: disperser.reset(); break;
-    case CharacterType::flanger: flanger.reset(); break;
-    case CharacterType::chorus: chorus.reset(); break;
-    case CharacterType::flutter: flutter.reset(); break;
+    // Flanger, chorus and flutter are kept fed while idle instead: clearing their lines on selection would leave a
+    // gap of silence as long as their delay, ended by a hard onset.
     default: break;
     }
+}
+
+void ModeDelayProcessor::feedIdleDelayCharacters(uint8_t type, float a, float b, float delaySeconds)
+{
+    const bool fading = characterFade < 1.0f;
+    const auto idle = [&](uint8_t c) { return c != parameters.character && !(fading && c == oldCharacter); };
+
+    // Each idle unit hears what it would hear when selected: the line at its own latency-compensated delay (read
+    // without moving the read position), or the band-passed input when the mode has no delay.
+    float undelayed[2] = { a, b };
+    bool undelayedRead = type == DelayType::none;
+    const auto feed = [&](uint8_t c)
+    {
+        float frame[2];
+        if (type != DelayType::none && characterLatency(c) != 0)
+        {
+            const float readDelay = readDelaySamples(delaySeconds, c);
+            frame[0] = delayLine.popSample(0, readDelay, false);
+            frame[1] = delayLine.popSample(1, readDelay, false);
+        }
+        else
+        {
+            if (!undelayedRead)
+            {
+                const float readDelay = readDelaySamples(delaySeconds, c);
+                undelayed[0] = delayLine.popSample(0, readDelay, false);
+                undelayed[1] = delayLine.popSample(1, readDelay, false);
+                undelayedRead = true;
+            }
+            frame[0] = undelayed[0];
+            frame[1] = undelayed[1];
+        }
+        processCharacter(c, frame);
+    };
+
+    for (const uint8_t c : { CharacterType::flanger, CharacterType::chorus, CharacterType::flutter })
+        if (idle(c))
+            feed(c);
 }
 
 void ModeDelayProcessor::setCharacterParameters(const ModeParameters& p)

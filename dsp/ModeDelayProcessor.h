@@ -58,6 +58,7 @@ private:
     void resetCharacters();
     void setCharacterParameters(const ModeParameters& parameters);
     void resetCharacter(uint8_t character);
+    void feedIdleDelayCharacters(uint8_t delayType, float a, float b, float delaySeconds);
     int characterLatency(uint8_t character) const noexcept;
 
     float readDelaySamples(float delaySeconds, uint8_t character) const noexcept;
