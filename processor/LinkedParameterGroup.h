@@ -58,7 +58,8 @@ public:
 
         // The framework hands listeners the value as it was requested, not as the parameter keeps it.
         const float value = juce::jlimit(0.0f, 1.0f, newValue);
-        if (!updatingValues && isEditorChangeOnMessageThread() && linkCondition())
+        // The thread is checked first: the plain flags below belong to the message thread.
+        if (isEditorChangeOnMessageThread() && !updatingValues && linkCondition())
         {
             const float delta = value - lastValues[static_cast<size_t>(source)].load();
             const juce::ScopedValueSetter<bool> updating(updatingValues, true);
@@ -71,7 +72,8 @@ public:
 
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override
     {
-        if (updatingGestures)
+        // Gestures are the editor's and the groups' own, on the message thread; nothing else is forwarded.
+        if (!juce::MessageManager::existsAndIsCurrentThread() || updatingGestures)
             return;
         const int source = findMember(parameterIndex);
         if (source < 0)
@@ -79,7 +81,7 @@ public:
 
         if (gestureIsStarting)
         {
-            if (!isEditorChangeOnMessageThread() || !linkCondition())
+            if (!EditorChangeScope::isActiveOnThisThread() || !linkCondition())
                 return;
             gestureActive = true;
             forwardGesture(source, true);
@@ -91,9 +93,6 @@ public:
             forwardGesture(source, false);
         }
     }
-
-    float getLastValue(size_t member) const { return lastValues[member].load(); }
-    bool isGestureActive() const { return gestureActive; }
 
 private:
     static bool isEditorChangeOnMessageThread()
