@@ -478,3 +478,49 @@ TEST_F(Presets, StateBlockCarriesTheCurrentPresetAndItsMarkerToANewInstance)
     EXPECT_FALSE(processor.isLoadingState.load());
     EXPECT_EQ(manager().getCurrentPresetPath(), saved.path);
 }
+
+TEST_F(Presets, StaysConsistentWhenRestoreLoadAndDrawingMeet)
+{
+    for (const char* name : { "One", "Two", "Three" })
+        folder.getChildFile(juce::String(name) + ".preset").replaceWithText(preset(R"("Mix":0.25)"));
+    manager().refreshPresetList();
+    const auto list = manager().getPresets();
+    ASSERT_EQ(list->size(), 3u);
+
+    std::atomic<bool> running{ true };
+    std::thread host([&] {
+        for (int i = 0; i < 100; ++i)
+            manager().restoreFromState(
+                { { "__preset_name", (*list)[static_cast<size_t>(i) % 3].path }, { "__preset_modified", i % 2 == 0 } });
+    });
+    std::thread render([&] {
+        while (running)
+        {
+            const auto presets = manager().getPresets();
+            const auto current = manager().getCurrentPresetInfo();
+            EXPECT_TRUE(current.path.empty() || current.name == "One" || current.name == "Two" || current.name == "Three");
+            for (const auto& entry : *presets)
+                EXPECT_FALSE(entry.path.empty());
+        }
+    });
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 100; ++i)
+    {
+        manager().loadPreset((*list)[static_cast<size_t>(i) % 3]);
+        manager().refreshPresetList();
+        pumpMessages(1);
+    }
+    host.join();
+    running = false;
+    render.join();
+    pumpMessages(20);
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+
+    // Afterwards everything agrees again: a load leaves the named preset current and unmodified.
+    manager().loadPreset((*list)[1]);
+    EXPECT_EQ(manager().getCurrentPresetIndex(), 1);
+    EXPECT_FALSE(manager().isModified());
+    EXPECT_EQ(manager().getPresets()->size(), 3u);
+}
