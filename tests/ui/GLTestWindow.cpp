@@ -99,9 +99,10 @@ void GLTestWindow::runOnRenderThread(const std::function<void()>& work)
 
 void GLTestWindow::renderFrame()
 {
-    const int before = renderedCount.load();
+    // Wait for a frame that started after this request, not one already under way.
+    const int request = ++frameRequests;
     context.triggerRepaint();
-    if (!pumpMessagesUntil([&] { return renderedCount.load() > before; }, 20000))
+    if (!pumpMessagesUntil([&] { return framesCompletedFor.load() >= request; }, 20000))
         throw std::runtime_error("no frame was rendered");
 }
 
@@ -159,11 +160,13 @@ void GLTestWindow::newOpenGLContextCreated()
 
 void GLTestWindow::renderOpenGL()
 {
+    const int request = frameRequests.load();
     if (onRender)
         onRender();
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
         recordError("glGetError after frame: " + std::to_string(e));
     ++renderedCount;
+    framesCompletedFor.store(request);
 }
 
 void GLTestWindow::openGLContextClosing()

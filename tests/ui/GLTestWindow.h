@@ -53,6 +53,7 @@ public:
     void openGLContextClosing() override;
 
 private:
+    std::atomic<int> frameRequests {0}, framesCompletedFor {0};
     std::mutex errorLock;
     std::vector<std::string> errors;
 };
