@@ -231,6 +231,23 @@ TEST_F(FrameworkGL, TextIsDrawnInEachFontInsideItsBox)
     EXPECT_NEAR(centred.getCentreX(), box.getCentreX(), 3);
     EXPECT_NEAR(centred.getCentreY(), box.getCentreY(), 2);
 
+    // Measuring, at the current font and size (0.5 in a 1030-wide parent).
+    float width = -1.0f, measured = -1.0f, empty = -1.0f;
+    const int advanceH = scene.services.fonts.getFont("OpenSansRegular").at(u'H').advance >> 6;
+    scene.window.runOnRenderThread([&] {
+        width = text.getTextWidth();
+        measured = text.measureText(L"HH", 10.0f);
+        empty = text.measureText(L"", 0.0f);
+    });
+    EXPECT_EQ(width, 4.0f * static_cast<float>(advanceH));
+    EXPECT_FLOAT_EQ(measured, 0.5f * (2.0f * static_cast<float>(advanceH) + 10.0f));
+    EXPECT_EQ(empty, 0.0f);
+
+    // An empty text draws nothing.
+    text.setText(L"");
+    scene.render();
+    EXPECT_TRUE(scene.litArea().isEmpty());
+
     // The icon code points draw in the custom face.
     text.setFontName("OpenSansRegularCustom");
     text.setTextUtf8("\xdc\x80 \xdc\x81");

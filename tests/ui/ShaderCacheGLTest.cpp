@@ -85,6 +85,30 @@ TEST_F(ShaderCacheGL, RegistersEveryProgramUnderItsNameAndReplacesOnTheNextRegis
     EXPECT_NE(cache.get("flat_color")->getProgramID(), 0u);
 }
 
+TEST_F(ShaderCacheGL, OneBrokenProgramDoesNotStopTheOthers)
+{
+    const std::vector<ProgramSourceFunction> programs {
+        flatColorProgram,
+        [] { return makeWidgetProgram("broken_one", {}, "\nvoid main() { color = 1.0; }\n"); },
+        [] () -> ShaderProgramSource { throw std::runtime_error("no text"); },
+        freetypeProgram,
+    };
+    std::vector<std::string> failed;
+    std::string logged;
+    window->runOnRenderThread([&] {
+        ::testing::internal::CaptureStderr();
+        failed = buildShaderPrograms(window->context, cache, programs);
+        logged = ::testing::internal::GetCapturedStderr();
+    });
+    EXPECT_EQ(failed, (std::vector<std::string> {"broken_one", ""}));
+    EXPECT_TRUE(cache.contains("flat_color"));
+    EXPECT_TRUE(cache.contains("freetype"));
+    EXPECT_FALSE(cache.contains("broken_one"));
+    EXPECT_NE(logged.find("compilation/linking of shader 'broken_one' failed\n"), std::string::npos);
+    EXPECT_NE(logged.find("no text"), std::string::npos);
+    window->takeGLErrors(); // the compile error, expected
+}
+
 TEST_F(ShaderCacheGL, ABrokenProgramIsReportedAndLeavesTheNameAsItWas)
 {
     const std::string goodFragment = assembleFragmentSource({}, "\nvoid main() { color = u_color; }\n");

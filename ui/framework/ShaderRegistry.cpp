@@ -17,8 +17,6 @@
 
 namespace
 {
-using ProgramSourceFunction = ShaderProgramSource (*)();
-
 // The registration order. Each entry makes the two texts of one program; the builders (addFlatColorShader ...)
 // compile the same texts one by one.
 const std::vector<ProgramSourceFunction>& registrationTable()
@@ -88,8 +86,14 @@ std::vector<ShaderProgramSource> allShaderProgramSources()
 
 std::vector<std::string> registerAllShaders(juce::OpenGLContext& context, ShaderCache& cache)
 {
+    return buildShaderPrograms(context, cache, registrationTable());
+}
+
+std::vector<std::string> buildShaderPrograms(juce::OpenGLContext& context, ShaderCache& cache,
+                                             const std::vector<ProgramSourceFunction>& programs)
+{
     std::vector<std::string> failed;
-    for (const auto makeSource : registrationTable())
+    for (const auto makeSource : programs)
     {
         std::string name;
         try
