@@ -2,6 +2,7 @@
 
 #include "ui/framework/BaseComponent.h"
 #include "ui/framework/MasterClockNone.h"
+#include "ui/framework/TextComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -238,4 +239,33 @@ TEST(BaseComponent, VisibilityComesFromThePredicateOrTheComponent)
     shown = false;
     control.publishRenderState();
     EXPECT_FALSE(control.copyRenderState().visible);
+}
+
+TEST(BaseComponent, HandCursorWhileHovered)
+{
+    ControlTestServices services;
+    ProbeComponent control(services.context);
+    control.useHandCursor = true;
+    control.mouseEnter(makeEvent(control, {}));
+    EXPECT_TRUE(control.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
+    control.mouseExit(makeEvent(control, {}));
+    EXPECT_TRUE(control.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+TEST(TextComponent, LetsClicksThroughToWhatLiesUnderIt)
+{
+    ControlTestServices services;
+    juce::Component parent;
+    parent.setBounds(0, 0, 400, 200);
+    ProbeComponent below(services.context);
+    TextComponent text(services.context, {});
+    parent.addAndMakeVisible(below);
+    parent.addAndMakeVisible(text); // in front
+    below.setBounds(0, 0, 400, 200);
+    text.setBounds(0, 0, 400, 200);
+    parent.setVisible(true);
+    EXPECT_EQ(parent.getComponentAt(100, 100), &below);
+    EXPECT_EQ(text.getText(), L"");
+    EXPECT_EQ(text.getFontName(), "OpenSansRegular");
+    parent.removeAllChildren();
 }

@@ -12,6 +12,8 @@ TextComponent::TextComponent(UIContext& c, VertexFunction function)
     : BaseComponent(c, std::move(function)), fonts(c.fonts)
 {
     setShaderName("freetype");
+    // A text only draws: clicks go to whatever lies under it.
+    setInterceptsMouseClicks(false, false);
 }
 
 TextComponent::Settings TextComponent::copySettings() const

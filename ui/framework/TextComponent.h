@@ -17,6 +17,7 @@ class FontCache;
 // control while it draws (font, alignment, scale, colour, draw bounds, text; then renderAndPark()). A setting a
 // user does not set keeps the previous user's value. The render thread never moves the component: the shared
 // renderer draws into its own render-thread rectangle (setDrawBounds), and parking moves only that rectangle.
+// A text never takes mouse clicks.
 class TextComponent : public BaseComponent
 {
 public:
