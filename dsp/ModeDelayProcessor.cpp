@@ -401,7 +401,12 @@ void ModeDelayProcessor::feedIdleDelayCharacters(uint8_t type, float a, float b,
             frame[0] = undelayed[0];
             frame[1] = undelayed[1];
         }
-        processCharacter(c, frame);
+        if (c == CharacterType::flanger)
+            flanger.feed(frame);
+        else if (c == CharacterType::chorus)
+            chorus.feed(frame);
+        else
+            flutter.feed(frame);
     };
 
     for (const uint8_t c : { CharacterType::flanger, CharacterType::chorus, CharacterType::flutter })

@@ -103,7 +103,10 @@ void BBDCharacter::process(const juce::dsp::ProcessContextReplacing<float>& cont
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        filter.setCutoffFrequency(cutoffSmoother.getNextValue());
+        // Retuning computes a tangent; it is done only while the cutoff moves.
+        const auto cutoff = cutoffSmoother.getNextValue();
+        if (cutoff != filter.getCutoffFrequency())
+            filter.setCutoffFrequency(cutoff);
         const auto noise = noiseSmoother.getNextValue();
         const auto mix = mixSmoother.getNextValue();
 

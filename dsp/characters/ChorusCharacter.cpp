@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-void ChorusCharacter::prepare(double newSampleRate, int maxBlockSamples, int)
+void ChorusCharacter::prepare(double newSampleRate, int, int)
 {
-    const auto maximumDelay = static_cast<int>(0.025 * newSampleRate);
-    for (auto* line : {&leftLine, &rightLine})
-    {
-        line->prepare({newSampleRate, static_cast<juce::uint32>(std::max(maxBlockSamples, 1)), 1});
-        line->setMaximumDelayInSamples(maximumDelay);
-    }
+    lines.prepare(2, static_cast<int>(0.025 * newSampleRate));
     lfo.prepare(newSampleRate);
     mixSmoother.reset(static_cast<int>(std::floor(0.01 * newSampleRate)));
     mixSmoother.setCurrentAndTargetValue(mix);
@@ -23,8 +18,7 @@ void ChorusCharacter::prepare(double newSampleRate, int maxBlockSamples, int)
 
 void ChorusCharacter::reset()
 {
-    leftLine.reset();
-    rightLine.reset();
+    lines.reset();
     lfo.reset();
     mixSmoother.setCurrentAndTargetValue(mixSmoother.getTargetValue());
     depthSmoother.setCurrentAndTargetValue(depthSmoother.getTargetValue());
@@ -56,22 +50,27 @@ void ChorusCharacter::processFrame(float* frame)
     lfo.advance();
     const auto phase = lfo.getPhase();
 
-    leftLine.pushSample(0, frame[0]);
-    rightLine.pushSample(0, frame[1]);
+    lines.write(0, frame[0]);
+    lines.write(1, frame[1]);
 
     const auto d = depthSmoother.getNextValue();
     const auto a = lfo.getValue(phase);
     const auto shifted = phase + 0.5f;
     const auto b = lfo.getValue(shifted - std::floor(shifted));
 
-    const auto leftDelay = std::clamp(sampleRate * (centreDelay + d * a) * 0.001f, 0.0f,
-                                      static_cast<float>(leftLine.getMaximumDelayInSamples()));
-    const auto rightDelay = std::clamp(0.001f * (centreDelay - d * b) * sampleRate, 0.0f,
-                                       static_cast<float>(rightLine.getMaximumDelayInSamples()));
-    const auto left = leftLine.popSample(0, leftDelay);
-    const auto right = rightLine.popSample(0, rightDelay);
+    const auto left = lines.read(0, sampleRate * (centreDelay + d * a) * 0.001f);
+    const auto right = lines.read(1, 0.001f * (centreDelay - d * b) * sampleRate);
+    lines.advance();
 
     const auto m = mixSmoother.getNextValue();
     frame[0] = left * m + (1.0f - m) * frame[0];
     frame[1] = right * m + (1.0f - m) * frame[1];
+}
+
+void ChorusCharacter::feed(const float* frame)
+{
+    lfo.advance();
+    lines.write(0, frame[0]);
+    lines.write(1, frame[1]);
+    lines.advance();
 }

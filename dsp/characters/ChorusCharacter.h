@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/characters/LinearDelayLine.h"
 #include "dsp/characters/Lfo.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -18,17 +19,18 @@ public:
     // Runs one stereo frame in place.
     void processFrame(float* frame);
 
+    // While another character plays: takes in one stereo frame and moves the sweep on, without producing output.
+    void feed(const float* frame);
+
     static constexpr float centreDelayMs = 8.0f;
 
 private:
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
-
     float mix = 0.5f;
     float depth = 4.0f;
     float rate = 0.5f;
     float centreDelay = centreDelayMs;
-    Line leftLine;
-    Line rightLine;
+    // One line per channel (left and right), each channel swept by its own modulation value.
+    LinearDelayLine lines;
     Lfo lfo;
     juce::SmoothedValue<float> mixSmoother;
     juce::SmoothedValue<float> depthSmoother;

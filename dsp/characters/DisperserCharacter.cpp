@@ -44,8 +44,7 @@ void DisperserCharacter::prepare(double newSampleRate, int, int)
 
 void DisperserCharacter::reset()
 {
-    for (auto& channel : sections)
-        channel.fill(SectionState{});
+    sections.fill(SectionState{});
     for (auto* smoother : {&outerSmoother, &middleSmoother, &sectionCountSmoother, &mixSmoother})
         smoother->setCurrentAndTargetValue(smoother->getTargetValue());
     coefficientsPending = true;
@@ -80,8 +79,12 @@ void DisperserCharacter::writeCoefficients(float a, float b)
 void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto& block = context.getOutputBlock();
-    const auto numChannels = std::min<size_t>(block.getNumChannels(), sections.size());
+    const auto numChannels = std::min<size_t>(block.getNumChannels(), 2);
     const auto numSamples = block.getNumSamples();
+    if (numChannels == 0)
+        return;
+    auto* left = block.getChannelPointer(0);
+    auto* right = numChannels > 1 ? block.getChannelPointer(1) : nullptr;
 
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -96,45 +99,41 @@ void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>
         coefficientsPending = false;
 
         const auto count = sectionCountSmoother.getNextValue();
-        const auto whole = static_cast<int32_t>(count);
+        const auto whole = std::clamp(static_cast<int32_t>(count), 0, maximumSections);
         const auto fraction = count - static_cast<float>(whole);
         const auto mix = mixSmoother.getNextValue();
 
-        // Raw coefficients in the order b0, b1, b2, a1, a2 of a normalised biquad.
+        // Raw coefficients in the order b0, b1, b2, a1, a2 of a normalised biquad; each section is a transposed
+        // direct form II biquad, the two channels stepping through the chain together.
         const auto c0 = shared.a, c1 = shared.b, c2 = 1.0f, c3 = shared.b, c4 = shared.a;
-        const auto lowerIndex = whole;
-        const auto upperIndex = std::min(whole + 1, maximumSections);
-
-        std::array<float, 2> signal{}, lower{}, upper{};
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            signal[ch] = block.getChannelPointer(ch)[i];
-            lower[ch] = upper[ch] = signal[ch];
-        }
-
-        // Both channels advance through the chain together; each section is a transposed direct form II biquad.
-        for (int32_t section = 0; section < maximumSections; ++section)
-        {
-            for (size_t ch = 0; ch < numChannels; ++ch)
+        const auto inputLeft = left[i];
+        const auto inputRight = right != nullptr ? right[i] : 0.0f;
+        float x[2] = {inputLeft, inputRight};
+        const auto runSections = [&](int32_t from, int32_t to) {
+            for (int32_t section = from; section < to; ++section)
             {
-                auto& state = sections[ch][static_cast<size_t>(section)];
-                const auto x = signal[ch];
-                const auto y = (c0 * x) + state.s1;
-                state.s1 = (c1 * x) - (c3 * y) + state.s2;
-                state.s2 = (c2 * x) - (c4 * y);
-                signal[ch] = y;
+                auto& state = sections[static_cast<size_t>(section)];
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto in = x[ch];
+                    const auto y = (c0 * in) + state.s1[ch];
+                    state.s1[ch] = (c1 * in) - (c3 * y) + state.s2[ch];
+                    state.s2[ch] = (c2 * in) - (c4 * y);
+                    x[ch] = y;
+                }
             }
-            if (section + 1 == lowerIndex)
-                lower = signal;
-            if (section + 1 == upperIndex)
-                upper = signal;
-        }
+        };
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto& x = block.getChannelPointer(ch)[i];
-            const auto y = lower[ch] + (upper[ch] - lower[ch]) * fraction;
-            x = y * mix + (1.0f - mix) * x;
-        }
+        // All sections run every sample; the outputs after the whole count and after one more are blended.
+        runSections(0, whole);
+        const float lower[2] = {x[0], x[1]};
+        const auto upperIndex = std::min(whole + 1, maximumSections);
+        runSections(whole, upperIndex);
+        const float upper[2] = {x[0], x[1]};
+        runSections(upperIndex, maximumSections);
+
+        left[i] = (lower[0] + (upper[0] - lower[0]) * fraction) * mix + (1.0f - mix) * inputLeft;
+        if (right != nullptr)
+            right[i] = (lower[1] + (upper[1] - lower[1]) * fraction) * mix + (1.0f - mix) * inputRight;
     }
 }

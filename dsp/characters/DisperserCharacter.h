@@ -37,9 +37,11 @@ public:
     int32_t getSectionCount() const { return sectionCount; }
 
 private:
+    // Both channels' states of one section side by side, so the two chains run in lockstep.
     struct SectionState
     {
-        float s1 = 0.0f, s2 = 0.0f;
+        float s1[2] = {0.0f, 0.0f};
+        float s2[2] = {0.0f, 0.0f};
     };
 
     float clampFrequency(float f) const;
@@ -56,5 +58,5 @@ private:
     juce::SmoothedValue<float> middleSmoother;
     bool coefficientsPending = false;
     juce::SmoothedValue<float> sectionCountSmoother;
-    std::array<std::array<SectionState, maximumSections>, 2> sections{};
+    std::array<SectionState, maximumSections> sections{};
 };

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-void FlangerCharacter::prepare(double sampleRate, int maxBlockSamples, int numChannels)
+void FlangerCharacter::prepare(double sampleRate, int, int numChannels)
 {
     samplesPerMillisecond = static_cast<float>(0.001 * sampleRate);
     channelCount = std::max(numChannels, 1);
     lfo.prepare(sampleRate);
     lfo.setShape(Lfo::sine);
-    line.prepare({sampleRate, static_cast<juce::uint32>(std::max(maxBlockSamples, 1)),
-                  static_cast<juce::uint32>(channelCount)});
-    line.setMaximumDelayInSamples(static_cast<int>(std::ceil(0.016 * sampleRate)) + 1);
+    line.prepare(channelCount, static_cast<int>(std::ceil(0.016 * sampleRate)) + 1);
     rateSmoother.reset(static_cast<int>(std::floor(0.05 * sampleRate)));
     depthSmoother.reset(static_cast<int>(std::floor(0.05 * sampleRate)));
     mixSmoother.reset(static_cast<int>(std::floor(0.01 * sampleRate)));
@@ -46,7 +44,7 @@ void FlangerCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
     auto& block = context.getOutputBlock();
     const auto numChannels = std::min(static_cast<size_t>(channelCount), block.getNumChannels());
     const auto numSamples = block.getNumSamples();
-    const auto maximumDelay = static_cast<float>(line.getMaximumDelayInSamples());
+    const auto maximumDelay = line.getMaximumDelayInSamples();
 
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -62,9 +60,18 @@ void FlangerCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
         {
             auto& x = block.getChannelPointer(ch)[i];
             const auto channel = static_cast<int>(ch);
-            line.pushSample(channel, x);
-            const auto delayed = line.popSample(channel, delay);
+            line.write(channel, x);
+            const auto delayed = line.read(channel, delay);
             x = ((delayed + x) * 0.5f) * mix + (1.0f - mix) * x;
         }
+        line.advance();
     }
+}
+
+void FlangerCharacter::feed(const float* frame)
+{
+    for (int channel = 0; channel < std::min(channelCount, 2); ++channel)
+        line.write(channel, frame[channel]);
+    line.advance();
+    lfo.advance();
 }

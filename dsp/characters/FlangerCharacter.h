@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/characters/LinearDelayLine.h"
 #include "dsp/characters/Lfo.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -19,6 +20,9 @@ public:
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
 
+    // While another character plays: takes in one stereo frame and moves the sweep on, without producing output.
+    void feed(const float* frame);
+
 private:
     float samplesPerMillisecond = 44.1f;
     int32_t channelCount = 2;
@@ -27,5 +31,5 @@ private:
     juce::SmoothedValue<float> depthSmoother;
     juce::SmoothedValue<float> mixSmoother;
     Lfo lfo;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+    LinearDelayLine line;
 };

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-void FlutterCharacter::prepare(double sampleRate, int maxBlockSamples, int numChannels)
+void FlutterCharacter::prepare(double sampleRate, int, int numChannels)
 {
     lfo.prepare(sampleRate);
     lfo.setShape(Lfo::sine);
     channelCount = std::max(numChannels, 1);
-    line.prepare({sampleRate, static_cast<juce::uint32>(std::max(maxBlockSamples, 1)),
-                  static_cast<juce::uint32>(channelCount)});
     baseDelay = static_cast<float>(0.003 * sampleRate);
-    line.setMaximumDelayInSamples(2 + static_cast<int>(2.0f * baseDelay));
+    line.prepare(channelCount, 2 + static_cast<int>(2.0f * baseDelay));
 
     const auto modulationSteps = static_cast<int>(std::floor(0.05 * sampleRate));
     rateSmoother.reset(modulationSteps);
@@ -49,7 +47,7 @@ void FlutterCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
     auto& block = context.getOutputBlock();
     const auto numChannels = std::min(block.getNumChannels(), static_cast<size_t>(channelCount));
     const auto numSamples = block.getNumSamples();
-    const auto maximumDelay = static_cast<float>(line.getMaximumDelayInSamples());
+    const auto maximumDelay = line.getMaximumDelayInSamples();
 
     for (size_t i = 0; i < numSamples; ++i)
     {
@@ -65,8 +63,17 @@ void FlutterCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
         {
             auto& x = block.getChannelPointer(ch)[i];
             const auto channel = static_cast<int>(ch);
-            line.pushSample(channel, x);
-            x = line.popSample(channel, delay) * mix + (1.0f - mix) * x;
+            line.write(channel, x);
+            x = line.read(channel, delay) * mix + (1.0f - mix) * x;
         }
+        line.advance();
     }
+}
+
+void FlutterCharacter::feed(const float* frame)
+{
+    for (int channel = 0; channel < std::min(channelCount, 2); ++channel)
+        line.write(channel, frame[channel]);
+    line.advance();
+    lfo.advance();
 }

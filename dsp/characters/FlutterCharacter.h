@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/characters/LinearDelayLine.h"
 #include "dsp/characters/Lfo.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -19,6 +20,9 @@ public:
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
 
+    // While another character plays: takes in one stereo frame and moves the sweep on, without producing output.
+    void feed(const float* frame);
+
     // The base delay in samples, 0.003 of the rate.
     float getBaseDelay() const { return baseDelay; }
 
@@ -31,7 +35,7 @@ private:
     juce::SmoothedValue<float> mixSmoother;
     bool mixInitialised = false;
     Lfo lfo;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+    LinearDelayLine line;
     float baseDelay = 0.003f * 44100.0f;
     int32_t channelCount = 2;
 };
