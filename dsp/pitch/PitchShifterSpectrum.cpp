@@ -1,0 +1,427 @@
+// The spectral stage of PitchShifter: once per interval it turns the analysed input spectra into output spectra
+// at the new pitch (peak-locked bin map, formant correction, phase rebuilt from the neighbouring outputs).
+
+#include "dsp/pitch/PitchShifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int phaseGroups = 8;
+
+// Linear interpolation of a per-bin value at bin `index` + `fraction`; bins outside 0..count-1 count as 0.
+template <typename Value, typename Get>
+Value interpolateBins(int64_t index, float fraction, size_t count, Get get)
+{
+    const auto at = [&](int64_t i) { return i >= 0 && i < static_cast<int64_t>(count) ? get(static_cast<size_t>(i)) : Value{}; };
+    const Value a = at(index);
+    const Value b = at(index + 1);
+    return a + (b - a) * fraction;
+}
+
+float squaredMagnitude(std::complex<float> z)
+{
+    return z.real() * z.real() + z.imag() * z.imag();
+}
+} // namespace
+
+void PitchShifter::setIntervalSettings(const IntervalSettings& settings)
+{
+    pitchRatio = settings.pitchRatio;
+    formantRatio = settings.formantRatio;
+    inverseFormantRatio = 1.0f / settings.formantRatio;
+    stretch = settings.stretch;
+    pitchProcessing = pitchRatio != 1.0f;
+    formantProcessing = formantRatio != 1.0f;
+}
+
+size_t PitchShifter::getSpectralStepCount() const
+{
+    return 2 * channelCount + 10 + (pitchProcessing ? 4 : 0) + (formantProcessing ? 3 : 0);
+}
+
+void PitchShifter::processSpectrum(size_t step)
+{
+    const size_t c = channelCount;
+    if (step < c)
+        return rotateHop(step);
+    step -= c;
+
+    if (pitchProcessing)
+    {
+        if (step < 3)
+            return computeEnergy(step);
+        if (step == 3)
+            return detectPeaks();
+        step -= 4;
+    }
+
+    if (step == 0)
+        return pitchProcessing ? buildBinMap() : buildIdentityMap();
+    step -= 1;
+
+    if (formantProcessing)
+    {
+        if (step < 3)
+            return processFormants(step);
+        step -= 3;
+    }
+
+    if (step < c)
+        return mapChannel(step);
+    step -= c;
+
+    if (step < phaseGroups)
+        return reconstructPhases(step);
+    step -= phaseGroups;
+
+    if (step == 0)
+        for (auto& record : spectral.bins)
+            record.previous = record.input;
+}
+
+// Advances the previous input and the previous output by the phase that each bin's centre gains over one
+// interval.
+void PitchShifter::rotateHop(size_t channel)
+{
+    const double angle = juce::MathConstants<double>::pi * static_cast<double>(interval) / static_cast<double>(fftSize);
+    Complex factor(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+    const Complex advance(static_cast<float>(std::cos(2.0 * angle)), static_cast<float>(std::sin(2.0 * angle)));
+    for (size_t j = 0; j < binCount; ++j)
+    {
+        auto& record = spectral.bin(channel, j);
+        record.previous *= factor;
+        record.output *= factor;
+        factor *= advance;
+    }
+}
+
+void PitchShifter::computeEnergy(size_t step)
+{
+    auto& s = spectral;
+    if (step == 0)
+    {
+        std::fill(s.summedEnergy.begin(), s.summedEnergy.end(), 0.0f);
+        for (size_t ch = 0; ch < channelCount; ++ch)
+            for (size_t j = 0; j < binCount; ++j)
+            {
+                auto& record = s.bin(ch, j);
+                record.energy = squaredMagnitude(record.input);
+                s.summedEnergy[j] += record.energy;
+            }
+        s.smoothedEnergy = s.summedEnergy;
+        s.smoothingState = 0.0f;
+        return;
+    }
+
+    // Two-way one-pole smoothing across the bins.
+    const float x = static_cast<float>(fftSize) / static_cast<float>(interval);
+    const float a = 1.0f / (x / 2.0f + 1.0f);
+    float state = s.smoothingState;
+    for (size_t j = binCount; j-- > 0;)
+    {
+        state += (s.smoothedEnergy[j] - state) * a;
+        s.smoothedEnergy[j] = state;
+    }
+    for (size_t j = 0; j < binCount; ++j)
+    {
+        state += (s.smoothedEnergy[j] - state) * a;
+        s.smoothedEnergy[j] = state;
+    }
+    s.smoothingState = state;
+}
+
+// Each run of bins above the smoothed energy is one peak, at its energy-weighted centre; its output position
+// is the same frequency times the pitch ratio.
+void PitchShifter::detectPeaks()
+{
+    auto& s = spectral;
+    s.peakCount = 0;
+    size_t j = 0;
+    while (j < binCount)
+    {
+        if (!(s.summedEnergy[j] > s.smoothedEnergy[j]))
+        {
+            ++j;
+            continue;
+        }
+        double weighted = 0.0;
+        double total = 0.0;
+        while (j < binCount && s.summedEnergy[j] > s.smoothedEnergy[j])
+        {
+            weighted += static_cast<double>(j) * s.summedEnergy[j];
+            total += s.summedEnergy[j];
+            ++j;
+        }
+        ++j;
+        const auto centre = static_cast<float>(weighted / total);
+        s.addPeak(centre, pitchRatio * (centre + 0.5f) - 0.5f);
+    }
+}
+
+void PitchShifter::buildIdentityMap()
+{
+    for (size_t ch = 0; ch < channelCount; ++ch)
+        for (size_t j = 0; j < binCount; ++j)
+        {
+            auto& record = spectral.bin(ch, j);
+            record.energy = squaredMagnitude(record.input);
+        }
+    for (size_t j = 0; j < binCount; ++j)
+        spectral.binMap[j] = { static_cast<float>(j), 1.0f };
+}
+
+// Maps every output bin to a fractional input bin: each peak keeps its own offset, and between two peaks the
+// offset moves along a smoothstep; the weight is the slope of the source with respect to the output bin.
+void PitchShifter::buildBinMap()
+{
+    auto& s = spectral;
+    auto& map = s.binMap;
+    const auto k = static_cast<int64_t>(binCount);
+    if (s.peakCount == 0)
+    {
+        for (size_t j = 0; j < binCount; ++j)
+            map[j] = { static_cast<float>(j), 1.0f };
+        return;
+    }
+
+    const auto& first = s.peaks[0];
+    for (int64_t j = 0; j < std::min(static_cast<int64_t>(std::ceil(first.outputBin)), k); ++j)
+        map[static_cast<size_t>(j)] = { static_cast<float>(j) + first.inputBin - first.outputBin, 1.0f };
+
+    for (size_t n = 1; n < s.peakCount; ++n)
+    {
+        const auto& lower = s.peaks[n - 1];
+        const auto& upper = s.peaks[n];
+        const float span = upper.outputBin - lower.outputBin;
+        const float offset = lower.inputBin - lower.outputBin;
+        const float change = (upper.inputBin - upper.outputBin) - offset;
+        const auto end = std::min(static_cast<int64_t>(std::ceil(upper.outputBin)), k);
+        for (int64_t j = std::max<int64_t>(static_cast<int64_t>(std::ceil(lower.outputBin)), 0); j < end; ++j)
+        {
+            const float w = (static_cast<float>(j) - lower.outputBin) / span;
+            map[static_cast<size_t>(j)] = { static_cast<float>(j) + offset + change * w * w * (3.0f - 2.0f * w),
+                                            1.0f + 6.0f * w * (1.0f - w) * change / span };
+        }
+    }
+
+    const auto& last = s.peaks[s.peakCount - 1];
+    for (int64_t j = std::max<int64_t>(static_cast<int64_t>(last.outputBin), 0); j < k; ++j)
+        map[static_cast<size_t>(j)] = { static_cast<float>(j) + last.inputBin - last.outputBin, 1.0f };
+}
+
+void PitchShifter::processFormants(size_t step)
+{
+    auto& s = spectral;
+    auto& envelope = s.envelope;
+    if (step == 0)
+    {
+        for (size_t j = 0; j < binCount; ++j)
+        {
+            float sum = 0.0f;
+            for (size_t ch = 0; ch < channelCount; ++ch)
+                sum += s.bin(ch, j).energy;
+            envelope[j] = sum;
+        }
+        s.fundamentalBin = estimateFundamental();
+        return;
+    }
+
+    if (step == 1)
+    {
+        // Decaying maxima bridge the gaps between harmonics, growing minima then take the overshoot off again.
+        const float a = 1.0f - 1.0f / (s.fundamentalBin / 2.0f + 1.0f);
+        float v = 0.0f;
+        const auto sweep = [&](auto combine)
+        {
+            for (size_t j = binCount; j-- > 0;)
+                envelope[j] = v = combine(v, envelope[j]);
+            for (size_t j = 0; j < binCount; ++j)
+                envelope[j] = v = combine(v, envelope[j]);
+        };
+        const auto decayingMax = [a](float value, float level) { return std::max(value * a, level); };
+        sweep(decayingMax);
+        sweep(decayingMax);
+
+        // With no fundamental yet, a is 0 and b infinite; 0 times infinity is undefined and then the level
+        // stands, so these passes leave the envelope as it is.
+        const float b = 1.0f / a;
+        const auto growingMin = [b](float value, float level)
+        {
+            const float grown = value * b;
+            return grown < level ? grown : level;
+        };
+        sweep(growingMin);
+        sweep(growingMin);
+        return;
+    }
+
+    // Move the envelope by the formant ratio.
+    const auto n = static_cast<float>(fftSize);
+    const auto k = static_cast<float>(binCount);
+    for (size_t j = 0; j < binCount; ++j)
+    {
+        const float frequency = ((static_cast<float>(j) + 0.5f) / n) * inverseFormantRatio;
+        const float p = n * frequency - 0.5f;
+        float level = 0.0f;
+        if (p >= 0.0f)
+        {
+            const float q = std::min(p, k);
+            const auto i = static_cast<size_t>(q);
+            level = envelope[i] + (envelope[i + 1] - envelope[i]) * (q - static_cast<float>(i));
+        }
+        const float gain = level / (envelope[j] + 1e-30f);
+        for (size_t ch = 0; ch < channelCount; ++ch)
+            s.bin(ch, j).energy *= gain;
+    }
+}
+
+float PitchShifter::estimateFundamental()
+{
+    auto& s = spectral;
+    const auto& envelope = s.envelope;
+    size_t first = 0;
+    size_t second = 0;
+    size_t third = 0;
+    for (size_t i = 1; i + 1 < binCount; ++i)
+    {
+        const float level = envelope[i];
+        if (!(envelope[i - 1] <= level && envelope[i + 1] < level))
+            continue;
+        if (level > envelope[first])
+        {
+            third = second;
+            second = first;
+            first = i;
+        }
+        else if (level > envelope[second])
+        {
+            third = second;
+            second = i;
+        }
+        else if (level > envelope[third])
+            third = i;
+    }
+
+    // When the strongest maxima are a harmonic spacing apart, the spacing is the better guess.
+    const float e = envelope[first];
+    const auto foldToSpacing = [&first](size_t other)
+    {
+        const auto f = static_cast<int64_t>(first);
+        const int64_t d = std::abs(static_cast<int64_t>(other) - f);
+        if (f / 8 < d && d < 7 * f / 8)
+            first = static_cast<size_t>(f % d);
+    };
+    if (envelope[second] > 0.1f * e)
+    {
+        foldToSpacing(second);
+        if (envelope[third] > 0.01f * e)
+            foldToSpacing(third);
+    }
+
+    s.averagePeakEnergy += (e - s.averagePeakEnergy) * 0.25f;
+    s.averageWeightedBin += (static_cast<float>(first) * e - s.averageWeightedBin) * 0.25f;
+    return s.averageWeightedBin / (s.averagePeakEnergy + 1e-30f);
+}
+
+// Moves each channel's spectrum through the bin map and advances its output phase by the source's phase change
+// since the previous frame.
+void PitchShifter::mapChannel(size_t channel)
+{
+    auto& s = spectral;
+    for (size_t j = 0; j < binCount; ++j)
+    {
+        const auto [source, weight] = s.binMap[j];
+        const float floorSource = std::floor(source);
+        const auto i = static_cast<int64_t>(floorSource);
+        const float a = source - floorSource;
+        auto& mapped = s.mapped(channel, j);
+        const float previousEnergy = mapped.energy;
+
+        mapped.energy = interpolateBins<float>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).energy; })
+                        * std::max(weight, 0.0f);
+        mapped.value = interpolateBins<Complex>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).input; });
+        const Complex previous
+            = interpolateBins<Complex>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).previous; });
+
+        auto& output = s.bin(channel, j).output;
+        output = output * (mapped.value * std::conj(previous)) / (std::max(mapped.energy, previousEnergy) + 1e-15f);
+    }
+}
+
+PitchShifter::Complex PitchShifter::interpolateInput(size_t channel, float position) const
+{
+    const float floorPosition = std::floor(position);
+    return interpolateBins<Complex>(static_cast<int64_t>(floorPosition), position - floorPosition, binCount,
+                                    [&](size_t b) { return spectral.bin(channel, b).input; });
+}
+
+float PitchShifter::drawOffset()
+{
+    const float h = std::max(0.5f, stretch);
+    if (h <= 2.0f)
+        return h;
+    const float u = static_cast<float>(random() >> 8) * 5.9604644775390625e-8f; // 2^-24
+    return (4.0f - h) + u * (2.0f * h - 4.0f);
+}
+
+// Rebuilds the phase of each output bin from its already rebuilt lower neighbours and its not yet rebuilt upper
+// ones, each turned by the source's phase relation to the input a stretch away; the magnitude follows the
+// mapped energy. The other channels keep their phase difference to the loudest one.
+void PitchShifter::reconstructPhases(size_t group)
+{
+    auto& s = spectral;
+    const size_t begin = binCount * group / phaseGroups;
+    const size_t end = binCount * (group + 1) / phaseGroups;
+    const auto reach = static_cast<size_t>(std::round(static_cast<double>(fftSize) / static_cast<double>(interval)));
+
+    for (size_t j = begin; j < end; ++j)
+    {
+        size_t loudest = 0;
+        for (size_t ch = 1; ch < channelCount; ++ch)
+            if (s.mapped(ch, j).energy > s.mapped(loudest, j).energy)
+                loudest = ch;
+
+        const Complex value = s.mapped(loudest, j).value;
+        const float source = s.binMap[j].source;
+        Complex sum;
+        if (j >= 1)
+        {
+            const float k = drawOffset();
+            sum += s.bin(loudest, j - 1).output * value * std::conj(interpolateInput(loudest, source - k));
+            if (j >= reach)
+                sum += s.bin(loudest, j - reach).output * value
+                       * std::conj(interpolateInput(loudest, source - static_cast<float>(reach) * k));
+        }
+        if (j + 2 <= binCount)
+        {
+            const float k = drawOffset();
+            sum += s.bin(loudest, j + 1).output * std::conj(s.mapped(loudest, j + 1).value)
+                   * interpolateInput(loudest, s.binMap[j + 1].source - k);
+            if (j + reach < binCount)
+                sum += s.bin(loudest, j + reach).output * std::conj(s.mapped(loudest, j + reach).value)
+                       * interpolateInput(loudest, s.binMap[j + reach].source - static_cast<float>(reach) * k);
+        }
+
+        const auto scaled = [](Complex z, Complex fallback, float energy)
+        {
+            float norm = squaredMagnitude(z);
+            if (norm <= 1e-15f)
+            {
+                z = fallback;
+                norm = squaredMagnitude(fallback) + 1e-15f;
+            }
+            return z * std::sqrt(energy / norm);
+        };
+
+        auto& loudestOutput = s.bin(loudest, j).output;
+        loudestOutput = scaled(sum, value, s.mapped(loudest, j).energy);
+        for (size_t ch = 0; ch < channelCount; ++ch)
+            if (ch != loudest)
+            {
+                const auto& mapped = s.mapped(ch, j);
+                s.bin(ch, j).output = scaled(loudestOutput * mapped.value * std::conj(value), mapped.value, mapped.energy);
+            }
+    }
+}
