@@ -329,7 +329,8 @@ void PitchShifter::designWindow()
     const double clamped = std::max(adjusted, 2.0);
     const double beta = juce::MathConstants<double>::pi * std::sqrt(clamped * clamped / 4.0 - 1.0);
 
-    std::vector<double> window(blockSize);
+    auto& window = windowDesign;
+    window.assign(blockSize, 0.0);
     kaiserWindow(window, beta);
 
     // Scale each residue class of the interval so that the squared windows of overlapping frames sum to 1.

@@ -31,7 +31,8 @@ public:
     // The character as a voice uses it.
 
     // Configures for the rate (a block of 0.05 s, an interval of 0.0125 s), sets 0.02 s parameter ramps and
-    // resets. channels below 2 gives a mono shifter. Allocates.
+    // resets. channels below 2 gives a mono shifter. Allocates only when the sizes grow beyond every earlier
+    // configuration, so preparing for the highest rate first makes later preparations allocation-free.
     void prepare(double sampleRate, int numChannels);
     void reset();
     // Targets: semitones and formant in -12..12 semitones, mix in 0..1 (clamped here).
@@ -130,6 +131,7 @@ private:
     std::vector<float> windowSum;
     std::vector<float> analysisWindow;
     std::vector<float> synthesisWindow;
+    std::vector<double> windowDesign; // working copy while the windows are designed
     size_t analysisPeak = 0;
     size_t synthesisPeak = 0;
     std::vector<float> timeBuffer;
