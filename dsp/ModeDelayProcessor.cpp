@@ -53,7 +53,8 @@ void blend(float into[2], const float old[2], float position)
 } // namespace
 
 ModeDelayProcessor::ModeDelayProcessor()
-    : frequencyShifter(std::make_unique<StereoFrequencyShifter>())
+    : pitchShifter(std::make_unique<PitchShifter>()),
+      frequencyShifter(std::make_unique<StereoFrequencyShifter>())
 {
     // The heap-owned character units (pitch shifter, frequency shifter) are created here.
 }
@@ -334,6 +335,7 @@ void ModeDelayProcessor::prepareCharacters(double rate, int maxBlockSamples, int
     tube.prepare(rate, maxBlockSamples, numChannels);
     saturation.prepare(rate, maxBlockSamples, numChannels);
     bbd.prepare(rate, maxBlockSamples, numChannels);
+    pitchShifter->prepare(rate, numChannels);
     frequencyShifter->prepare(rate, maxBlockSamples, numChannels);
     bitcrusher.prepare(rate, maxBlockSamples, numChannels);
     disperser.prepare(rate, maxBlockSamples, numChannels);
@@ -347,6 +349,7 @@ void ModeDelayProcessor::resetCharacters()
     tube.reset();
     saturation.reset();
     bbd.reset();
+    pitchShifter->reset();
     frequencyShifter->reset();
     bitcrusher.reset();
     disperser.reset();
@@ -362,6 +365,7 @@ void ModeDelayProcessor::resetCharacter(uint8_t character)
     case CharacterType::tube: tube.reset(); break;
     case CharacterType::bbd: bbd.reset(); break;
     case CharacterType::saturation: saturation.reset(); break;
+    case CharacterType::pitchShift: pitchShifter->reset(); break;
     case CharacterType::frequencyShift: frequencyShifter->reset(); break;
     case CharacterType::bitcrusher: bitcrusher.reset(); break;
     case CharacterType::disperser: disperser.reset(); break;
@@ -420,6 +424,7 @@ void ModeDelayProcessor::setCharacterParameters(const ModeParameters& p)
     tube.setParameters(v.tubeInput, v.tubeDrive, v.tubeMix);
     bbd.setParameters(v.bbdTone, v.bbdNoise, v.bbdMix);
     saturation.setParameters(v.saturation, v.saturationBias, v.saturationMix);
+    pitchShifter->setParameters(v.pitchShiftSemitones, v.pitchShiftFormant, v.pitchShiftMix);
     frequencyShifter->setParameters(v.frequencyShift, v.frequencyShiftSpread, v.frequencyShiftMix);
     bitcrusher.setParameters(v.bitcrusherAmount, v.bitcrusherSkew, v.bitcrusherMix);
     disperser.setParameters(v.disperserFrequency, v.disperserQ, v.disperserAmount, v.disperserMix);
@@ -434,7 +439,7 @@ int ModeDelayProcessor::characterLatency(uint8_t character) const noexcept
     switch (character)
     {
     case CharacterType::pitchShift: // the pitch shifter's input plus output latency
-        return 0;
+        return pitchShifter->getLatency();
     case CharacterType::flutter:
         return flutter.getLatencySamples();
     default:
@@ -452,7 +457,7 @@ void ModeDelayProcessor::processCharacter(uint8_t character, float frame[2])
     case CharacterType::tube: tube.process(context); break;
     case CharacterType::bbd: bbd.process(context); break;
     case CharacterType::saturation: saturation.process(context); break;
-    case CharacterType::pitchShift: break;
+    case CharacterType::pitchShift: pitchShifter->processFrame(frame, 2); break;
     case CharacterType::frequencyShift: frequencyShifter->processFrame(frame); break;
     case CharacterType::bitcrusher: bitcrusher.processFrame(frame); break;
     case CharacterType::disperser: disperser.process(context); break;

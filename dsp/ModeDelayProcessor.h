@@ -12,6 +12,7 @@
 #include "dsp/characters/SaturatedCharacter.h"
 #include "dsp/characters/StereoFrequencyShifter.h"
 #include "dsp/characters/TubeCharacter.h"
+#include "dsp/pitch/PitchShifter.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -88,6 +89,7 @@ private:
     TubeCharacter tube;
     SaturatedCharacter saturation;
     BBDCharacter bbd;
+    std::unique_ptr<PitchShifter> pitchShifter;
     std::unique_ptr<StereoFrequencyShifter> frequencyShifter;
     BitcrusherCharacter bitcrusher;
     DisperserCharacter disperser;
