@@ -232,7 +232,8 @@ clap_process_status ClapPlugin::process(const clap_process_t* block)
         const auto* event = events->get(events, i);
         if (event == nullptr || event->size < sizeof(clap_event_header_t))
             continue;
-        const uint32_t time = std::min(event->time, frames - 1);
+        // Times past the block's end count as its last sample; a host's out-of-order event counts as now.
+        const uint32_t time = std::max(segmentStart, std::min(event->time, frames - 1));
         if (time > segmentStart && hasParameterEventAt(events, i, count, time, frames))
         {
             processSegment(channels, segmentStart, time);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <poll.h>
 #include <thread>
 
@@ -249,4 +250,44 @@ TEST(ClapEditor, RunsOnTimersAlone)
     EXPECT_EQ(window.attributes(children[0]).map_state, IsViewable);
     gui->destroy(plugin);
     EXPECT_EQ(host.fdRegistrations, 0);
+}
+
+// Two instances share JUCE's message loop: each has its own editor, closing one leaves the other running, and an
+// instance destroyed with its editor still open takes the editor down with it.
+TEST(ClapEditor, TwoEditorsShareTheMessageLoop)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no X display";
+    HostWindow firstWindow, secondWindow;
+    ASSERT_TRUE(firstWindow.isOpen() && secondWindow.isOpen());
+    ClapTestHost firstHost, secondHost;
+    auto first = std::make_unique<ClapInstance>(firstHost);
+    auto second = std::make_unique<ClapInstance>(secondHost);
+    const auto open = [](ClapInstance& instance, const HostWindow& window) {
+        const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+        clap_window_t parent{};
+        parent.api = CLAP_WINDOW_API_X11;
+        parent.x11 = window.id();
+        return gui->create(instance.plugin(), CLAP_WINDOW_API_X11, false) && gui->set_parent(instance.plugin(), &parent)
+               && gui->show(instance.plugin());
+    };
+    ASSERT_TRUE(open(*first, firstWindow));
+    ASSERT_TRUE(open(*second, secondWindow));
+    pump(firstHost, first->plugin(), std::chrono::milliseconds(300));
+    pump(secondHost, second->plugin(), std::chrono::milliseconds(300));
+    EXPECT_EQ(firstWindow.children().size(), 1u);
+    EXPECT_EQ(secondWindow.children().size(), 1u);
+
+    first->extension<clap_plugin_gui_t>(CLAP_EXT_GUI)->destroy(first->plugin());
+    pump(secondHost, second->plugin(), std::chrono::milliseconds(300));
+    EXPECT_TRUE(firstWindow.children().empty());
+    const auto children = secondWindow.children();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(secondWindow.attributes(children[0]).map_state, IsViewable);
+    EXPECT_FALSE(secondHost.timers.empty());
+
+    second.reset(); // destroyed with its editor open
+    EXPECT_TRUE(secondWindow.children().empty());
+    EXPECT_TRUE(secondHost.timers.empty());
+    EXPECT_TRUE(secondHost.fds.empty());
 }

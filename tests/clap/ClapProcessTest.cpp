@@ -182,6 +182,8 @@ TEST(ClapProcess, NotesAndMidiReachTheProcessor)
     events.addNote(20, CLAP_EVENT_NOTE_OFF, 0, 60, 0.0);
     events.addNote(30, CLAP_EVENT_NOTE_ON, 16, 200, 2.0); // out of range: dropped
     events.addMidi(40, 0xf0, 0x01, 0x02);                 // system exclusive start: dropped
+    events.addParameter(50, 0x3c945c01u, 0.5);            // "Mix": splits the block here
+    events.addMidi(45, 0x80, 60, 0);                      // out of order: taken where the block stands
     events.addMidi(300, 0x90, 64, 100);                   // past the block's end: taken at its last sample
     ClapOutputEvents out;
     EXPECT_EQ(instance.process(left.data(), right.data(), 256, events, out), CLAP_PROCESS_CONTINUE);
