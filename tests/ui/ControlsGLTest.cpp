@@ -85,26 +85,30 @@ TEST_F(ControlsGL, SliderMovesItsParameterByDragFineDragWheelAndDoubleClickInCom
         int gestures; // complete gestures that reached the parameter so far
     };
     const auto shift = mouse::buttons(true, false, true);
-    // Each drag arrives as four events; the parameter snaps every one to its 0.1 grid and the slider follows it,
-    // so the distances here keep each event on the grid.
+    // Each drag arrives as several events; the parameter snaps every value to its 0.1 grid, which must neither
+    // lose nor add travel.
     const std::vector<Step> steps {
-        {"drag 48 px right", [&] { mouse::press(slider, {10, 20}); mouse::drag(slider, {10, 20}, {58, 20});
-                                   mouse::release(slider, {58, 20}); }, 7.4f, 1},
-        {"fine drag 64 px right", [&] { mouse::press(slider, {10, 20}, shift);
-                                        mouse::drag(slider, {10, 20}, {74, 20}, shift);
-                                        mouse::release(slider, {74, 20}, shift); }, 8.2f, 2},
+        {"drag 50 px right", [&] { mouse::press(slider, {10, 20}); mouse::drag(slider, {10, 20}, {60, 20});
+                                   mouse::release(slider, {60, 20}); }, 7.5f, 1},
+        {"fine drag 40 px right", [&] { mouse::press(slider, {10, 20}, shift);
+                                        mouse::drag(slider, {10, 20}, {50, 20}, shift);
+                                        mouse::release(slider, {50, 20}, shift); }, 8.0f, 2},
         {"drag past the end, then back", [&] { mouse::press(slider, {10, 20}); mouse::drag(slider, {10, 20}, {410, 20});
-                                               mouse::drag(slider, {410, 20}, {370, 20});
-                                               mouse::release(slider, {370, 20}); }, 8.0f, 3},
+                                               mouse::drag(slider, {410, 20}, {390, 20});
+                                               mouse::release(slider, {390, 20}); }, 9.0f, 3},
+        {"slow drag left, one pixel at a time", [&] { mouse::press(slider, {30, 20});
+                                                      for (int x = 29; x >= 10; --x)
+                                                          mouse::drag(slider, {x + 1, 20}, {x, 20});
+                                                      mouse::release(slider, {10, 20}); }, 8.0f, 4},
         {"right-button drag", [&] { const auto right = mouse::buttons(false, true);
                                     mouse::press(slider, {10, 20}, right);
                                     mouse::drag(slider, {10, 20}, {110, 20}, right);
-                                    mouse::release(slider, {110, 20}, right); }, 8.0f, 4},
-        {"wheel up", [&] { mouse::wheel(slider, {10, 20}, 1.0f); }, 8.3f, 5},
-        {"wheel down", [&] { mouse::wheel(slider, {10, 20}, -1.0f); }, 8.0f, 6},
+                                    mouse::release(slider, {110, 20}, right); }, 8.0f, 5},
+        {"wheel up", [&] { mouse::wheel(slider, {10, 20}, 1.0f); }, 8.3f, 6},
+        {"wheel down", [&] { mouse::wheel(slider, {10, 20}, -1.0f); }, 8.0f, 7},
         {"fine wheel down", [&] { mouse::wheel(slider, {10, 20}, -1.0f, mouse::buttons(false, false, true)); },
-         7.9f, 7},
-        {"double-click", [&] { slider.doubleClickValue = 5.0f; mouse::doubleClick(slider, {10, 20}); }, 5.0f, 10},
+         7.9f, 8},
+        {"double-click", [&] { slider.doubleClickValue = 5.0f; mouse::doubleClick(slider, {10, 20}); }, 5.0f, 11},
     };
     for (const auto& step : steps)
     {
@@ -115,7 +119,7 @@ TEST_F(ControlsGL, SliderMovesItsParameterByDragFineDragWheelAndDoubleClickInCom
         EXPECT_NEAR(slider.normalisedValue, step.value / 10.0f, 1e-4f);
         expectCompleteGestures("Level", step.gestures);
     }
-    EXPECT_EQ(changes, 4 + 4 + 8 + 1) << "every left-button drag event, and the double-click";
+    EXPECT_EQ(changes, 4 + 4 + 8 + 20 * 4 + 1) << "every left-button drag event, and the double-click";
 
     // A host change moves the slider without a gesture or a tooltip.
     scene->parameters.setFromHost("Level", 0.2f);
@@ -183,15 +187,15 @@ TEST_F(ControlsGL, SliderShowsItsValueTooltipAtOnceWhilePressedAndAfterWheelAndD
     EXPECT_TRUE(scene->tooltip.background.getBounds().isEmpty()) << "not before its delay";
 
     mouse::press(slider, {10, 20});
-    mouse::drag(slider, {10, 20}, {34, 20});
+    mouse::drag(slider, {10, 20}, {30, 20});
     ASSERT_NE(scene->tooltip.info, nullptr);
-    EXPECT_EQ(scene->tooltip.info->text, "6.2");
+    EXPECT_EQ(scene->tooltip.info->text, "6.0");
     EXPECT_EQ(scene->tooltip.background.getBounds(), juce::Rectangle<int>(100, 60, 200, 41)) << "full size at once";
     EXPECT_FLOAT_EQ(scene->tooltip.getTextAlpha(), 1.0f);
-    mouse::release(slider, {34, 20});
+    mouse::release(slider, {30, 20});
 
     mouse::wheel(slider, {10, 20}, 1.0f);
-    EXPECT_EQ(scene->tooltip.info->text, "6.5");
+    EXPECT_EQ(scene->tooltip.info->text, "6.3");
     slider.doubleClickValue = 1.0f;
     mouse::doubleClick(slider, {10, 20});
     EXPECT_EQ(scene->tooltip.info->text, "1.0");

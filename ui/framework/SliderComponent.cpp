@@ -85,12 +85,15 @@ void SliderComponent::onMouseDown(const MouseEventInfo& event)
         attachment->beginGesture();
     lastMouseX = event.x;
     lastMouseY = event.y;
+    dragPosition = normalisedValue;
 }
 
 void SliderComponent::updateValueFromDrag(const MouseEventInfo& event)
 {
     const float k = sensitivity * (event.fineModifier ? fineFactor : 1.0f);
-    float position = normalisedValue;
+    // The drag moves its own unsnapped position: the parameter's answer (snapped to its grid) only changes what
+    // is shown, so slow drags on a coarse grid still get somewhere and fast ones do not overshoot.
+    float position = dragPosition;
     if (dragMode == 0)
     {
         if (getWidth() > 0)
@@ -103,6 +106,7 @@ void SliderComponent::updateValueFromDrag(const MouseEventInfo& event)
             position -= static_cast<float>(event.y - lastMouseY) * k / travel;
     }
     position = std::clamp(position, 0.0f, 1.0f);
+    dragPosition = position;
     normalisedValue = position;
 
     if (parameter != nullptr)

@@ -63,6 +63,10 @@ public:
     // Called after a change made by dragging or double-clicking.
     std::function<void()> onChange;
 
+protected:
+    // The position that drags move, taken from normalisedValue at each press.
+    float dragPosition = 0.0f;
+
 private:
     void showValueTooltip();
     float normalise(float value) const;
