@@ -101,7 +101,7 @@ float SceneParameters::valueOf(const std::string& id) const
 ControlScene::ControlScene(int width, int height)
     : window(width, height),
       context {window.context, shaderCache, parameters.apvts, *this, *this, typefaces, fonts, glInterface, clock, {}},
-      tooltip(*this), explanation(*this), bloom(window.context, shaderCache)
+      tooltip(*this), explanation(*this), bloom(context)
 {
     registerEmbeddedTypefaces(typefaces, window.getLookAndFeel());
     context.textRenderer = std::make_unique<TextComponent>(context, BaseComponent::VertexFunction {});

@@ -1,6 +1,7 @@
 #include "ui/framework/BloomPass.h"
 
 #include "ui/framework/ShaderCache.h"
+#include "ui/framework/UIContext.h"
 
 #include <algorithm>
 
@@ -33,6 +34,8 @@ BloomPass::BloomPass(juce::OpenGLContext& c, ShaderCache& cache) : context(c), s
     for (auto& level : mipLevels)
         level = std::make_unique<juce::OpenGLFrameBuffer>();
 }
+
+BloomPass::BloomPass(UIContext& services) : BloomPass(services.openGLContext, services.shaderCache) {}
 
 BloomPass::~BloomPass() = default;
 

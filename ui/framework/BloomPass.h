@@ -7,6 +7,7 @@
 #include <memory>
 
 class ShaderCache;
+struct UIContext;
 
 // The glow post-process of every frame. The controls draw into an off-screen scene with two colour targets (the
 // visible frame and a glow image); the glow image is bright-passed and blurred with a four-level dual-Kawase
@@ -21,6 +22,8 @@ public:
     static constexpr int levelCount = 4;
 
     BloomPass(juce::OpenGLContext& context, ShaderCache& shaderCache);
+    // Takes the editor's context and shader cache from the shared services.
+    explicit BloomPass(UIContext& services);
     ~BloomPass();
 
     // The full-screen quad that every pass draws: corners (-1, -1), (1, -1), (1, 1), (-1, 1), indices
