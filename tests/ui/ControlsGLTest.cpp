@@ -371,7 +371,7 @@ TEST_F(ControlsGL, BrightControlGlowsBeyondItsRectangleWhileABackgroundDoesNot)
 }
 
 // Under the thread sanitizer this is the check that the message thread's changes reach the render thread without
-// races: the window repaints continuously while the message thread moves, hovers, presses and re-colours
+// races: the window keeps drawing frames while the message thread moves, hovers, presses and re-colours
 // controls, steps parameters from the host and animates the tooltip.
 TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
 {
@@ -398,7 +398,6 @@ TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
     cycle.connectToApvtsParameter(scene->parameters.apvts, "Shape");
     cycle.setLabelForState([](int s) { return "state " + std::to_string(s); });
     ASSERT_TRUE(scene->attach());
-    scene->window.context.setContinuousRepainting(true);
 
     const int before = scene->window.renderedCount;
     const auto end = juce::Time::getMillisecondCounter() + 1500;
@@ -421,11 +420,12 @@ TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
         scene->parameters.setFromHost("Bypass", i % 4 == 0 ? 1.0f : 0.0f);
         scene->manualClock->time = float(i) * 0.01f;
         scene->bloom.threshold = 0.4f + float(i % 3) * 0.1f;
+        // As the editor's frame timer does: publish, then ask for a frame without waiting for it.
         for (auto* c : std::initializer_list<BaseComponent*> {&slider, &toggle, &cycle})
             c->publishRenderState();
+        scene->window.context.triggerRepaint();
         pumpMessagesUntil([] { return false; }, 2);
     }
-    scene->window.context.setContinuousRepainting(false);
     EXPECT_GT(scene->window.renderedCount - before, 5) << "the render thread drew meanwhile";
     const auto g = scene->parameters.gesturesOf("Level");
     EXPECT_EQ(g.begun, g.ended);
