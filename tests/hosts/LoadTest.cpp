@@ -170,13 +170,15 @@ TEST_P(HostedTessel, ReportsOversamplerLatencyPlusTwoAndAudioPassesAtMixZero)
         setRaw("OVERSAMPLING", static_cast<float>(oversampling) / 3.0f);
         setRaw("MIX", 0.0f);
         plugin->prepareToPlay(sampleRate, blockSize);
-        pumpMessages();
         if (GetParam() == PluginFormat::vst3) // an LV2 plug-in writes its latency port while it runs
-            EXPECT_EQ(plugin->getLatencySamples(), 2);
+            EXPECT_TRUE(pumpMessagesUntil([&] { return plugin->getLatencySamples() == 2; }))
+                << plugin->getLatencySamples();
 
         // At 1x any signal passes exactly; with oversampling a signal well inside the pass band.
         const auto input = oversampling == 0 ? noise(16 * blockSize, 0.25f, 1) : sines(16 * blockSize);
         const auto output = run(input);
+        if (oversampling > 0)
+            pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; });
         pumpMessages();
         const int latency = plugin->getLatencySamples();
         if (oversampling == 0)
@@ -207,6 +209,7 @@ TEST_P(HostedTessel, HostBypassDelaysByTheReportedLatency)
     setRaw("OVERSAMPLING", 1.0f);
     plugin->prepareToPlay(sampleRate, blockSize);
     run(noise(2 * blockSize, 0.0f, 1));
+    pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; });
     pumpMessages();
     const int latency = plugin->getLatencySamples();
     ASSERT_GT(latency, 2);

@@ -23,6 +23,21 @@ inline void pumpMessages(int milliseconds = 50)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+// Pumps messages until the condition holds or the time is up; returns whether it holds. Notifications from
+// the plug-in arrive asynchronously, later on a loaded machine.
+template <typename Condition>
+bool pumpMessagesUntil(Condition condition, int timeoutMilliseconds = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pumpMessages(10);
+    }
+    return true;
+}
+
 inline std::unique_ptr<juce::AudioPluginInstance> loadTessel(PluginFormat format, double sampleRate = 48000.0,
                                                              int blockSize = 512)
 {

@@ -25,13 +25,25 @@ jack_pid=$!
 for _ in $(seq 50); do jack_lsp > /dev/null 2>&1 && break; sleep 0.2; done
 jack_lsp > /dev/null
 
-( sleep 3; echo "controls"; echo "monitors" ) | timeout 60 jalv -n tessel "$TESSEL_LV2_URI" > "$work/jalv.log" 2>&1 &
+# jalv reads commands from a pipe that stays open until its ports have been seen, then exits at its end.
+mkfifo "$work/commands"
+timeout 120 jalv -n tessel "$TESSEL_LV2_URI" < "$work/commands" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
-sleep 2
-ports="$(jack_lsp)"
-for port in tessel:audio_in_1 tessel:audio_in_2 tessel:audio_out_1 tessel:audio_out_2; do
+exec 3> "$work/commands"
+echo "controls" >&3
+wanted="tessel:audio_in_1 tessel:audio_in_2 tessel:audio_out_1 tessel:audio_out_2"
+for _ in $(seq 300); do
+    ports="$(jack_lsp 2>/dev/null || true)"
+    missing=0
+    for port in $wanted; do grep -qxF "$port" <<< "$ports" || missing=1; done
+    [ "$missing" = 0 ] && break
+    sleep 0.1
+done
+for port in $wanted; do
     grep -qxF "$port" <<< "$ports" || { echo "JACK shows no $port"; cat "$work/jalv.log"; exit 1; }
 done
+echo "monitors" >&3
+exec 3>&-
 wait "$jalv_pid" || { echo "jalv failed"; cat "$work/jalv.log"; exit 1; }
 grep -q "Plugin: *$TESSEL_LV2_URI" "$work/jalv.log"
 echo "lv2ls, lv2info and jalv accept Tessel.lv2"
