@@ -202,8 +202,12 @@ void PitchShifter::processFrame(float* frame, int numChannels)
 
     const float t = std::clamp(std::max(std::abs(formant), std::abs(semitones)) / 0.3f, 0.0f, 1.0f);
     const float theta = t * t * (3.0f - 2.0f * t) * mix * juce::MathConstants<float>::halfPi;
-    const float dryGain = std::cos(theta);
-    const float wetGain = std::sin(theta);
+    if (theta != mixAngle)
+    {
+        mixAngle = theta;
+        dryGain = std::cos(theta);
+        wetGain = std::sin(theta);
+    }
     for (size_t ch = 0; ch < used; ++ch)
         frame[ch] = dryGain * unshifted[ch] + wetGain * output[ch];
 }

@@ -161,6 +161,9 @@ private:
     // Voice-facing values.
     float lastSemitones;
     float lastFormant;
+    float mixAngle = 0.0f; // the unshifted and shifted shares' gains are its cosine and sine
+    float dryGain = 1.0f;
+    float wetGain = 0.0f;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> semitonesSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> formantSmoother;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother;

@@ -12,12 +12,36 @@ constexpr int phaseGroups = 8;
 
 // Linear interpolation of a per-bin value at bin `index` + `fraction`; bins outside 0..count-1 count as 0.
 template <typename Value, typename Get>
-Value interpolateBins(int64_t index, float fraction, size_t count, Get get)
+inline Value interpolateBins(int64_t index, float fraction, size_t count, Get get)
 {
+    if (index >= 0 && index + 1 < static_cast<int64_t>(count))
+    {
+        const Value a = get(static_cast<size_t>(index));
+        return a + (get(static_cast<size_t>(index) + 1) - a) * fraction;
+    }
     const auto at = [&](int64_t i) { return i >= 0 && i < static_cast<int64_t>(count) ? get(static_cast<size_t>(i)) : Value{}; };
     const Value a = at(index);
     const Value b = at(index + 1);
     return a + (b - a) * fraction;
+}
+
+// floor(x) as an integer, without a library call in the inner loops.
+inline int64_t floorToInt(float x)
+{
+    const auto i = static_cast<int64_t>(x);
+    return static_cast<float>(i) > x ? i - 1 : i;
+}
+
+// Plain complex products (the library's operator also handles infinities, at a cost in this inner loop).
+inline std::complex<float> multiply(std::complex<float> a, std::complex<float> b)
+{
+    return { a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real() };
+}
+
+// a times the conjugate of b.
+inline std::complex<float> multiplyConjugate(std::complex<float> a, std::complex<float> b)
+{
+    return { a.real() * b.real() + a.imag() * b.imag(), a.imag() * b.real() - a.real() * b.imag() };
 }
 
 float squaredMagnitude(std::complex<float> z)
@@ -91,9 +115,9 @@ void PitchShifter::rotateHop(size_t channel)
     for (size_t j = 0; j < binCount; ++j)
     {
         auto& record = spectral.bin(channel, j);
-        record.previous *= factor;
-        record.output *= factor;
-        factor *= advance;
+        record.previous = multiply(record.previous, factor);
+        record.output = multiply(record.output, factor);
+        factor = multiply(factor, advance);
     }
 }
 
@@ -333,9 +357,8 @@ void PitchShifter::mapChannel(size_t channel)
     for (size_t j = 0; j < binCount; ++j)
     {
         const auto [source, weight] = s.binMap[j];
-        const float floorSource = std::floor(source);
-        const auto i = static_cast<int64_t>(floorSource);
-        const float a = source - floorSource;
+        const int64_t i = floorToInt(source);
+        const float a = source - static_cast<float>(i);
         auto& mapped = s.mapped(channel, j);
         const float previousEnergy = mapped.energy;
 
@@ -346,14 +369,15 @@ void PitchShifter::mapChannel(size_t channel)
             = interpolateBins<Complex>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).previous; });
 
         auto& output = s.bin(channel, j).output;
-        output = output * (mapped.value * std::conj(previous)) / (std::max(mapped.energy, previousEnergy) + 1e-15f);
+        output = multiply(output, multiplyConjugate(mapped.value, previous))
+                 / (std::max(mapped.energy, previousEnergy) + 1e-15f);
     }
 }
 
 PitchShifter::Complex PitchShifter::interpolateInput(size_t channel, float position) const
 {
-    const float floorPosition = std::floor(position);
-    return interpolateBins<Complex>(static_cast<int64_t>(floorPosition), position - floorPosition, binCount,
+    const int64_t i = floorToInt(position);
+    return interpolateBins<Complex>(i, position - static_cast<float>(i), binCount,
                                     [&](size_t b) { return spectral.bin(channel, b).input; });
 }
 
@@ -389,19 +413,22 @@ void PitchShifter::reconstructPhases(size_t group)
         if (j >= 1)
         {
             const float k = drawOffset();
-            sum += s.bin(loudest, j - 1).output * value * std::conj(interpolateInput(loudest, source - k));
+            sum += multiply(s.bin(loudest, j - 1).output, multiplyConjugate(value, interpolateInput(loudest, source - k)));
             if (j >= reach)
-                sum += s.bin(loudest, j - reach).output * value
-                       * std::conj(interpolateInput(loudest, source - static_cast<float>(reach) * k));
+                sum += multiply(s.bin(loudest, j - reach).output,
+                                multiplyConjugate(value, interpolateInput(loudest, source - static_cast<float>(reach) * k)));
         }
         if (j + 2 <= binCount)
         {
             const float k = drawOffset();
-            sum += s.bin(loudest, j + 1).output * std::conj(s.mapped(loudest, j + 1).value)
-                   * interpolateInput(loudest, s.binMap[j + 1].source - k);
+            sum += multiply(s.bin(loudest, j + 1).output,
+                            multiplyConjugate(interpolateInput(loudest, s.binMap[j + 1].source - k),
+                                              s.mapped(loudest, j + 1).value));
             if (j + reach < binCount)
-                sum += s.bin(loudest, j + reach).output * std::conj(s.mapped(loudest, j + reach).value)
-                       * interpolateInput(loudest, s.binMap[j + reach].source - static_cast<float>(reach) * k);
+                sum += multiply(
+                    s.bin(loudest, j + reach).output,
+                    multiplyConjugate(interpolateInput(loudest, s.binMap[j + reach].source - static_cast<float>(reach) * k),
+                                      s.mapped(loudest, j + reach).value));
         }
 
         const auto scaled = [](Complex z, Complex fallback, float energy)
@@ -421,7 +448,8 @@ void PitchShifter::reconstructPhases(size_t group)
             if (ch != loudest)
             {
                 const auto& mapped = s.mapped(ch, j);
-                s.bin(ch, j).output = scaled(loudestOutput * mapped.value * std::conj(value), mapped.value, mapped.energy);
+                s.bin(ch, j).output = scaled(multiply(loudestOutput, multiplyConjugate(mapped.value, value)), mapped.value,
+                                             mapped.energy);
             }
     }
 }
