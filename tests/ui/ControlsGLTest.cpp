@@ -399,10 +399,14 @@ TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
     cycle.setLabelForState([](int s) { return "state " + std::to_string(s); });
     ASSERT_TRUE(scene->attach());
 
+    // At least a second and at least 20 frames drawn meanwhile (an instrumented build draws far fewer per second).
     const int before = scene->window.renderedCount;
-    const auto end = juce::Time::getMillisecondCounter() + 1500;
-    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto framesSoFar = [&] { return scene->window.renderedCount - before; };
+    for (int i = 0; juce::Time::getMillisecondCounter() - start < 60000u; ++i)
     {
+        if (juce::Time::getMillisecondCounter() - start > 1000u && framesSoFar() >= 20)
+            break;
         slider.setTopLeftPosition(100 + i % 50, 150);
         mouse::enter(slider);
         mouse::press(slider, {10, 10});
@@ -426,7 +430,7 @@ TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
         scene->window.context.triggerRepaint();
         pumpMessagesUntil([] { return false; }, 2);
     }
-    EXPECT_GT(scene->window.renderedCount - before, 5) << "the render thread drew meanwhile";
+    EXPECT_GE(framesSoFar(), 20) << "the render thread drew meanwhile";
     const auto g = scene->parameters.gesturesOf("Level");
     EXPECT_EQ(g.begun, g.ended);
     EXPECT_FALSE(g.unpaired);
