@@ -1,5 +1,7 @@
 #include "dsp/characters/BBDCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include "dsp/characters/CharacterLimits.h"
 
 #include <algorithm>
@@ -69,17 +71,9 @@ void BBDCharacter::setParameters(float tone, float noise, float mix)
     noise = std::clamp(noise, 0.0f, 1.0f) * 0.1f;
     mix = std::clamp(mix, 0.0f, 1.0f);
 
-    if (smoothersInitialised)
-    {
-        noiseSmoother.setTargetValue(noise);
-        mixSmoother.setTargetValue(mix);
-    }
-    else
-    {
-        noiseSmoother.setCurrentAndTargetValue(noise);
-        mixSmoother.setCurrentAndTargetValue(mix);
-        smoothersInitialised = true;
-    }
+    jumpOrGlide(noiseSmoother, noise, !smoothersInitialised);
+    jumpOrGlide(mixSmoother, mix, !smoothersInitialised);
+    smoothersInitialised = true;
 
     if (std::abs(tone - lastTone) > 1e-7f)
     {

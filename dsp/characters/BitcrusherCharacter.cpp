@@ -1,5 +1,7 @@
 #include "dsp/characters/BitcrusherCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,13 +34,8 @@ void BitcrusherCharacter::setParameters(float amount, float skew, float mix)
     inverseExponent = 1.0f / exponent;
     levelsPowered = std::pow(levels, exponent);
 
-    if (smoothersInitialised)
-        mixSmoother.setTargetValue(mix);
-    else
-    {
-        mixSmoother.setCurrentAndTargetValue(mix);
-        smoothersInitialised = true;
-    }
+    jumpOrGlide(mixSmoother, mix, !smoothersInitialised);
+    smoothersInitialised = true;
 }
 
 void BitcrusherCharacter::processFrame(float* frame)

@@ -1,5 +1,7 @@
 #include "dsp/characters/ChorusCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,17 +34,9 @@ void ChorusCharacter::setParameters(float newRate, float newDepth, float newMix)
     centreDelay = centreDelayMs;
     lfo.setRate(rate);
     lfo.setShape(Lfo::triangle);
-    if (smoothersInitialised)
-    {
-        mixSmoother.setTargetValue(mix);
-        depthSmoother.setTargetValue(depth);
-    }
-    else
-    {
-        mixSmoother.setCurrentAndTargetValue(mix);
-        depthSmoother.setCurrentAndTargetValue(depth);
-        smoothersInitialised = true;
-    }
+    jumpOrGlide(mixSmoother, mix, !smoothersInitialised);
+    jumpOrGlide(depthSmoother, depth, !smoothersInitialised);
+    smoothersInitialised = true;
 }
 
 void ChorusCharacter::processFrame(float* frame)
@@ -70,7 +64,5 @@ void ChorusCharacter::processFrame(float* frame)
 void ChorusCharacter::feed(const float* frame)
 {
     lfo.advance();
-    lines.write(0, frame[0]);
-    lines.write(1, frame[1]);
-    lines.advance();
+    lines.writeFrame(frame);
 }

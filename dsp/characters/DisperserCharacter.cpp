@@ -1,5 +1,7 @@
 #include "dsp/characters/DisperserCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include "dsp/characters/CharacterLimits.h"
 
 #include <algorithm>
@@ -57,13 +59,8 @@ void DisperserCharacter::setParameters(float newFrequency, float newQ, float amo
     sectionCount = static_cast<int32_t>(std::clamp(std::round(amount), 1.0f, static_cast<float>(maximumSections)));
     mix = std::clamp(mix, 0.0f, 1.0f);
 
-    if (mixInitialised)
-        mixSmoother.setTargetValue(mix);
-    else
-    {
-        mixSmoother.setCurrentAndTargetValue(mix);
-        mixInitialised = true;
-    }
+    jumpOrGlide(mixSmoother, mix, !mixInitialised);
+    mixInitialised = true;
 
     sectionCountSmoother.setTargetValue(static_cast<float>(sectionCount));
     const auto coefficients = makeCoefficients(frequency, q, sampleRate);

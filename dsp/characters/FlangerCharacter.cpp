@@ -1,5 +1,7 @@
 #include "dsp/characters/FlangerCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,13 +32,8 @@ void FlangerCharacter::setParameters(float rate, float depth, float mix)
     rateSmoother.setTargetValue(std::max(rate, 0.0f));
     depthSmoother.setTargetValue(std::clamp(depth, 0.0f, 16.0f));
     mix = std::clamp(mix, 0.0f, 1.0f);
-    if (mixInitialised)
-        mixSmoother.setTargetValue(mix);
-    else
-    {
-        mixSmoother.setCurrentAndTargetValue(mix);
-        mixInitialised = true;
-    }
+    jumpOrGlide(mixSmoother, mix, !mixInitialised);
+    mixInitialised = true;
 }
 
 void FlangerCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)
@@ -70,8 +67,6 @@ void FlangerCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
 
 void FlangerCharacter::feed(const float* frame)
 {
-    for (int channel = 0; channel < std::min(channelCount, 2); ++channel)
-        line.write(channel, frame[channel]);
-    line.advance();
+    line.writeFrame(frame);
     lfo.advance();
 }

@@ -1,5 +1,7 @@
 #include "dsp/characters/FlutterCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,13 +35,8 @@ void FlutterCharacter::setParameters(float rate, float depth, float mix)
     rateSmoother.setTargetValue(rate);
     depthSmoother.setTargetValue(std::clamp(depth, 0.0f, 0.02f));
     mix = std::clamp(mix, 0.0f, 1.0f);
-    if (mixInitialised)
-        mixSmoother.setTargetValue(mix);
-    else
-    {
-        mixSmoother.setCurrentAndTargetValue(mix);
-        mixInitialised = true;
-    }
+    jumpOrGlide(mixSmoother, mix, !mixInitialised);
+    mixInitialised = true;
 }
 
 void FlutterCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)
@@ -72,8 +69,6 @@ void FlutterCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
 
 void FlutterCharacter::feed(const float* frame)
 {
-    for (int channel = 0; channel < std::min(channelCount, 2); ++channel)
-        line.write(channel, frame[channel]);
-    line.advance();
+    line.writeFrame(frame);
     lfo.advance();
 }

@@ -48,6 +48,14 @@ public:
         return a + fraction * (b - a);
     }
 
+    // Writes a stereo frame (its first channels, as many as the line has) and moves on, reading nothing.
+    void writeFrame(const float* frame) noexcept
+    {
+        for (int channel = 0; channel < std::min(channels, 2); ++channel)
+            write(channel, frame[channel]);
+        advance();
+    }
+
     // Moves on to the next frame.
     void advance() noexcept { position = position == 0 ? size - 1 : position - 1; }
 

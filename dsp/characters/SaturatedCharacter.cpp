@@ -1,5 +1,7 @@
 #include "dsp/characters/SaturatedCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,17 +24,9 @@ void SaturatedCharacter::setParameters(float newDrive, float bias, float mix)
     drive = newDrive;
     bias = std::clamp(bias, -1.0f, 1.0f);
     mix = std::clamp(mix, 0.0f, 1.0f);
-    if (smoothersInitialised)
-    {
-        biasSmoother.setTargetValue(bias);
-        mixSmoother.setTargetValue(mix);
-    }
-    else
-    {
-        biasSmoother.setCurrentAndTargetValue(bias);
-        mixSmoother.setCurrentAndTargetValue(mix);
-        smoothersInitialised = true;
-    }
+    jumpOrGlide(biasSmoother, bias, !smoothersInitialised);
+    jumpOrGlide(mixSmoother, mix, !smoothersInitialised);
+    smoothersInitialised = true;
 }
 
 void SaturatedCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)

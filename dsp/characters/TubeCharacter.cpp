@@ -1,5 +1,7 @@
 #include "dsp/characters/TubeCharacter.h"
 
+#include "dsp/characters/SmootherTargets.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,17 +37,9 @@ void TubeCharacter::setParameters(float inputGain, float drive, float mix)
     drive = std::clamp(drive, 0.0f, 1.0f);
     mix = std::clamp(mix, 0.0f, 1.0f);
 
-    if (smoothersInitialised)
-    {
-        inputGainSmoother.setTargetValue(inputGain);
-        mixSmoother.setTargetValue(mix);
-    }
-    else
-    {
-        inputGainSmoother.setCurrentAndTargetValue(inputGain);
-        mixSmoother.setCurrentAndTargetValue(mix);
-        smoothersInitialised = true;
-    }
+    jumpOrGlide(inputGainSmoother, inputGain, !smoothersInitialised);
+    jumpOrGlide(mixSmoother, mix, !smoothersInitialised);
+    smoothersInitialised = true;
 
     const auto newOrder = static_cast<int32_t>((1.0f - drive) * 9.0f + 1.0f);
     if (orderInitialised && newOrder != order)
