@@ -12,6 +12,8 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -108,3 +110,23 @@ BENCHMARK(pitchShiftModes)->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/1
     ->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/8x")->Args({ 3, 5 })
     ->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The same engine with each of the other characters in all three modes (default character values), at 1x and 8x.
+namespace
+{
+const bool characterRowsRegistered = []
+{
+    const std::pair<int, const char*> characters[] = { { 0, "Tube" },     { 1, "BBD" },     { 2, "Saturation" },
+                                                       { 4, "FrequencyShift" }, { 6, "Disperser" }, { 7, "Flanger" },
+                                                       { 8, "Chorus" },   { 9, "Flutter" } };
+    for (const auto& [character, name] : characters)
+        for (const auto& [stages, factor, iterations] :
+             { std::tuple{ 0, "1x", 2000 }, std::tuple{ 3, "8x", 500 } })
+            benchmark::RegisterBenchmark((std::string("Engine/") + name + "3Modes/PingPong/Feedback0.6/" + factor).c_str(),
+                                         pitchShiftModes)
+                ->Args({ stages, character })
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+} // namespace
