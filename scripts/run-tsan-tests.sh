@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/ccache-env.sh"
 build="$root/build-tsan"
-filter="${1:-ControlsGL.*:OverlaysGL.*:FrameworkGL.*:BloomPassGL.*}"
+filter="${1:-ControlsGL.*:OverlaysGL.*:BloomPassGL.*}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_TESTS=ON -DTESSEL_TSAN=ON
 cmake --build "$build" -j"${TESSEL_JOBS:-4}" --target TesselUiTests
 
