@@ -1,5 +1,7 @@
 #include "dsp/LevelMeter.h"
 
+#include "dsp/SampleChecks.h"
+
 #include <cmath>
 
 LevelMeter::LevelMeter()
@@ -23,7 +25,8 @@ void LevelMeter::process(const float* samples, size_t numSamples, float gain)
         return;
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const float v = std::abs(gain * samples[i]);
+        // A non-finite sample counts as silence, so the displayed levels stay numbers.
+        const float v = finiteOrZero(std::abs(gain * samples[i]));
 
         if (follower.getCurrentValue() > v)
         {
