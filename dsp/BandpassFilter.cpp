@@ -75,6 +75,31 @@ float BandpassFilter::Cascade::process(int stages, int channel, float x) noexcep
     return x;
 }
 
+void BandpassFilter::Cascade::processStereo(int stages, float& left, float& right) noexcept
+{
+    // The two channels are independent chains; interleaving them lets both run at once.
+    float x0 = left, x1 = right;
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        float* z1 = s1[stage];
+        float* z2 = s2[stage];
+        const float hp0 = (x0 - (g + r2) * z1[0] - z2[0]) * h;
+        const float hp1 = (x1 - (g + r2) * z1[1] - z2[1]) * h;
+        const float bp0 = hp0 * g + z1[0];
+        const float bp1 = hp1 * g + z1[1];
+        z1[0] = bp0 + hp0 * g;
+        z1[1] = bp1 + hp1 * g;
+        const float lp0 = bp0 * g + z2[0];
+        const float lp1 = bp1 * g + z2[1];
+        z2[0] = lp0 + bp0 * g;
+        z2[1] = lp1 + bp1 * g;
+        x0 = bp0;
+        x1 = bp1;
+    }
+    left = x0;
+    right = x1;
+}
+
 BandpassFilter::BandpassFilter()
     : response(new std::atomic<float>[numResponseValues]), displayCosines(new double[numResponseValues])
 {
@@ -212,9 +237,43 @@ void BandpassFilter::setParameters(float frequency, float q, uint8_t slope)
 
 float BandpassFilter::processSample(int channel, float x) noexcept
 {
+    // The last channel advances the glides; the others use the values of the frame before.
     const bool lastChannel = channel + 1 == numChannels;
     const float frequency = lastChannel ? frequencySmoother.getNextValue() : frequencySmoother.getCurrentValue();
     const float gain = lastChannel ? makeUp.getNextValue() : makeUp.getCurrentValue();
+    return processWith(channel, x, frequency, gain);
+}
+
+void BandpassFilter::processFrame(float& left, float& right) noexcept
+{
+    const float frequency0 = frequencySmoother.getCurrentValue();
+    const float gain0 = makeUp.getCurrentValue();
+    const float frequency1 = frequencySmoother.getNextValue();
+    const float gain1 = makeUp.getNextValue();
+
+    if (frequency0 != frequency1 || crossfade < 1.0f || numChannels != 2)
+    {
+        left = processWith(0, left, frequency0, gain0);
+        right = processWith(1, right, frequency1, gain1);
+        return;
+    }
+
+    if (frequency0 != tunedFrequency)
+        retune(frequency0);
+    current.processStereo(stageCount(currentSlope), left, right);
+    left *= gain0;
+    right *= gain1;
+    if (!isFiniteSample(left) || !isFiniteSample(right))
+    {
+        current.clear();
+        previous.clear();
+        left = isFiniteSample(left) ? left : 0.0f;
+        right = isFiniteSample(right) ? right : 0.0f;
+    }
+}
+
+float BandpassFilter::processWith(int channel, float x, float frequency, float gain) noexcept
+{
     if (frequency != tunedFrequency)
         retune(frequency);
 
@@ -223,7 +282,7 @@ float BandpassFilter::processSample(int channel, float x) noexcept
     {
         const float z = previous.process(stageCount(previousSlope), channel, x) * previousMakeUp;
         y = z * (1.0f - crossfade) + y * crossfade;
-        if (lastChannel)
+        if (channel + 1 == numChannels)
             crossfade = std::min(crossfade + crossfadeStep, 1.0f);
     }
 

@@ -32,6 +32,8 @@ public:
     void reset();
     void setParameters(float frequency, float q, uint8_t slope);
     float processSample(int channel, float x) noexcept;
+    // Both channels of one frame; the same result as processSample on channel 0 and then channel 1.
+    void processFrame(float& left, float& right) noexcept;
 
     void computeMagnitudeResponse(float frequency, float q, uint8_t slope);
 
@@ -59,9 +61,11 @@ private:
         void clear() noexcept;
         void clearStages(int count) noexcept;
         float process(int stages, int channel, float x) noexcept;
+        void processStereo(int stages, float& left, float& right) noexcept;
     };
 
     void retune(float frequency) noexcept;
+    float processWith(int channel, float x, float frequency, float gain) noexcept;
 
     double sampleRate = 44100.0;
     int numChannels = 2;

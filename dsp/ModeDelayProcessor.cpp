@@ -65,12 +65,10 @@ void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int 
 {
     sampleRate = newSampleRate;
 
-    // A few samples beyond the longest read keep the interpolation clear of the write position. The line
-    // keeps its storage when it shrinks, so later preparations up to the largest size do not allocate.
+    // The line keeps its storage when it shrinks, so later preparations up to the largest size do not allocate.
     const int longestRead = static_cast<int>(std::ceil(4.0f * static_cast<float>(sampleRate)));
     maxReadDelay = static_cast<float>(longestRead);
-    delayLine.setMaximumDelayInSamples(longestRead + 4);
-    delayLine.prepare({ sampleRate, static_cast<juce::uint32>(std::max(1, maxBlockSamples)), 2 });
+    delayLine.setMaximumDelayInSamples(longestRead);
 
     bandpass.prepare(sampleRate);
 
@@ -212,8 +210,9 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
 
     for (size_t i = 0; i < numSamples; ++i)
     {
-        const float a = bandpass.processSample(0, in0[i]);
-        const float b = bandpass.processSample(1, in1[i]);
+        float a = in0[i];
+        float b = in1[i];
+        bandpass.processFrame(a, b);
         const float delaySeconds = delayTime.getNextValue();
         const float readDelay = readDelaySamples(delaySeconds, character);
         const float typeFade = delayTypeFade;
@@ -226,8 +225,6 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
             float old[2];
             if (type == DelayType::none)
             {
-                delayLine.popSample(0, readDelay, true);
-                delayLine.popSample(1, readDelay, true);
                 old[0] = frame[0] = a;
                 old[1] = frame[1] = b;
             }
@@ -236,8 +233,8 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
                 const float oldReadDelay = readDelaySamples(delaySeconds, oldCharacter);
                 for (int channel = 0; channel < 2; ++channel)
                 {
-                    old[channel] = delayLine.popSample(channel, oldReadDelay, false);
-                    frame[channel] = delayLine.popSample(channel, readDelay, true);
+                    old[channel] = delayLine.read(channel, oldReadDelay);
+                    frame[channel] = delayLine.read(channel, readDelay);
                 }
             }
             processCharacter(oldCharacter, old);
@@ -246,8 +243,8 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
         }
         else
         {
-            line[0] = delayLine.popSample(0, readDelay, true);
-            line[1] = delayLine.popSample(1, readDelay, true);
+            line[0] = delayLine.read(0, readDelay);
+            line[1] = delayLine.read(1, readDelay);
             const bool direct = type == DelayType::none;
             frame[0] = direct ? a : line[0];
             frame[1] = direct ? b : line[1];
@@ -281,8 +278,7 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
         // A non-finite value in the loop is dropped here, before the DC blockers could keep it.
         const float f0 = dcBlockers[0].process(dcCoefficients, finiteOrZero(source[0]));
         const float f1 = dcBlockers[1].process(dcCoefficients, finiteOrZero(source[1]));
-        delayLine.pushSample(0, lineSample(f0 * e + lineIn[0]));
-        delayLine.pushSample(1, lineSample(f1 * e + lineIn[1]));
+        delayLine.write(lineSample(f0 * e + lineIn[0]), lineSample(f1 * e + lineIn[1]));
 
         const float beta = balance.getNextValue();
         updatePan(pingPan.getNextValue(), pongPan.getNextValue());

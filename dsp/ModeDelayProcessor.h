@@ -3,6 +3,7 @@
 #include "dsp/BandpassFilter.h"
 #include "dsp/DcBlocker.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/StereoDelayLine.h"
 #include "dsp/characters/BBDCharacter.h"
 #include "dsp/characters/BitcrusherCharacter.h"
 #include "dsp/characters/ChorusCharacter.h"
@@ -66,7 +67,6 @@ private:
     void updatePan(float ping, float pong) noexcept;
 
     using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using DelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd>;
 
     double sampleRate = 44100.0;
     ModeParameters parameters;
@@ -79,10 +79,8 @@ private:
     Linear pingPan;
     Linear pongPan;
     BandpassFilter bandpass;
-    DelayLine delayLine;
+    StereoDelayLine delayLine;
     float maxReadDelay = 4.0f * 44100.0f;
-    double largestPreparedRate = 0.0;
-    int largestPreparedBlock = 0;
     DcBlocker::Coefficients dcCoefficients;
     DcBlocker dcBlockers[2];
 

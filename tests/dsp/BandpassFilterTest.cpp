@@ -204,3 +204,34 @@ TEST(BandpassSlopeName, NamesEachSlope)
     EXPECT_EQ(bandpassSlopeName(3, true), "24dB/oct");
     EXPECT_EQ(bandpassSlopeName(7, true), "");
 }
+
+TEST(BandpassFilter, FrameAndPerChannelProcessingAgree)
+{
+    // The voice processes whole frames; they must equal channel 0 then channel 1, through glides, Q changes
+    // and slope crossfades.
+    BandpassFilter frames, channels;
+    juce::Random random(17);
+    for (auto* filter : { &frames, &channels })
+        filter->prepare(rate);
+    const struct
+    {
+        float frequency, q;
+        uint8_t slope;
+    } settings[] = { { 500.0f, 0.7f, 3 }, { 2000.0f, 4.0f, 3 }, { 2000.0f, 4.0f, 1 }, { 80.0f, 15.0f, 2 },
+                     { 80.0f, 15.0f, 0 }, { 9000.0f, 1.0f, 2 } };
+    for (const auto& s : settings)
+    {
+        frames.setParameters(s.frequency, s.q, s.slope);
+        channels.setParameters(s.frequency, s.q, s.slope);
+        for (int i = 0; i < 2000; ++i)
+        {
+            float left = random.nextFloat() - 0.5f;
+            float right = random.nextFloat() - 0.5f;
+            const float expectedLeft = channels.processSample(0, left);
+            const float expectedRight = channels.processSample(1, right);
+            frames.processFrame(left, right);
+            ASSERT_EQ(left, expectedLeft) << i;
+            ASSERT_EQ(right, expectedRight) << i;
+        }
+    }
+}

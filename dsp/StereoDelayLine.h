@@ -1,0 +1,71 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// A stereo delay line read with third-order Lagrange interpolation; both channels of a frame sit next to each
+// other. Reads come before the write of the frame: a delay of k reads the frame written k frames ago, so
+// delays must be at least 2 (the interpolation spans the samples from k - 1 to k + 2).
+class StereoDelayLine
+{
+public:
+    // Holds delays up to maxDelaySamples. The storage only grows: a smaller size later keeps it.
+    void setMaximumDelayInSamples(int maxDelaySamples)
+    {
+        size = std::max(4, maxDelaySamples + 4);
+        frames.resize(static_cast<size_t>(2 * size));
+        reset();
+    }
+
+    int getMaximumDelayInSamples() const noexcept { return size - 4; }
+
+    void reset() noexcept
+    {
+        std::fill(frames.begin(), frames.end(), 0.0f);
+        writeIndex = 0;
+    }
+
+    float read(int channel, float delay) const noexcept
+    {
+        delay = std::clamp(delay, 0.0f, static_cast<float>(size - 4));
+        int whole = static_cast<int>(delay); // the delay is not negative here, so this is its floor
+        float fraction = delay - static_cast<float>(whole);
+        if (whole >= 1)
+        {
+            fraction += 1.0f;
+            --whole;
+        }
+        int index = writeIndex + whole;
+        if (index >= size)
+            index -= size;
+        const float value1 = sampleAt(index, channel);
+        const float value2 = sampleAt(next(index), channel);
+        const float value3 = sampleAt(next(next(index)), channel);
+        const float value4 = sampleAt(next(next(next(index))), channel);
+
+        const float d1 = fraction - 1.0f;
+        const float d2 = fraction - 2.0f;
+        const float d3 = fraction - 3.0f;
+        const float c1 = -d1 * d2 * d3 / 6.0f;
+        const float c2 = d2 * d3 * 0.5f;
+        const float c3 = -d1 * d3 * 0.5f;
+        const float c4 = d1 * d2 / 6.0f;
+        return value1 * c1 + fraction * (value2 * c2 + value3 * c3 + value4 * c4);
+    }
+
+    void write(float left, float right) noexcept
+    {
+        frames[static_cast<size_t>(2 * writeIndex)] = left;
+        frames[static_cast<size_t>(2 * writeIndex + 1)] = right;
+        writeIndex = writeIndex == 0 ? size - 1 : writeIndex - 1;
+    }
+
+private:
+    int next(int index) const noexcept { return index + 1 == size ? 0 : index + 1; }
+    float sampleAt(int index, int channel) const noexcept { return frames[static_cast<size_t>(2 * index + channel)]; }
+
+    std::vector<float> frames;
+    int size = 4;
+    int writeIndex = 0;
+};
