@@ -386,16 +386,16 @@ void ModeDelayProcessor::feedIdleDelayCharacters(uint8_t type, float a, float b,
         if (type != DelayType::none && characterLatency(c) != 0)
         {
             const float readDelay = readDelaySamples(delaySeconds, c);
-            frame[0] = delayLine.popSample(0, readDelay, false);
-            frame[1] = delayLine.popSample(1, readDelay, false);
+            frame[0] = delayLine.read(0, readDelay);
+            frame[1] = delayLine.read(1, readDelay);
         }
         else
         {
             if (!undelayedRead)
             {
                 const float readDelay = readDelaySamples(delaySeconds, c);
-                undelayed[0] = delayLine.popSample(0, readDelay, false);
-                undelayed[1] = delayLine.popSample(1, readDelay, false);
+                undelayed[0] = delayLine.read(0, readDelay);
+                undelayed[1] = delayLine.read(1, readDelay);
                 undelayedRead = true;
             }
             frame[0] = undelayed[0];
