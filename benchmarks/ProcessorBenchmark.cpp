@@ -1,7 +1,6 @@
 #include "processor/AudioPluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <string>
 
@@ -22,7 +21,6 @@ void setPlain(AudioPluginAudioProcessor& processor, const std::string& id, float
 // ping-pong, per oversampling factor. "cpu_percent" is the share of one core that real time needs.
 void wholeProcessor(benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
     AudioPluginAudioProcessor processor;
     const float oversampling = static_cast<float>(state.range(0));
     setPlain(processor, "Oversampling", oversampling);
@@ -71,5 +69,3 @@ void wholeProcessor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(wholeProcessor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-BENCHMARK_MAIN();
