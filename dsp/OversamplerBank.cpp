@@ -5,28 +5,16 @@
 OversamplerBank::OversamplerBank(size_t channels, size_t maxBlock, int maxStages)
     : numChannels(channels), maxBlockSamples(maxBlock)
 {
-    fallback = std::make_unique<Oversampler>(numChannels);
-    fallback->clearOversamplingStages();
-    fallback->addDummyOversamplingStage();
-    fallback->addDummyOversamplingStage();
+    // Factor 1 and never initialised: upsampling gives an empty block and downsampling leaves its block alone.
+    fallback = std::make_unique<Oversampler>(numChannels, 0);
     for (int n = 0; n <= maxStages; ++n)
         add(n);
 }
 
 void OversamplerBank::add(int stages)
 {
-    auto oversampler = std::make_unique<Oversampler>(numChannels);
-    oversampler->clearOversamplingStages();
-    if (stages <= 0)
-    {
-        oversampler->addDummyOversamplingStage();
-    }
-    else
-    {
-        for (int i = 0; i < stages; ++i)
-            oversampler->addOversamplingStage(Oversampler::filterHalfBandFIREquiripple, 0.05f, -90.0f, 0.05f, -90.0f);
-    }
-    oversampler->setUsingIntegerLatency(true);
+    // n half-band stages (none: a pass-through at factor 1), whole-sample latency.
+    auto oversampler = std::make_unique<Oversampler>(numChannels, stages);
     oversampler->initProcessing(maxBlockSamples);
     oversampler->reset();
     oversamplers[stages] = std::move(oversampler);

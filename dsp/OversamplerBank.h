@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/HalfBandOversampler.h"
 
 #include <map>
 #include <memory>
@@ -9,7 +9,7 @@
 class OversamplerBank
 {
 public:
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = HalfBandOversampler;
 
     OversamplerBank(size_t numChannels, size_t maxBlockSamples, int maxStages = 3);
 

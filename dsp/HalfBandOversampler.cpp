@@ -1,0 +1,256 @@
+#include "dsp/HalfBandOversampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Output samples computed together; their sums stay in vector registers while the taps are walked.
+constexpr size_t tileSize = 16;
+
+// y[t] = sum over m = 0 .. numTaps - 1 of taps[m] * (x[t + m] + x[t + span - m]), with span = 2 numTaps - 1:
+// x holds span samples of history in front of the newest sample of the first window, x[span]. The terms of
+// each sum are added oldest pair first, starting from zero.
+void convolveHalfBand(const float* __restrict x, float* __restrict y, size_t count, const float* __restrict taps,
+                      size_t numTaps) noexcept
+{
+    const size_t span = 2 * numTaps - 1;
+    size_t t = 0;
+    for (; t + tileSize <= count; t += tileSize)
+    {
+        float sum[tileSize] = {};
+        for (size_t m = 0; m < numTaps; ++m)
+        {
+            const float tap = taps[m];
+            const float* older = x + t + m;
+            const float* newer = x + t + span - m;
+            for (size_t j = 0; j < tileSize; ++j)
+                sum[j] += (older[j] + newer[j]) * tap;
+        }
+        for (size_t j = 0; j < tileSize; ++j)
+            y[t + j] = sum[j];
+    }
+    for (; t < count; ++t)
+    {
+        float sum = 0.0f;
+        for (size_t m = 0; m < numTaps; ++m)
+            sum += (x[t + m] + x[t + span - m]) * taps[m];
+        y[t] = sum;
+    }
+}
+
+// Moves the last `keep` samples before x + count to the front.
+void keepHistory(float* x, size_t count, size_t keep) noexcept
+{
+    std::copy(x + count, x + count + keep, x);
+}
+} // namespace
+
+HalfBandOversampler::HalfBandOversampler(size_t channels, int stageCount)
+    : numChannels(std::max<size_t>(1, channels)), numStages(std::max(0, stageCount))
+{
+    if (numStages == 0)
+        return;
+
+    // A half-band filter of length 4k + 3: every other tap but the centre is zero, the rest are symmetric.
+    const auto design =
+        juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod(transitionWidth, stopbandDecibels);
+    const float* fir = design->getRawCoefficients();
+    filterOrder = design->getFilterOrder();
+    const size_t length = filterOrder + 1;
+    const size_t centre = length / 2;
+    jassert(length % 4 == 3);
+    for (size_t k = 0; k < centre; k += 2)
+        pairTaps.push_back(fir[k]);
+    centreTap = fir[centre];
+    history = 2 * pairTaps.size() - 1;
+    stages.resize(static_cast<size_t>(numStages));
+}
+
+void HalfBandOversampler::initProcessing(size_t maxSamplesBeforeOversampling)
+{
+    maxSamples = std::max<size_t>(1, maxSamplesBeforeOversampling);
+    const int channels = static_cast<int>(numChannels);
+    if (numStages == 0)
+        passThrough.setSize(channels, static_cast<int>(maxSamples), false, false, true);
+
+    for (size_t k = 0; k < stages.size(); ++k)
+    {
+        auto& stage = stages[k];
+        const size_t inputSamples = maxSamples << k;
+        stage.buffer.setSize(channels, static_cast<int>(2 * inputSamples), false, false, true);
+        stage.channelStride = history + inputSamples;
+        for (auto* state : { &stage.upInput, &stage.downEven, &stage.downOdd })
+            state->assign(numChannels * stage.channelStride, 0.0f);
+    }
+    if (numStages > 0)
+        convolution.assign(maxSamples << (numStages - 1), 0.0f);
+
+    delay.prepare({ 0.0, static_cast<juce::uint32>(maxSamples), static_cast<juce::uint32>(numChannels) });
+
+    // Integer latency: a fractional delay tops the filters' delay up to whole samples. Thiran delays below
+    // about 0.618 samples are poor, so a whole sample is added to those.
+    const float latency = getUncompensatedLatency();
+    fractionalDelay = 1.0f - (latency - std::floor(latency));
+    if (fractionalDelay == 1.0f)
+        fractionalDelay = 0.0f;
+    else if (fractionalDelay < 0.618f)
+        fractionalDelay += 1.0f;
+    delay.setDelay(fractionalDelay);
+
+    isReady = true;
+    reset();
+}
+
+void HalfBandOversampler::reset() noexcept
+{
+    if (isReady)
+    {
+        passThrough.clear();
+        for (auto& stage : stages)
+        {
+            stage.buffer.clear();
+            for (auto* state : { &stage.upInput, &stage.downEven, &stage.downOdd })
+                std::fill(state->begin(), state->end(), 0.0f);
+        }
+    }
+    delay.reset();
+}
+
+float HalfBandOversampler::getUncompensatedLatency() const noexcept
+{
+    // Each stage delays by its up and down filters' half orders at its own rate.
+    float latency = 0.0f;
+    size_t order = 1;
+    for (int k = 0; k < numStages; ++k)
+    {
+        order *= 2;
+        latency += static_cast<float>(filterOrder + filterOrder) * 0.5f / static_cast<float>(order);
+    }
+    return latency;
+}
+
+float HalfBandOversampler::getLatencyInSamples() const noexcept
+{
+    return getUncompensatedLatency() + fractionalDelay;
+}
+
+juce::dsp::AudioBlock<float>
+HalfBandOversampler::processSamplesUp(const juce::dsp::AudioBlock<const float>& inputBlock) noexcept
+{
+    if (!isReady)
+        return {};
+
+    jassert(inputBlock.getNumChannels() <= numChannels && inputBlock.getNumSamples() <= maxSamples);
+    const size_t channels = std::min(inputBlock.getNumChannels(), numChannels);
+    const size_t numSamples = std::min(inputBlock.getNumSamples(), maxSamples);
+
+    if (numStages == 0)
+    {
+        for (size_t channel = 0; channel < channels; ++channel)
+            passThrough.copyFrom(static_cast<int>(channel), 0, inputBlock.getChannelPointer(channel),
+                                 static_cast<int>(numSamples));
+        return { passThrough.getArrayOfWritePointers(), channels, numSamples };
+    }
+
+    upsampleStage(stages[0], inputBlock.getSubBlock(0, numSamples), channels);
+    for (size_t k = 1; k < stages.size(); ++k)
+    {
+        const juce::dsp::AudioBlock<const float> previous(stages[k - 1].buffer.getArrayOfReadPointers(), channels,
+                                                          numSamples << k);
+        upsampleStage(stages[k], previous, channels);
+    }
+    return { stages.back().buffer.getArrayOfWritePointers(), channels, numSamples << numStages };
+}
+
+void HalfBandOversampler::processSamplesDown(juce::dsp::AudioBlock<float>& outputBlock) noexcept
+{
+    if (!isReady)
+        return;
+
+    jassert(outputBlock.getNumChannels() <= numChannels && outputBlock.getNumSamples() <= maxSamples);
+    const size_t channels = std::min(outputBlock.getNumChannels(), numChannels);
+    const size_t numSamples = std::min(outputBlock.getNumSamples(), maxSamples);
+    auto output = outputBlock.getSubsetChannelBlock(0, channels).getSubBlock(0, numSamples);
+
+    if (numStages == 0)
+    {
+        output.copyFrom(passThrough, 0, 0, numSamples);
+    }
+    else
+    {
+        for (size_t k = stages.size() - 1; k > 0; --k)
+        {
+            juce::dsp::AudioBlock<float> lower(stages[k - 1].buffer.getArrayOfWritePointers(), channels,
+                                               numSamples << k);
+            downsampleStage(stages[k], lower, channels);
+        }
+        downsampleStage(stages[0], output, channels);
+    }
+
+    if (fractionalDelay > 0.0f)
+    {
+        juce::dsp::ProcessContextReplacing<float> context(output);
+        delay.process(context);
+    }
+}
+
+void HalfBandOversampler::upsampleStage(Stage& stage, const juce::dsp::AudioBlock<const float>& input,
+                                        size_t channels) noexcept
+{
+    const size_t count = input.getNumSamples();
+    const size_t numTaps = pairTaps.size();
+    const float centre = centreTap;
+    for (size_t channel = 0; channel < channels; ++channel)
+    {
+        float* x = stage.upInput.data() + channel * stage.channelStride;
+        const float* __restrict source = input.getChannelPointer(channel);
+        float* __restrict newest = x + history;
+        for (size_t i = 0; i < count; ++i)
+            newest[i] = 2.0f * source[i];
+
+        convolveHalfBand(x, convolution.data(), count, pairTaps.data(), numTaps);
+
+        // Even outputs come from the folded pairs, odd ones from the centre tap alone.
+        float* __restrict out = stage.buffer.getWritePointer(static_cast<int>(channel));
+        const float* __restrict filtered = convolution.data();
+        const float* __restrict middle = x + numTaps;
+        for (size_t i = 0; i < count; ++i)
+        {
+            out[2 * i] = filtered[i];
+            out[2 * i + 1] = middle[i] * centre;
+        }
+        keepHistory(x, count, history);
+    }
+}
+
+void HalfBandOversampler::downsampleStage(Stage& stage, juce::dsp::AudioBlock<float>& output,
+                                          size_t channels) noexcept
+{
+    const size_t count = output.getNumSamples();
+    const size_t numTaps = pairTaps.size();
+    const float centre = centreTap;
+    for (size_t channel = 0; channel < channels; ++channel)
+    {
+        const float* __restrict in = stage.buffer.getReadPointer(static_cast<int>(channel));
+        float* even = stage.downEven.data() + channel * stage.channelStride;
+        float* odd = stage.downOdd.data() + channel * stage.channelStride;
+        float* __restrict newestEven = even + history;
+        float* __restrict newestOdd = odd + numTaps;
+        for (size_t i = 0; i < count; ++i)
+        {
+            newestEven[i] = in[2 * i];
+            newestOdd[i] = in[2 * i + 1];
+        }
+
+        // The odd samples only meet the centre tap, numTaps samples later.
+        float* __restrict out = output.getChannelPointer(channel);
+        convolveHalfBand(even, out, count, pairTaps.data(), numTaps);
+        const float* __restrict delayedOdd = odd;
+        for (size_t i = 0; i < count; ++i)
+            out[i] += delayedOdd[i] * centre;
+
+        keepHistory(even, count, history);
+        keepHistory(odd, count, numTaps);
+    }
+}
