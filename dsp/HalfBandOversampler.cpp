@@ -5,30 +5,47 @@
 
 namespace
 {
-// Output samples computed together; their sums stay in vector registers while the taps are walked.
-constexpr size_t tileSize = 16;
+// Four lanes of floats, loaded from and stored to any float position.
+typedef float Lanes __attribute__((vector_size(16), aligned(alignof(float)), may_alias));
+constexpr size_t lanes = sizeof(Lanes) / sizeof(float);
+
+inline Lanes load(const float* p) noexcept { return *reinterpret_cast<const Lanes*>(p); }
+inline void store(float* p, Lanes v) noexcept { *reinterpret_cast<Lanes*>(p) = v; }
 
 // y[t] = sum over m = 0 .. numTaps - 1 of taps[m] * (x[t + m] + x[t + span - m]), with span = 2 numTaps - 1:
-// x holds span samples of history in front of the newest sample of the first window, x[span]. The terms of
-// each sum are added oldest pair first, starting from zero.
+// x holds span samples of history in front of the newest sample of the first window, x[span]. Each sum starts
+// from zero and adds the pairs in tap order, one output sample per lane; a tile of four vectors of outputs keeps
+// its sums in registers while the taps are walked.
 void convolveHalfBand(const float* __restrict x, float* __restrict y, size_t count, const float* __restrict taps,
                       size_t numTaps) noexcept
 {
+    constexpr size_t tileSize = 4 * lanes;
     const size_t span = 2 * numTaps - 1;
     size_t t = 0;
     for (; t + tileSize <= count; t += tileSize)
     {
-        float sum[tileSize] = {};
+        Lanes sum0{}, sum1{}, sum2{}, sum3{};
         for (size_t m = 0; m < numTaps; ++m)
         {
             const float tap = taps[m];
             const float* older = x + t + m;
             const float* newer = x + t + span - m;
-            for (size_t j = 0; j < tileSize; ++j)
-                sum[j] += (older[j] + newer[j]) * tap;
+            sum0 += (load(older) + load(newer)) * tap;
+            sum1 += (load(older + lanes) + load(newer + lanes)) * tap;
+            sum2 += (load(older + 2 * lanes) + load(newer + 2 * lanes)) * tap;
+            sum3 += (load(older + 3 * lanes) + load(newer + 3 * lanes)) * tap;
         }
-        for (size_t j = 0; j < tileSize; ++j)
-            y[t + j] = sum[j];
+        store(y + t, sum0);
+        store(y + t + lanes, sum1);
+        store(y + t + 2 * lanes, sum2);
+        store(y + t + 3 * lanes, sum3);
+    }
+    for (; t + lanes <= count; t += lanes)
+    {
+        Lanes sum{};
+        for (size_t m = 0; m < numTaps; ++m)
+            sum += (load(x + t + m) + load(x + t + span - m)) * taps[m];
+        store(y + t, sum);
     }
     for (; t < count; ++t)
     {

@@ -103,6 +103,11 @@ struct Comparison
     Signal signal;
 };
 
+[[maybe_unused]] void PrintTo(const Comparison& c, std::ostream* os)
+{
+    *os << (1 << c.stages) << "x " << (c.signal == Signal::noise ? "noise" : "impulses");
+}
+
 class HalfBandOversamplerMatchesJuce : public ::testing::TestWithParam<Comparison>
 {
 };
