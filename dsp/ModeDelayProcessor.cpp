@@ -450,7 +450,7 @@ void ModeDelayProcessor::processCharacter(uint8_t character, float frame[2])
     const juce::dsp::ProcessContextReplacing<float> context(block);
     switch (character)
     {
-    case CharacterType::tube: tube.process(context); break;
+    case CharacterType::tube: tube.processFrame(frame); break;
     case CharacterType::bbd: bbd.process(context); break;
     case CharacterType::saturation: saturation.process(context); break;
     case CharacterType::pitchShift: pitchShifter->processFrame(frame, 2); break;

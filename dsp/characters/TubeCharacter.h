@@ -2,7 +2,6 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <array>
 #include <cstdint>
 
 // Tube character: a waveshaper whose polynomial order follows the drive (order 10 at drive 0, 1 at drive 1). An order
@@ -18,23 +17,30 @@ public:
     void setParameters(float inputGain, float drive, float mix);
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
+    // One stereo frame, in place: the same as process on a two-channel block of one sample.
+    void processFrame(float frame[2]) noexcept;
 
     // The shaper for one sample, with the two history values of one shaper updated in place.
     static float shape(float u, int32_t order, double coefficient, bool averaging, double& s1, double& s2);
+    // The shaper for both channels of a frame at once; each channel gives exactly what shape gives it.
+    static void shapeFrame(const float u[2], int32_t order, double coefficient, bool averaging, double s1[2],
+                           double s2[2], float y[2]) noexcept;
 
     int32_t getOrder() const { return order; }
     bool isOversampled() const { return oversampled; }
     bool isOrderCrossfading() const { return crossfadePosition < 1.0f; }
 
 private:
+    // Per channel (left, right), kept side by side so that both channels run together.
     struct ChannelState
     {
-        double previousInput = 0.0;
-        double s1 = 0.0, s2 = 0.0;
-        double oldS1 = 0.0, oldS2 = 0.0;
+        double previousInput[2]{};
+        double s1[2]{}, s2[2]{};
+        double oldS1[2]{}, oldS2[2]{};
     };
 
     void clearChannels();
+    void processChannels(float* samples, int numChannels) noexcept;
 
     double sampleRate = 44100.0;
     bool oversampled = false;
@@ -48,5 +54,5 @@ private:
     juce::SmoothedValue<float> inputGainSmoother;
     juce::SmoothedValue<float> mixSmoother;
     bool smoothersInitialised = false;
-    std::array<ChannelState, 2> channels{};
+    ChannelState channels{};
 };

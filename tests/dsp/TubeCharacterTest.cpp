@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 using namespace charactertest;
 
 namespace
@@ -147,4 +151,56 @@ TEST(TubeCharacter, SilenceAfterResetAndMixZeroPassInputThrough)
     auto dryLeft = input, dryRight = input;
     runUnit(dry, dryLeft, dryRight);
     EXPECT_EQ(dryLeft, input);
+}
+
+TEST(TubeCharacter, StereoShaperGivesEachChannelExactlyTheSingleChannelShaper)
+{
+    // Inputs across the clamp, both signs, zero of both signs and tiny values; the history is carried over so the
+    // averaging and the slope-dependent k see every sign of delta.
+    const float inputs[] = {0.0f, -0.0f, 1e-30f, -1e-20f, 0.01f, -0.2f, 0.5f, -0.73f, 0.999f, -1.0f, 1.0f, 3.5f, -7.9f};
+    for (int order = 1; order <= 10; ++order)
+        for (const bool averaging : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "order " << order << " averaging " << averaging);
+            const double c = 1.0 / (order + 1);
+            double pairS1[2] = {0.0, 0.0}, pairS2[2] = {0.0, 0.0};
+            double s1[2] = {0.0, 0.0}, s2[2] = {0.0, 0.0};
+            for (size_t i = 0; i < std::size(inputs); ++i)
+            {
+                const float u[2] = {inputs[i], inputs[(i * 7 + 3) % std::size(inputs)]};
+                float y[2];
+                TubeCharacter::shapeFrame(u, order, c, averaging, pairS1, pairS2, y);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const float expected = TubeCharacter::shape(u[ch], order, c, averaging, s1[ch], s2[ch]);
+                    ASSERT_EQ(y[ch], expected) << "input " << u[ch];
+                    ASSERT_EQ(pairS1[ch], s1[ch]);
+                    ASSERT_EQ(pairS2[ch], s2[ch]);
+                }
+            }
+        }
+}
+
+TEST(TubeCharacter, ShaperFollowsItsFormula)
+{
+    // The shaper written out step by step for one sample without averaging and fresh history.
+    const auto reference = [](float u, int n)
+    {
+        const double w = std::clamp(static_cast<double>(u), -1.0, 1.0) / n;
+        const double g = w >= 0.0 ? 1.0 - std::sqrt(w) : 1.0 + std::sqrt(-w);
+        const double shaped = n * (w - std::abs(w) * w * g * 0.25);
+        const double power = std::pow(std::abs(shaped), n);
+        const double y = static_cast<float>((shaped - power / (n + 1)) * (1.0 / n + 1.0));
+        const double delta = 0.0 - y;
+        const double k = delta > 0.0 ? 1.0 + std::sqrt(delta) / 2.0 : 1.0 - std::sqrt(-delta) / 2.0;
+        const double r = y - std::abs(y) * y * k / (n + 1);
+        return static_cast<float>(std::clamp(r, -0.52, 0.52) * 1.923076923076923);
+    };
+    for (const int n : {1, 2, 5, 10})
+        for (const float u : {-1.5f, -0.6f, -0.05f, 0.0f, 0.3f, 0.9f, 2.0f})
+        {
+            double s1 = 0.0, s2 = 0.0;
+            EXPECT_NEAR(TubeCharacter::shape(u, n, 1.0 / (n + 1), false, s1, s2), reference(u, n), 1e-6)
+                << "order " << n << " input " << u;
+        }
 }
