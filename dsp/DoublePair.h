@@ -39,12 +39,8 @@ struct DoublePair
     }
     // Each lane rounded to single precision and widened again.
     friend DoublePair roundedToFloat(DoublePair a) noexcept { return { _mm_cvtps_pd(_mm_cvtpd_ps(a.v)) }; }
-    double lane(int i) const noexcept
-    {
-        alignas(16) double lanes[2];
-        _mm_store_pd(lanes, v);
-        return lanes[i];
-    }
+    double first() const noexcept { return _mm_cvtsd_f64(v); }
+    double second() const noexcept { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 #else
     double a, b;
 
@@ -76,6 +72,7 @@ struct DoublePair
     {
         return { static_cast<double>(static_cast<float>(x.a)), static_cast<double>(static_cast<float>(x.b)) };
     }
-    double lane(int i) const noexcept { return i == 0 ? a : b; }
+    double first() const noexcept { return a; }
+    double second() const noexcept { return b; }
 #endif
 };

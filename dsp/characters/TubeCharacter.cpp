@@ -4,6 +4,7 @@
 #include "dsp/characters/SmootherTargets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 void TubeCharacter::prepare(double newSampleRate, int, int)
@@ -47,11 +48,8 @@ void TubeCharacter::setParameters(float inputGain, float drive, float mix)
     {
         oldOrder = order;
         oldCoefficient = coefficient;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            channels.oldS1[ch] = channels.s1[ch];
-            channels.oldS2[ch] = channels.s2[ch];
-        }
+        channels.oldS1 = channels.s1;
+        channels.oldS2 = channels.s2;
         crossfadePosition = 0.0f;
         crossfadeStep = static_cast<float>(1.0 / std::max(0.02 * sampleRate, 1.0));
     }
@@ -63,70 +61,41 @@ void TubeCharacter::setParameters(float inputGain, float drive, float mix)
 void TubeCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto& block = context.getOutputBlock();
-    const auto numChannels = static_cast<int>(std::min<size_t>(block.getNumChannels(), 2));
+    const auto numChannels = std::min<size_t>(block.getNumChannels(), 2);
+    if (numChannels == 2)
+    {
+        processFrames(block.getChannelPointer(0), block.getChannelPointer(1), block.getNumSamples());
+        return;
+    }
     if (numChannels == 0)
         return;
+
+    // One channel: the right lane runs on silence and then gets its history back.
+    auto* samples = block.getChannelPointer(0);
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
-        float frame[2] = { block.getSample(0, static_cast<int>(i)), 0.0f };
-        if (numChannels > 1)
-            frame[1] = block.getSample(1, static_cast<int>(i));
-        processChannels(frame, numChannels);
-        for (int ch = 0; ch < numChannels; ++ch)
-            block.setSample(ch, static_cast<int>(i), frame[ch]);
+        const ChannelState before = channels;
+        float unused = 0.0f;
+        processPair(samples[i], unused);
+        const auto keepRight = [](DoublePair after, DoublePair was)
+        { return DoublePair::make(after.first(), was.second()); };
+        channels.previousInput = keepRight(channels.previousInput, before.previousInput);
+        channels.s1 = keepRight(channels.s1, before.s1);
+        channels.s2 = keepRight(channels.s2, before.s2);
+        channels.oldS1 = keepRight(channels.oldS1, before.oldS1);
+        channels.oldS2 = keepRight(channels.oldS2, before.oldS2);
     }
 }
 
 void TubeCharacter::processFrame(float frame[2]) noexcept
 {
-    processChannels(frame, 2);
+    processPair(frame[0], frame[1]);
 }
 
-void TubeCharacter::processChannels(float* frame, int numChannels) noexcept
+void TubeCharacter::processFrames(float* left, float* right, size_t numFrames) noexcept
 {
-    const auto gain = inputGainSmoother.getNextValue();
-    const auto mix = mixSmoother.getNextValue();
-    const auto position = crossfadePosition;
-
-    // Both channels are always worked out; a channel the block lacks keeps its history.
-    ChannelState before;
-    if (numChannels < 2)
-        before = channels;
-    float u[2];
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        u[ch] = frame[ch] * gain;
-        if (oversampled)
-        {
-            const auto current = static_cast<double>(u[ch]);
-            u[ch] = static_cast<float>((current + channels.previousInput[ch]) / 2.0);
-            channels.previousInput[ch] = current;
-        }
-    }
-
-    float y[2];
-    shapeFrame(u, order, coefficient, oversampled, channels.s1, channels.s2, y);
-    if (position < 1.0f)
-    {
-        float old[2];
-        shapeFrame(u, oldOrder, oldCoefficient, oversampled, channels.oldS1, channels.oldS2, old);
-        for (int ch = 0; ch < 2; ++ch)
-            y[ch] = old[ch] * (1.0f - position) + y[ch] * position;
-    }
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        frame[ch] = mix * y[ch] + (1.0f - mix) * frame[ch];
-    if (numChannels < 2)
-    {
-        channels.previousInput[1] = before.previousInput[1];
-        channels.s1[1] = before.s1[1];
-        channels.s2[1] = before.s2[1];
-        channels.oldS1[1] = before.oldS1[1];
-        channels.oldS2[1] = before.oldS2[1];
-    }
-
-    if (crossfadePosition < 1.0f)
-        crossfadePosition = std::min(crossfadePosition + crossfadeStep, 1.0f);
+    for (size_t i = 0; i < numFrames; ++i)
+        processPair(left[i], right[i]);
 }
 
 namespace
@@ -153,36 +122,84 @@ T integerPower(T base, int32_t n) noexcept
     return result;
 }
 
+// 1 / k for the orders the drive gives (1 to 10) and the one above; the shaper multiplies by these instead of
+// dividing, which keeps the divider free for the square roots.
+constexpr int reciprocalCount = 12;
+constexpr auto reciprocals = []
+{
+    std::array<double, reciprocalCount> r{};
+    for (int k = 1; k < reciprocalCount; ++k)
+        r[static_cast<size_t>(k)] = 1.0 / k;
+    return r;
+}();
+
+double reciprocal(int32_t k) noexcept
+{
+    return k > 0 && k < reciprocalCount ? reciprocals[static_cast<size_t>(k)] : 1.0 / k;
+}
+
 template <typename T>
 T shapeLanes(T u, int32_t n, double c, bool averaging, T& s1, T& s2) noexcept
 {
     const auto one = both(1.0, u);
-    const auto order = both(static_cast<double>(n), u);
-    const auto w = clamp(u, -1.0, 1.0) / order;
+    const auto half = both(0.5, u);
+    const auto w = clamp(u, -1.0, 1.0) * both(reciprocal(n), u);
     // 1 - sqrt(w) for w >= 0, 1 + sqrt(-w) below.
     const auto g = one - signedSqrt(w);
-    const auto shaped = order * (w - abs(w) * w * g * both(0.25, u));
+    const auto shaped = both(static_cast<double>(n), u) * (w - abs(w) * w * g * both(0.25, u));
     const auto power = integerPower(abs(shaped), n);
-    const auto y = roundedToFloat((shaped - power / both(static_cast<double>(n + 1), u))
-                                  * both(1.0 / static_cast<double>(n) + 1.0, u));
+    const auto y = roundedToFloat((shaped - power * both(reciprocal(n + 1), u)) * both(reciprocal(n) + 1.0, u));
 
     auto y2 = y;
     auto r = y;
     if (averaging)
     {
-        y2 = roundedToFloat((y + s1) / both(2.0, u));
+        y2 = roundedToFloat((y + s1) * half);
         s1 = y;
-        r = (y2 + s2) / both(2.0, u);
+        r = (y2 + s2) * half;
     }
 
     const auto delta = s2 - y2;
     s2 = y2;
     // 1 + sqrt(delta) / 2 for delta > 0, 1 - sqrt(-delta) / 2 otherwise.
-    const auto k = one + signedSqrt(delta) / both(2.0, u);
+    const auto k = one + signedSqrt(delta) * half;
     r = r - abs(r) * r * k * both(c, u);
     return clamp(r, -0.52, 0.52) * both(1.923076923076923, u);
 }
 } // namespace
+
+void TubeCharacter::processPair(float& left, float& right) noexcept
+{
+    const auto gain = inputGainSmoother.getNextValue();
+    const auto mix = mixSmoother.getNextValue();
+    const auto position = crossfadePosition;
+    const float x0 = left;
+    const float x1 = right;
+
+    auto u = DoublePair::make(x0 * gain, x1 * gain);
+    if (oversampled)
+    {
+        const auto current = u;
+        u = roundedToFloat((current + channels.previousInput) * DoublePair::both(0.5));
+        channels.previousInput = current;
+    }
+
+    const auto shaped = shapeLanes(u, order, coefficient, oversampled, channels.s1, channels.s2);
+    auto y0 = static_cast<float>(shaped.first());
+    auto y1 = static_cast<float>(shaped.second());
+    if (position < 1.0f)
+    {
+        const auto old = shapeLanes(u, oldOrder, oldCoefficient, oversampled, channels.oldS1, channels.oldS2);
+        y0 = static_cast<float>(old.first()) * (1.0f - position) + y0 * position;
+        y1 = static_cast<float>(old.second()) * (1.0f - position) + y1 * position;
+    }
+
+    left = mix * y0 + (1.0f - mix) * x0;
+    right = mix * y1 + (1.0f - mix) * x1;
+
+    if (crossfadePosition < 1.0f)
+        crossfadePosition = std::min(crossfadePosition + crossfadeStep, 1.0f);
+}
 
 float TubeCharacter::shape(float u, int32_t n, double c, bool averaging, double& s1, double& s2)
 {
@@ -197,6 +214,6 @@ void TubeCharacter::shapeFrame(const float u[2], int32_t n, double c, bool avera
     const auto r = shapeLanes(DoublePair::make(u[0], u[1]), n, c, averaging, h1, h2);
     h1.store(s1);
     h2.store(s2);
-    y[0] = static_cast<float>(r.lane(0));
-    y[1] = static_cast<float>(r.lane(1));
+    y[0] = static_cast<float>(r.first());
+    y[1] = static_cast<float>(r.second());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DoublePair.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstdint>
@@ -19,6 +21,8 @@ public:
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
     // One stereo frame, in place: the same as process on a two-channel block of one sample.
     void processFrame(float frame[2]) noexcept;
+    // Frames given as two channel arrays, in place: the same as processFrame on each frame in turn.
+    void processFrames(float* left, float* right, size_t numFrames) noexcept;
 
     // The shaper for one sample, with the two history values of one shaper updated in place.
     static float shape(float u, int32_t order, double coefficient, bool averaging, double& s1, double& s2);
@@ -34,13 +38,15 @@ private:
     // Per channel (left, right), kept side by side so that both channels run together.
     struct ChannelState
     {
-        double previousInput[2]{};
-        double s1[2]{}, s2[2]{};
-        double oldS1[2]{}, oldS2[2]{};
+        DoublePair previousInput = DoublePair::both(0.0);
+        DoublePair s1 = DoublePair::both(0.0), s2 = DoublePair::both(0.0);
+        DoublePair oldS1 = DoublePair::both(0.0), oldS2 = DoublePair::both(0.0);
     };
 
     void clearChannels();
-    void processChannels(float* samples, int numChannels) noexcept;
+    // Both channels of a frame; the two samples are passed in registers, never as a pair in memory, so that
+    // frames do not wait on one another through the store of the one before.
+    void processPair(float& left, float& right) noexcept;
 
     double sampleRate = 44100.0;
     bool oversampled = false;
