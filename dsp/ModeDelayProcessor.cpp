@@ -117,7 +117,7 @@ void ModeDelayProcessor::setParameters(const ModeParameters& p)
         {
             // A unit that comes back into use starts clean instead of playing what it held when it was last
             // selected, unless it is still sounding as the old side of a running crossfade. The delay-line
-            // characters are not reset: they keep hearing their input while idle (feedIdleDelayCharacters).
+            // characters are not cleared but refilled with what they would have heard (refillDelayCharacter).
             if (!(characterFade < 1.0f && p.character == oldCharacter))
                 resetCharacter(p.character);
             oldCharacter = parameters.character;
@@ -205,119 +205,210 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
     float* out0 = output.getChannelPointer(0);
     float* out1 = output.getNumChannels() > 1 ? output.getChannelPointer(1) : nullptr;
 
-    const uint8_t type = parameters.delayType;
-    const uint8_t character = parameters.character;
-
-    for (size_t i = 0; i < numSamples; ++i)
+    size_t i = 0;
+    while (i < numSamples)
     {
-        float a = in0[i];
-        float b = in1[i];
-        bandpass.processFrame(a, b);
-        const float delaySeconds = delayTime.getNextValue();
-        const float readDelay = readDelaySamples(delaySeconds, character);
-        const float typeFade = delayTypeFade;
-        feedIdleDelayCharacters(type, a, b, delaySeconds);
-
-        float frame[2];
-        float line[2] = { 0.0f, 0.0f };
-        if (characterFade < 1.0f)
+        if (characterFade < 1.0f || delayTypeFade < 1.0f)
         {
-            float old[2];
-            if (type == DelayType::none)
-            {
-                old[0] = frame[0] = a;
-                old[1] = frame[1] = b;
-            }
-            else
-            {
-                const float oldReadDelay = readDelaySamples(delaySeconds, oldCharacter);
-                for (int channel = 0; channel < 2; ++channel)
-                {
-                    old[channel] = delayLine.read(channel, oldReadDelay);
-                    frame[channel] = delayLine.read(channel, readDelay);
-                }
-            }
-            processCharacter(oldCharacter, old);
-            processCharacter(character, frame);
-            blend(frame, old, characterFade);
+            processTransitionSample(in0[i], in1[i], out0 + i, out1 != nullptr ? out1 + i : nullptr);
+            ++i;
         }
         else
+            i += processSteadyRun(in0 + i, in1 + i, out0 + i, out1 != nullptr ? out1 + i : nullptr, numSamples - i);
+    }
+}
+
+size_t ModeDelayProcessor::steadyRunLength(size_t available) const noexcept
+{
+    size_t length = std::min(available, maxRunFrames);
+    if (parameters.delayType == DelayType::none)
+        return length;
+
+    // The delay glides between where it stands and its target; with a margin for the glide's rounding, no frame
+    // of the run reads closer than this.
+    const float shortestSeconds = 0.99f * std::min(delayTime.getCurrentValue(), delayTime.getTargetValue());
+    const auto shortest = static_cast<size_t>(readDelaySamples(shortestSeconds, parameters.character));
+    // Frame j of a run reads ahead of j writes; its taps reach down to floor(delay) - 1 frames.
+    return std::max<size_t>(1, std::min(length, shortest - 1));
+}
+
+size_t ModeDelayProcessor::processSteadyRun(const float* in0, const float* in1, float* out0, float* out1,
+                                            size_t available)
+{
+    // With no crossfade running, a run of frames goes through the voice stage by stage: every read of the line
+    // comes before the run's writes, which it cannot reach, so the result is the same as frame by frame, and the
+    // character's work on one frame no longer waits for the loop of the frame before.
+    const size_t length = steadyRunLength(available);
+    const uint8_t type = parameters.delayType;
+    const uint8_t character = parameters.character;
+    const bool direct = type == DelayType::none;
+
+    float inputs[2][maxRunFrames];
+    float frames[2][maxRunFrames];
+    for (size_t j = 0; j < length; ++j)
+    {
+        float a = in0[j];
+        float b = in1[j];
+        bandpass.processFrame(a, b);
+        inputs[0][j] = a;
+        inputs[1][j] = b;
+        const float readDelay = readDelaySamples(delayTime.getNextValue(), character);
+        float line[2];
+        delayLine.readFrame(readDelay, static_cast<int>(j), line);
+        frames[0][j] = direct ? a : line[0];
+        frames[1][j] = direct ? b : line[1];
+    }
+
+    if (character == CharacterType::tube)
+        tube.processFrames(frames[0], frames[1], length);
+    else
+        for (size_t j = 0; j < length; ++j)
         {
-            line[0] = delayLine.read(0, readDelay);
-            line[1] = delayLine.read(1, readDelay);
-            const bool direct = type == DelayType::none;
-            frame[0] = direct ? a : line[0];
-            frame[1] = direct ? b : line[1];
-            if (typeFade < 1.0f)
-            {
-                const bool oldDirect = oldDelayType == DelayType::none;
-                const float old[2] = { oldDirect ? a : line[0], oldDirect ? b : line[1] };
-                blend(frame, old, typeFade);
-            }
+            float frame[2] = { frames[0][j], frames[1][j] };
             processCharacter(character, frame);
+            frames[0][j] = frame[0];
+            frames[1][j] = frame[1];
         }
 
+    for (size_t j = 0; j < length; ++j)
+    {
+        const float frame[2] = { frames[0][j], frames[1][j] };
         float source[2];
         feedbackSource(type, frame, source);
         float lineIn[2];
-        lineInput(type, a, b, lineIn);
+        lineInput(type, inputs[0][j], inputs[1][j], lineIn);
         const float loopGain = feedback.getNextValue();
-        float e = type == DelayType::none ? 0.0f : loopGain;
-        if (typeFade < 1.0f)
-        {
-            float oldSource[2];
-            feedbackSource(oldDelayType, frame, oldSource);
-            blend(source, oldSource, typeFade);
-            float oldInput[2];
-            lineInput(oldDelayType, a, b, oldInput);
-            blend(lineIn, oldInput, typeFade);
-            const float oldE = oldDelayType == DelayType::none ? 0.0f : loopGain;
-            e = (1.0f - typeFade) * oldE + typeFade * e;
-        }
+        const float e = direct ? 0.0f : loopGain;
+        writeLoop(source, lineIn, e);
 
-        // A non-finite value in the loop is dropped here, before the DC blockers could keep it.
-        const float f0 = dcBlockers[0].process(dcCoefficients, finiteOrZero(source[0]));
-        const float f1 = dcBlockers[1].process(dcCoefficients, finiteOrZero(source[1]));
-        delayLine.write(lineSample(f0 * e + lineIn[0]), lineSample(f1 * e + lineIn[1]));
-
-        const float beta = balance.getNextValue();
-        updatePan(pingPan.getNextValue(), pongPan.getNextValue());
-        const auto pan = [&](uint8_t panType, float& left, float& right)
-        {
-            if (panType == DelayType::simple)
-            {
-                left = std::max(1.0f - beta, 0.0f) * frame[0];
-                right = std::max(1.0f + beta, 0.0f) * frame[1];
-            }
-            else if (panType == DelayType::pingPong)
-            {
-                left = pingCos * frame[0] + pongCos * frame[1];
-                right = pingSin * frame[0] + pongSin * frame[1];
-            }
-            else
-            {
-                left = frame[0];
-                right = frame[1];
-            }
-        };
         float left, right;
-        pan(type, left, right);
+        panFrame(type, frame, left, right);
+        const float modeGain = gain.getNextValue();
+        out0[j] += left * modeGain;
+        if (out1 != nullptr)
+            out1[j] += right * modeGain;
+    }
+    return length;
+}
+
+void ModeDelayProcessor::writeLoop(const float source[2], const float lineIn[2], float e) noexcept
+{
+    // A non-finite value in the loop is dropped here, before the DC blockers could keep it.
+    const float f0 = dcBlockers[0].process(dcCoefficients, finiteOrZero(source[0]));
+    const float f1 = dcBlockers[1].process(dcCoefficients, finiteOrZero(source[1]));
+    delayLine.write(lineSample(f0 * e + lineIn[0]), lineSample(f1 * e + lineIn[1]));
+}
+
+void ModeDelayProcessor::panFrame(uint8_t type, const float frame[2], float& left, float& right) noexcept
+{
+    const float beta = balance.getNextValue();
+    updatePan(pingPan.getNextValue(), pongPan.getNextValue());
+    panWith(type, beta, frame, left, right);
+}
+
+void ModeDelayProcessor::panWith(uint8_t panType, float beta, const float frame[2], float& left,
+                                 float& right) const noexcept
+{
+    if (panType == DelayType::simple)
+    {
+        left = std::max(1.0f - beta, 0.0f) * frame[0];
+        right = std::max(1.0f + beta, 0.0f) * frame[1];
+    }
+    else if (panType == DelayType::pingPong)
+    {
+        left = pingCos * frame[0] + pongCos * frame[1];
+        right = pingSin * frame[0] + pongSin * frame[1];
+    }
+    else
+    {
+        left = frame[0];
+        right = frame[1];
+    }
+}
+
+void ModeDelayProcessor::processTransitionSample(float a, float b, float* out0, float* out1)
+{
+    const uint8_t type = parameters.delayType;
+    const uint8_t character = parameters.character;
+
+    bandpass.processFrame(a, b);
+    const float delaySeconds = delayTime.getNextValue();
+    const float readDelay = readDelaySamples(delaySeconds, character);
+    const float typeFade = delayTypeFade;
+
+    float frame[2];
+    float line[2] = { 0.0f, 0.0f };
+    if (characterFade < 1.0f)
+    {
+        float old[2];
+        if (type == DelayType::none)
+        {
+            old[0] = frame[0] = a;
+            old[1] = frame[1] = b;
+        }
+        else
+        {
+            const float oldReadDelay = readDelaySamples(delaySeconds, oldCharacter);
+            delayLine.readFrame(oldReadDelay, 0, old);
+            delayLine.readFrame(readDelay, 0, frame);
+        }
+        processCharacter(oldCharacter, old);
+        processCharacter(character, frame);
+        blend(frame, old, characterFade);
+    }
+    else
+    {
+        delayLine.readFrame(readDelay, 0, line);
+        const bool direct = type == DelayType::none;
+        frame[0] = direct ? a : line[0];
+        frame[1] = direct ? b : line[1];
         if (typeFade < 1.0f)
         {
-            float oldLeft, oldRight;
-            pan(oldDelayType, oldLeft, oldRight);
-            left = typeFade * left + (1.0f - typeFade) * oldLeft;
-            right = typeFade * right + (1.0f - typeFade) * oldRight;
+            const bool oldDirect = oldDelayType == DelayType::none;
+            const float old[2] = { oldDirect ? a : line[0], oldDirect ? b : line[1] };
+            blend(frame, old, typeFade);
         }
-
-        const float modeGain = gain.getNextValue();
-        out0[i] += left * modeGain;
-        if (out1 != nullptr)
-            out1[i] += right * modeGain;
-
-        characterFade = std::min(characterFade + characterFadeStep, 1.0f);
-        delayTypeFade = std::min(delayTypeFade + delayTypeFadeStep, 1.0f);
+        processCharacter(character, frame);
     }
+
+    float source[2];
+    feedbackSource(type, frame, source);
+    float lineIn[2];
+    lineInput(type, a, b, lineIn);
+    const float loopGain = feedback.getNextValue();
+    float e = type == DelayType::none ? 0.0f : loopGain;
+    if (typeFade < 1.0f)
+    {
+        float oldSource[2];
+        feedbackSource(oldDelayType, frame, oldSource);
+        blend(source, oldSource, typeFade);
+        float oldInput[2];
+        lineInput(oldDelayType, a, b, oldInput);
+        blend(lineIn, oldInput, typeFade);
+        const float oldE = oldDelayType == DelayType::none ? 0.0f : loopGain;
+        e = (1.0f - typeFade) * oldE + typeFade * e;
+    }
+    writeLoop(source, lineIn, e);
+
+    const float beta = balance.getNextValue();
+    updatePan(pingPan.getNextValue(), pongPan.getNextValue());
+    float left, right;
+    panWith(type, beta, frame, left, right);
+    if (typeFade < 1.0f)
+    {
+        float oldLeft, oldRight;
+        panWith(oldDelayType, beta, frame, oldLeft, oldRight);
+        left = typeFade * left + (1.0f - typeFade) * oldLeft;
+        right = typeFade * right + (1.0f - typeFade) * oldRight;
+    }
+
+    const float modeGain = gain.getNextValue();
+    *out0 += left * modeGain;
+    if (out1 != nullptr)
+        *out1 += right * modeGain;
+
+    characterFade = std::min(characterFade + characterFadeStep, 1.0f);
+    delayTypeFade = std::min(delayTypeFade + delayTypeFadeStep, 1.0f);
 }
 
 // ---- Character unit slots ------------------------------------------------------------------------------
@@ -365,53 +456,32 @@ void ModeDelayProcessor::resetCharacter(uint8_t character)
     case CharacterType::frequencyShift: frequencyShifter->reset(); break;
     case CharacterType::bitcrusher: bitcrusher.reset(); break;
     case CharacterType::disperser: disperser.reset(); break;
-    // Flanger, chorus and flutter are kept fed while idle instead: clearing their lines on selection would leave a
+    // Flanger, chorus and flutter take up the history they would have heard instead: cleared lines would leave a
     // gap of silence as long as their delay, ended by a hard onset.
-    default: break;
+    default: refillDelayCharacter(character); break;
     }
 }
 
-void ModeDelayProcessor::feedIdleDelayCharacters(uint8_t type, float a, float b, float delaySeconds)
+void ModeDelayProcessor::refillDelayCharacter(uint8_t character)
 {
-    const bool fading = characterFade < 1.0f;
-    const auto idle = [&](uint8_t c) { return c != parameters.character && !(fading && c == oldCharacter); };
-
-    // Each idle unit hears what it would hear when selected: the line at its own latency-compensated delay (read
-    // without moving the read position), or the band-passed input when the mode has no delay.
-    float undelayed[2] = { a, b };
-    bool undelayedRead = type == DelayType::none;
-    const auto feed = [&](uint8_t c)
+    // What the unit would have heard while idle: the line read at the unit's own latency-compensated delay, at
+    // the delay where the glide stands now, frame by frame back in time (or the band-passed input that the line
+    // holds when the mode has no delay).
+    const bool direct = parameters.delayType == DelayType::none;
+    const float readDelay = readDelaySamples(delayTime.getCurrentValue(), character);
+    const auto frameAt = [&](int framesAgo, float frame[2])
     {
-        float frame[2];
-        if (type != DelayType::none && characterLatency(c) != 0)
-        {
-            const float readDelay = readDelaySamples(delaySeconds, c);
-            frame[0] = delayLine.read(0, readDelay);
-            frame[1] = delayLine.read(1, readDelay);
-        }
+        if (direct)
+            delayLine.readFrame(static_cast<float>(framesAgo), 0, frame);
         else
-        {
-            if (!undelayedRead)
-            {
-                const float readDelay = readDelaySamples(delaySeconds, c);
-                undelayed[0] = delayLine.read(0, readDelay);
-                undelayed[1] = delayLine.read(1, readDelay);
-                undelayedRead = true;
-            }
-            frame[0] = undelayed[0];
-            frame[1] = undelayed[1];
-        }
-        if (c == CharacterType::flanger)
-            flanger.feed(frame);
-        else if (c == CharacterType::chorus)
-            chorus.feed(frame);
-        else
-            flutter.feed(frame);
+            delayLine.readFrame(readDelay, -framesAgo, frame);
     };
-
-    for (const uint8_t c : { CharacterType::flanger, CharacterType::chorus, CharacterType::flutter })
-        if (idle(c))
-            feed(c);
+    if (character == CharacterType::flanger)
+        flanger.refill(frameAt);
+    else if (character == CharacterType::chorus)
+        chorus.refill(frameAt);
+    else if (character == CharacterType::flutter)
+        flutter.refill(frameAt);
 }
 
 void ModeDelayProcessor::setCharacterParameters(const ModeParameters& p)

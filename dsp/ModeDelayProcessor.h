@@ -60,7 +60,17 @@ private:
     void resetCharacters();
     void setCharacterParameters(const ModeParameters& parameters);
     void resetCharacter(uint8_t character);
-    void feedIdleDelayCharacters(uint8_t delayType, float a, float b, float delaySeconds);
+    void refillDelayCharacter(uint8_t character);
+
+    // The two ways through the voice: frame by frame while a character or delay-type crossfade runs, and runs of
+    // frames stage by stage otherwise.
+    static constexpr size_t maxRunFrames = 64;
+    void processTransitionSample(float a, float b, float* out0, float* out1);
+    size_t processSteadyRun(const float* in0, const float* in1, float* out0, float* out1, size_t available);
+    size_t steadyRunLength(size_t available) const noexcept;
+    void writeLoop(const float source[2], const float lineIn[2], float e) noexcept;
+    void panFrame(uint8_t type, const float frame[2], float& left, float& right) noexcept;
+    void panWith(uint8_t panType, float beta, const float frame[2], float& left, float& right) const noexcept;
     int characterLatency(uint8_t character) const noexcept;
 
     float readDelaySamples(float delaySeconds, uint8_t character) const noexcept;

@@ -28,6 +28,36 @@ public:
 
     float read(int channel, float delay) const noexcept
     {
+        const Tap tap = locate(delay, 0);
+        return interpolate(tap, channel);
+    }
+
+    // Both channels at a delay, as seen a number of frames later than now (negative: earlier). A reader that runs
+    // ahead of the writes it is waiting for gets what it would get after them, as long as the taps stay older
+    // than those writes: delay - 1 > frames ahead.
+    void readFrame(float delay, int framesAhead, float out[2]) const noexcept
+    {
+        const Tap tap = locate(delay, framesAhead);
+        out[0] = interpolate(tap, 0);
+        out[1] = interpolate(tap, 1);
+    }
+
+    void write(float left, float right) noexcept
+    {
+        frames[static_cast<size_t>(2 * writeIndex)] = left;
+        frames[static_cast<size_t>(2 * writeIndex + 1)] = right;
+        writeIndex = writeIndex == 0 ? size - 1 : writeIndex - 1;
+    }
+
+private:
+    struct Tap
+    {
+        int index;
+        float fraction;
+    };
+
+    Tap locate(float delay, int framesAhead) const noexcept
+    {
         delay = std::clamp(delay, 0.0f, static_cast<float>(size - 4));
         int whole = static_cast<int>(delay); // the delay is not negative here, so this is its floor
         float fraction = delay - static_cast<float>(whole);
@@ -36,13 +66,21 @@ public:
             fraction += 1.0f;
             --whole;
         }
-        int index = writeIndex + whole;
+        int index = writeIndex + whole - framesAhead;
         if (index >= size)
             index -= size;
-        const float value1 = sampleAt(index, channel);
-        const float value2 = sampleAt(next(index), channel);
-        const float value3 = sampleAt(next(next(index)), channel);
-        const float value4 = sampleAt(next(next(next(index))), channel);
+        else if (index < 0)
+            index += size;
+        return { index, fraction };
+    }
+
+    float interpolate(Tap tap, int channel) const noexcept
+    {
+        const float fraction = tap.fraction;
+        const float value1 = sampleAt(tap.index, channel);
+        const float value2 = sampleAt(next(tap.index), channel);
+        const float value3 = sampleAt(next(next(tap.index)), channel);
+        const float value4 = sampleAt(next(next(next(tap.index))), channel);
 
         const float d1 = fraction - 1.0f;
         const float d2 = fraction - 2.0f;
@@ -54,14 +92,6 @@ public:
         return value1 * c1 + fraction * (value2 * c2 + value3 * c3 + value4 * c4);
     }
 
-    void write(float left, float right) noexcept
-    {
-        frames[static_cast<size_t>(2 * writeIndex)] = left;
-        frames[static_cast<size_t>(2 * writeIndex + 1)] = right;
-        writeIndex = writeIndex == 0 ? size - 1 : writeIndex - 1;
-    }
-
-private:
     int next(int index) const noexcept { return index + 1 == size ? 0 : index + 1; }
     float sampleAt(int index, int channel) const noexcept { return frames[static_cast<size_t>(2 * index + channel)]; }
 

@@ -61,8 +61,3 @@ void ChorusCharacter::processFrame(float* frame)
     frame[1] = right * m + (1.0f - m) * frame[1];
 }
 
-void ChorusCharacter::feed(const float* frame)
-{
-    lfo.advance();
-    lines.writeFrame(frame);
-}

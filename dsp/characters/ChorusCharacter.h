@@ -19,8 +19,13 @@ public:
     // Runs one stereo frame in place.
     void processFrame(float* frame);
 
-    // While another character plays: takes in one stereo frame and moves the sweep on, without producing output.
-    void feed(const float* frame);
+    // On being selected again: its delay line takes the history that it would have heard while another character
+    // played; frameAt(k, frame) gives the stereo frame of k frames ago.
+    template <typename FrameAt>
+    void refill(FrameAt frameAt) noexcept
+    {
+        lines.fill(frameAt);
+    }
 
     static constexpr float centreDelayMs = 8.0f;
 

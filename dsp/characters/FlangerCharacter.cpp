@@ -65,8 +65,3 @@ void FlangerCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
     }
 }
 
-void FlangerCharacter::feed(const float* frame)
-{
-    line.writeFrame(frame);
-    lfo.advance();
-}

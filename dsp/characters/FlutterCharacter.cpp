@@ -67,8 +67,3 @@ void FlutterCharacter::process(const juce::dsp::ProcessContextReplacing<float>& 
     }
 }
 
-void FlutterCharacter::feed(const float* frame)
-{
-    line.writeFrame(frame);
-    lfo.advance();
-}

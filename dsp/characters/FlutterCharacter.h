@@ -20,8 +20,13 @@ public:
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
 
-    // While another character plays: takes in one stereo frame and moves the sweep on, without producing output.
-    void feed(const float* frame);
+    // On being selected again: its delay line takes the history that it would have heard while another character
+    // played; frameAt(k, frame) gives the stereo frame of k frames ago.
+    template <typename FrameAt>
+    void refill(FrameAt frameAt) noexcept
+    {
+        line.fill(frameAt);
+    }
 
     // The base delay in samples, 0.003 of the rate.
     float getBaseDelay() const { return baseDelay; }

@@ -56,6 +56,19 @@ public:
         advance();
     }
 
+    // Replaces the whole history: frameAt(k) gives the stereo frame of k frames ago (writing it into a float[2]),
+    // written oldest first, so that the line reads as if it had heard those frames.
+    template <typename FrameAt>
+    void fill(FrameAt frameAt) noexcept
+    {
+        for (int k = size - 1; k >= 1; --k)
+        {
+            float frame[2];
+            frameAt(k, frame);
+            writeFrame(frame);
+        }
+    }
+
     // Moves on to the next frame.
     void advance() noexcept { position = position == 0 ? size - 1 : position - 1; }
 
