@@ -108,7 +108,7 @@ void PitchShifter::configure(int channels, int newBlockSize, int intervalSamples
     spectrum.assign(channelCount * binCount, Complex{});
     designWindow();
     resetBuffers(0.1f);
-    spectral.setSize(channelCount, binCount);
+    spectral.setSize(channelCount, binCount, binCount / phaseGroups + 1);
 
     sampleCounter = -1;
     totalSteps = 0;

@@ -95,6 +95,9 @@ public:
     const PitchSpectralState& getSpectralState() const { return spectral; }
 
 private:
+    // The phase rebuild runs as this many steps of consecutive bins.
+    static constexpr size_t phaseGroups = 8;
+
     void designWindow();
     void resetBuffers(float scale);
     void accumulateWindowSum();
@@ -112,8 +115,7 @@ private:
     void buildIdentityMap();
     void mapChannel(size_t channel);
     void reconstructPhases(size_t group);
-    float drawOffset();
-    Complex interpolateInput(size_t channel, float position) const;
+    float drawOffset(float h);
 
     // Configuration.
     size_t channelCount = 2;

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int phaseGroups = 8;
 
 // Linear interpolation of a per-bin value at bin `index` + `fraction`; bins outside 0..count-1 count as 0.
 template <typename Value, typename Get>
@@ -374,31 +373,63 @@ void PitchShifter::mapChannel(size_t channel)
     }
 }
 
-PitchShifter::Complex PitchShifter::interpolateInput(size_t channel, float position) const
+float PitchShifter::drawOffset(float h)
 {
-    const int64_t i = floorToInt(position);
-    return interpolateBins<Complex>(i, position - static_cast<float>(i), binCount,
-                                    [&](size_t b) { return spectral.bin(channel, b).input; });
-}
-
-float PitchShifter::drawOffset()
-{
-    const float h = std::max(0.5f, stretch);
     if (h <= 2.0f)
         return h;
     const float u = static_cast<float>(random() >> 8) * 5.9604644775390625e-8f; // 2^-24
     return (4.0f - h) + u * (2.0f * h - 4.0f);
 }
 
+namespace
+{
+// A row of bin records' inputs interpolated at a fractional bin.
+inline std::complex<float> inputAt(const PitchSpectralState::BinRecord* row, size_t count, float position)
+{
+    const int64_t i = floorToInt(position);
+    const float a = position - static_cast<float>(i);
+    if (i >= 0 && i + 1 < static_cast<int64_t>(count))
+    {
+        const std::complex<float> x = row[i].input;
+        const std::complex<float> y = row[i + 1].input;
+        return { x.real() + (y.real() - x.real()) * a, x.imag() + (y.imag() - x.imag()) * a };
+    }
+    return interpolateBins<std::complex<float>>(i, a, count, [row](size_t b) { return row[b].input; });
+}
+
+// z scaled to the given energy; a z too small to carry a phase is replaced by the fallback.
+inline std::complex<float> scaledToEnergy(std::complex<float> z, std::complex<float> fallback, float energy)
+{
+    float norm = squaredMagnitude(z);
+    if (norm <= 1e-15f)
+    {
+        z = fallback;
+        norm = squaredMagnitude(fallback) + 1e-15f;
+    }
+    const float gain = std::sqrt(energy / norm);
+    return { z.real() * gain, z.imag() * gain };
+}
+} // namespace
+
 // Rebuilds the phase of each output bin from its already rebuilt lower neighbours and its not yet rebuilt upper
 // ones, each turned by the source's phase relation to the input a stretch away; the magnitude follows the
 // mapped energy. The other channels keep their phase difference to the loudest one.
+//
+// The first pass gathers everything that does not depend on this group's new outputs (the loudest channel, the
+// factors for the lower neighbours, the terms of the upper ones, drawing the offsets in bin order); the second
+// pass only chains each bin's new output to the next.
 void PitchShifter::reconstructPhases(size_t group)
 {
     auto& s = spectral;
     const size_t begin = binCount * group / phaseGroups;
     const size_t end = binCount * (group + 1) / phaseGroups;
     const auto reach = static_cast<size_t>(std::round(static_cast<double>(fftSize) / static_cast<double>(interval)));
+    const auto farScale = static_cast<float>(reach);
+    const float h = std::max(0.5f, stretch);
+    const size_t k = binCount;
+    const auto row = [&](size_t channel) { return s.bins.data() + channel * k; };
+    const auto* map = s.binMap.data();
+    auto* terms = s.phaseTerms.data() - begin;
 
     for (size_t j = begin; j < end; ++j)
     {
@@ -407,49 +438,59 @@ void PitchShifter::reconstructPhases(size_t group)
             if (s.mapped(ch, j).energy > s.mapped(loudest, j).energy)
                 loudest = ch;
 
-        const Complex value = s.mapped(loudest, j).value;
-        const float source = s.binMap[j].source;
+        const auto* records = row(loudest);
+        const auto* mapped = s.mappedValues.data() + loudest * k;
+        const Complex value = mapped[j].value;
+        const float source = map[j].source;
+        auto& t = terms[j];
+        t.loudest = loudest;
+        if (j >= 1)
+        {
+            const float offset = drawOffset(h);
+            t.lower = multiplyConjugate(value, inputAt(records, k, source - offset));
+            if (j >= reach)
+                t.lowerFar = multiplyConjugate(value, inputAt(records, k, source - farScale * offset));
+        }
+        if (j + 2 <= k)
+        {
+            const float offset = drawOffset(h);
+            t.upper = multiply(records[j + 1].output,
+                               multiplyConjugate(inputAt(records, k, map[j + 1].source - offset), mapped[j + 1].value));
+            if (j + reach < k)
+                t.upperFar = multiply(records[j + reach].output,
+                                      multiplyConjugate(inputAt(records, k, map[j + reach].source - farScale * offset),
+                                                        mapped[j + reach].value));
+        }
+    }
+
+    for (size_t j = begin; j < end; ++j)
+    {
+        const auto& t = terms[j];
+        const size_t loudest = t.loudest;
+        auto* records = row(loudest);
         Complex sum;
         if (j >= 1)
         {
-            const float k = drawOffset();
-            sum += multiply(s.bin(loudest, j - 1).output, multiplyConjugate(value, interpolateInput(loudest, source - k)));
+            sum += multiply(records[j - 1].output, t.lower);
             if (j >= reach)
-                sum += multiply(s.bin(loudest, j - reach).output,
-                                multiplyConjugate(value, interpolateInput(loudest, source - static_cast<float>(reach) * k)));
+                sum += multiply(records[j - reach].output, t.lowerFar);
         }
-        if (j + 2 <= binCount)
+        if (j + 2 <= k)
         {
-            const float k = drawOffset();
-            sum += multiply(s.bin(loudest, j + 1).output,
-                            multiplyConjugate(interpolateInput(loudest, s.binMap[j + 1].source - k),
-                                              s.mapped(loudest, j + 1).value));
-            if (j + reach < binCount)
-                sum += multiply(
-                    s.bin(loudest, j + reach).output,
-                    multiplyConjugate(interpolateInput(loudest, s.binMap[j + reach].source - static_cast<float>(reach) * k),
-                                      s.mapped(loudest, j + reach).value));
+            sum += t.upper;
+            if (j + reach < k)
+                sum += t.upperFar;
         }
 
-        const auto scaled = [](Complex z, Complex fallback, float energy)
-        {
-            float norm = squaredMagnitude(z);
-            if (norm <= 1e-15f)
-            {
-                z = fallback;
-                norm = squaredMagnitude(fallback) + 1e-15f;
-            }
-            return z * std::sqrt(energy / norm);
-        };
-
-        auto& loudestOutput = s.bin(loudest, j).output;
-        loudestOutput = scaled(sum, value, s.mapped(loudest, j).energy);
+        const auto& loudestMapped = s.mapped(loudest, j);
+        const Complex loudestOutput = scaledToEnergy(sum, loudestMapped.value, loudestMapped.energy);
+        records[j].output = loudestOutput;
         for (size_t ch = 0; ch < channelCount; ++ch)
             if (ch != loudest)
             {
-                const auto& mapped = s.mapped(ch, j);
-                s.bin(ch, j).output = scaled(multiply(loudestOutput, multiplyConjugate(mapped.value, value)), mapped.value,
-                                             mapped.energy);
+                const auto& other = s.mapped(ch, j);
+                s.bin(ch, j).output = scaledToEnergy(multiply(loudestOutput, multiplyConjugate(other.value, loudestMapped.value)),
+                                                     other.value, other.energy);
             }
     }
 }

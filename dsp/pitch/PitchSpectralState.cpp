@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void PitchSpectralState::setSize(size_t channels, size_t numBins)
+void PitchSpectralState::setSize(size_t channels, size_t numBins, size_t binsPerGroup)
 {
     channelCount = channels;
     binCount = numBins;
@@ -15,6 +15,7 @@ void PitchSpectralState::setSize(size_t channels, size_t numBins)
     binMap.assign(numBins, MapEntry{});
     mappedValues.assign(channels * numBins, MappedValue{});
     envelope.assign(numBins + 2, 0.0f);
+    phaseTerms.assign(binsPerGroup, PhaseTerms{});
     fundamentalBin = 0.0f;
     averageWeightedBin = 0.0f;
     averagePeakEnergy = 0.0f;

@@ -36,8 +36,19 @@ struct PitchSpectralState
         Complex value;
     };
 
-    // channels rows of bins records; everything cleared.
-    void setSize(size_t channels, size_t bins);
+    // What the phase rebuild of one bin needs besides its lower neighbours' new outputs: the factors for those
+    // two neighbours and the finished terms of the two upper ones.
+    struct PhaseTerms
+    {
+        Complex lower;    // factor for the output one bin below
+        Complex lowerFar; // factor for the output a reach below
+        Complex upper;    // term of the output one bin above
+        Complex upperFar; // term of the output a reach above
+        size_t loudest = 0;
+    };
+
+    // channels rows of bins records, room for the phase terms of binsPerGroup bins; everything cleared.
+    void setSize(size_t channels, size_t bins, size_t binsPerGroup);
     void clearBinRecords();
 
     BinRecord& bin(size_t channel, size_t index) { return bins[channel * binCount + index]; }
@@ -60,6 +71,7 @@ struct PitchSpectralState
     std::vector<MapEntry> binMap;
     std::vector<MappedValue> mappedValues;
     std::vector<float> envelope; // binCount + 2, the last two stay 0
+    std::vector<PhaseTerms> phaseTerms; // one group of bins
     float fundamentalBin = 0.0f;
     float averageWeightedBin = 0.0f;
     float averagePeakEnergy = 0.0f;
