@@ -46,6 +46,21 @@ size_t peakIndex(const std::vector<float>& window)
     return peak;
 }
 
+// Walks k = first .. last-1 over a ring whose index for k is (start + k) mod length (start < length, at most one
+// wrap), as contiguous spans: body(kBegin, kEnd, ring index of kBegin).
+template <typename Body>
+void forRingSpans(size_t first, size_t last, size_t start, size_t length, Body body)
+{
+    const size_t wrap = length - start; // the first k whose index wraps
+    if (first < wrap)
+        body(first, std::min(last, wrap), start + first);
+    if (last > wrap)
+    {
+        const size_t from = std::max(first, wrap);
+        body(from, last, start + from - length);
+    }
+}
+
 // The FFT size for a frame of blockSize samples: four times a product of a power of two and 1, 3 or 5, at
 // least a quarter of the frame.
 size_t fftSizeFor(size_t blockSize)
@@ -107,6 +122,7 @@ void PitchShifter::configure(int channels, int newBlockSize, int intervalSamples
     timeBuffer.assign(fftSize, 0.0f);
     spectrum.assign(channelCount * binCount, Complex{});
     designWindow();
+    fillHopRotation();
     resetBuffers(0.1f);
     spectral.setSize(channelCount, binCount, binCount / phaseGroups + 1);
 
@@ -379,9 +395,19 @@ void PitchShifter::accumulateWindowSum()
     const auto d = static_cast<int64_t>(synthesisPeak) - static_cast<int64_t>(analysisPeak);
     const auto b = static_cast<int64_t>(blockSize);
     const auto n = static_cast<float>(fftSize);
-    for (int64_t k = std::max<int64_t>(d, 0); k < std::min(d + b, b); ++k)
-        windowSum[(outputPosition + static_cast<size_t>(k)) % blockSize]
-            += synthesisWindow[static_cast<size_t>(k)] * analysisWindow[static_cast<size_t>(k - d)] * n;
+    const auto first = static_cast<size_t>(std::max<int64_t>(d, 0));
+    const auto last = static_cast<size_t>(std::min(d + b, b));
+    if (first >= last)
+        return;
+    const float* synthesis = synthesisWindow.data();
+    const float* analysis = analysisWindow.data() + (first - static_cast<size_t>(d)); // entry k - d at k - first
+    float* sum = windowSum.data();
+    forRingSpans(first, last, outputPosition, blockSize,
+                 [&](size_t from, size_t to, size_t index)
+                 {
+                     for (size_t k = from; k < to; ++k, ++index)
+                         sum[index] += synthesis[k] * analysis[k - first] * n;
+                 });
 }
 
 void PitchShifter::advanceOutput(size_t samples)
@@ -427,20 +453,26 @@ void PitchShifter::analyse(size_t channel, size_t offset)
     const size_t start = (inputWrite + 2 * length - blockSize - offset) % length;
     const size_t p = analysisPeak;
     const float* ring = inputRing.data() + channel * length;
+    const float* window = analysisWindow.data();
+    float* time = timeBuffer.data();
 
     // Rotate the frame so that the window peak lands on index 0; the wrapped part is negated because the
     // half-bin transform treats the frame as repeating with alternating sign.
-    std::fill(timeBuffer.begin() + static_cast<std::ptrdiff_t>(blockSize - p),
-              timeBuffer.begin() + static_cast<std::ptrdiff_t>(fftSize - p), 0.0f);
-    for (size_t k = 0; k < blockSize; ++k)
-    {
-        const float v = analysisWindow[k] * ring[(start + k) % length];
-        if (k < p)
-            timeBuffer[fftSize - p + k] = -v;
-        else
-            timeBuffer[k - p] = v;
-    }
-    fft.forward(timeBuffer.data(), spectrum.data() + channel * binCount);
+    std::fill(time + (blockSize - p), time + (fftSize - p), 0.0f);
+    float* wrapped = time + (fftSize - p);
+    forRingSpans(0, p, start, length,
+                 [&](size_t from, size_t to, size_t index)
+                 {
+                     for (size_t k = from; k < to; ++k, ++index)
+                         wrapped[k] = -(window[k] * ring[index]);
+                 });
+    forRingSpans(p, blockSize, start, length,
+                 [&](size_t from, size_t to, size_t index)
+                 {
+                     for (size_t k = from; k < to; ++k, ++index)
+                         time[k - p] = window[k] * ring[index];
+                 });
+    fft.forward(time, spectrum.data() + channel * binCount);
 }
 
 void PitchShifter::synthesise(size_t channel)
@@ -448,12 +480,22 @@ void PitchShifter::synthesise(size_t channel)
     if (channel == 0)
         accumulateWindowSum();
 
-    fft.inverse(spectrum.data() + channel * binCount, timeBuffer.data());
+    float* time = timeBuffer.data();
+    fft.inverse(spectrum.data() + channel * binCount, time);
     const size_t p = synthesisPeak;
+    const float* window = synthesisWindow.data();
     float* ring = outputRing.data() + channel * blockSize;
-    for (size_t k = 0; k < blockSize; ++k)
-    {
-        const float v = k < p ? -timeBuffer[fftSize - p + k] : timeBuffer[k - p];
-        ring[(outputPosition + k) % blockSize] += synthesisWindow[k] * v;
-    }
+    const float* wrapped = time + (fftSize - p);
+    forRingSpans(0, p, outputPosition, blockSize,
+                 [&](size_t from, size_t to, size_t index)
+                 {
+                     for (size_t k = from; k < to; ++k, ++index)
+                         ring[index] += window[k] * -wrapped[k];
+                 });
+    forRingSpans(p, blockSize, outputPosition, blockSize,
+                 [&](size_t from, size_t to, size_t index)
+                 {
+                     for (size_t k = from; k < to; ++k, ++index)
+                         ring[index] += window[k] * time[k - p];
+                 });
 }

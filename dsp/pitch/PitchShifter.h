@@ -111,6 +111,7 @@ private:
     void synthesise(size_t channel);
     void enterSilentPassthrough();
 
+    void fillHopRotation();
     void rotateHop(size_t channel);
     void buildIdentityMap();
     void mapChannel(size_t channel);
@@ -138,6 +139,7 @@ private:
     size_t synthesisPeak = 0;
     std::vector<float> timeBuffer;
     std::vector<Complex> spectrum; // channel-major, binCount per channel
+    std::vector<Complex> hopRotation; // per bin, the turn of its centre frequency over one interval
     SteppedFft fft;
     PitchSpectralState spectral;
 

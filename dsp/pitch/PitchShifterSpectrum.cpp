@@ -104,19 +104,30 @@ void PitchShifter::processSpectrum(size_t step)
             record.previous = record.input;
 }
 
-// Advances the previous input and the previous output by the phase that each bin's centre gains over one
-// interval.
-void PitchShifter::rotateHop(size_t channel)
+// The phase that each bin's centre gains over one interval, as factors built by repeated multiplication.
+void PitchShifter::fillHopRotation()
 {
     const double angle = juce::MathConstants<double>::pi * static_cast<double>(interval) / static_cast<double>(fftSize);
     Complex factor(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
     const Complex advance(static_cast<float>(std::cos(2.0 * angle)), static_cast<float>(std::sin(2.0 * angle)));
+    hopRotation.resize(binCount);
+    for (auto& rotation : hopRotation)
+    {
+        rotation = factor;
+        factor = multiply(factor, advance);
+    }
+}
+
+// Advances the previous input and the previous output by the phase that each bin's centre gains over one
+// interval.
+void PitchShifter::rotateHop(size_t channel)
+{
+    auto* records = spectral.bins.data() + channel * binCount;
+    const Complex* rotation = hopRotation.data();
     for (size_t j = 0; j < binCount; ++j)
     {
-        auto& record = spectral.bin(channel, j);
-        record.previous = multiply(record.previous, factor);
-        record.output = multiply(record.output, factor);
-        factor = multiply(factor, advance);
+        records[j].previous = multiply(records[j].previous, rotation[j]);
+        records[j].output = multiply(records[j].output, rotation[j]);
     }
 }
 
@@ -353,23 +364,43 @@ float PitchShifter::estimateFundamental()
 void PitchShifter::mapChannel(size_t channel)
 {
     auto& s = spectral;
-    for (size_t j = 0; j < binCount; ++j)
+    const size_t count = binCount;
+    auto* records = s.bins.data() + channel * count;
+    auto* mappedRow = s.mappedValues.data() + channel * count;
+    const auto* map = s.binMap.data();
+    for (size_t j = 0; j < count; ++j)
     {
-        const auto [source, weight] = s.binMap[j];
+        const float source = map[j].source;
+        const float weight = map[j].weight;
         const int64_t i = floorToInt(source);
         const float a = source - static_cast<float>(i);
-        auto& mapped = s.mapped(channel, j);
+        auto& mapped = mappedRow[j];
         const float previousEnergy = mapped.energy;
 
-        mapped.energy = interpolateBins<float>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).energy; })
-                        * std::max(weight, 0.0f);
-        mapped.value = interpolateBins<Complex>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).input; });
-        const Complex previous
-            = interpolateBins<Complex>(i, a, binCount, [&](size_t b) { return s.bin(channel, b).previous; });
+        float energy;
+        Complex value;
+        Complex previous;
+        if (i >= 0 && i + 1 < static_cast<int64_t>(count))
+        {
+            const auto& x = records[i];
+            const auto& y = records[i + 1];
+            energy = x.energy + (y.energy - x.energy) * a;
+            value = { x.input.real() + (y.input.real() - x.input.real()) * a,
+                      x.input.imag() + (y.input.imag() - x.input.imag()) * a };
+            previous = { x.previous.real() + (y.previous.real() - x.previous.real()) * a,
+                         x.previous.imag() + (y.previous.imag() - x.previous.imag()) * a };
+        }
+        else
+        {
+            energy = interpolateBins<float>(i, a, count, [records](size_t b) { return records[b].energy; });
+            value = interpolateBins<Complex>(i, a, count, [records](size_t b) { return records[b].input; });
+            previous = interpolateBins<Complex>(i, a, count, [records](size_t b) { return records[b].previous; });
+        }
+        mapped.energy = energy * std::max(weight, 0.0f);
+        mapped.value = value;
 
-        auto& output = s.bin(channel, j).output;
-        output = multiply(output, multiplyConjugate(mapped.value, previous))
-                 / (std::max(mapped.energy, previousEnergy) + 1e-15f);
+        auto& output = records[j].output;
+        output = multiply(output, multiplyConjugate(value, previous)) / (std::max(mapped.energy, previousEnergy) + 1e-15f);
     }
 }
 
