@@ -126,8 +126,11 @@ void PitchShifter::rotateHop(size_t channel)
     const Complex* rotation = hopRotation.data();
     for (size_t j = 0; j < binCount; ++j)
     {
-        records[j].previous = multiply(records[j].previous, rotation[j]);
-        records[j].output = multiply(records[j].output, rotation[j]);
+        auto& record = records[j];
+        const Complex previous = record.previous;
+        const Complex output = record.output;
+        record.previous = multiply(previous, rotation[j]);
+        record.output = multiply(output, rotation[j]);
     }
 }
 
