@@ -1,6 +1,8 @@
 #include "dsp/pitch/SteppedFft.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -478,69 +480,154 @@ void SteppedFft::pow2Fft(const float* inRe, const float* inIm, float* outRe, flo
     }
 }
 
+namespace
+{
+// One radix-2 pass of the autosorting power-of-two FFT (only ever the first pass, so its stride is 1).
+template <bool inverse>
+void radix2PassOf(size_t n, size_t stride, const float* __restrict xRe, const float* __restrict xIm,
+                  float* __restrict yRe, float* __restrict yIm, const float* twiddleRe, const float* twiddleIm,
+                  size_t twiddleStep)
+{
+    const size_t half = n / 2;
+    for (size_t p = 0; p < half; ++p)
+    {
+        const float wr = twiddleRe[p * twiddleStep];
+        const float wi = inverse ? -twiddleIm[p * twiddleStep] : twiddleIm[p * twiddleStep];
+        const float* aRe = xRe + stride * p;
+        const float* aIm = xIm + stride * p;
+        const float* bRe = aRe + stride * half;
+        const float* bIm = aIm + stride * half;
+        float* oRe = yRe + stride * 2 * p;
+        float* oIm = yIm + stride * 2 * p;
+        for (size_t q = 0; q < stride; ++q)
+        {
+            const float ar = aRe[q], ai = aIm[q];
+            const float br = bRe[q], bi = bIm[q];
+            oRe[q] = ar + br;
+            oIm[q] = ai + bi;
+            const float dr = ar - br, di = ai - bi;
+            oRe[q + stride] = dr * wr - di * wi;
+            oIm[q + stride] = dr * wi + di * wr;
+        }
+    }
+}
+
+// Four floats that the compiler keeps in one vector register; element-wise operations are exactly the scalar
+// ones, lane by lane.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void store4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+// The radix-4 butterflies of one column group p: stride consecutive elements, each from four quarters of the
+// input, into four consecutive output groups, the last three turned by w1, w2, w3. T is float, or Float4 for four
+// elements at a time.
+template <bool inverse, typename T>
+inline void radix4Butterfly(const float* aRe, const float* aIm, size_t step, float* oRe, float* oIm, size_t stride,
+                            T w1r, T w1i, T w2r, T w2i, T w3r, T w3i)
+{
+    const auto load = [](const float* p) -> T
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return *p;
+        else
+            return load4(p);
+    };
+    const auto store = [](float* p, T v)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            *p = v;
+        else
+            store4(p, v);
+    };
+    const T a0r = load(aRe), a0i = load(aIm);
+    const T b0r = load(aRe + step), b0i = load(aIm + step);
+    const T c0r = load(aRe + 2 * step), c0i = load(aIm + 2 * step);
+    const T d0r = load(aRe + 3 * step), d0i = load(aIm + 3 * step);
+    const T apcR = a0r + c0r, apcI = a0i + c0i;
+    const T amcR = a0r - c0r, amcI = a0i - c0i;
+    const T bpdR = b0r + d0r, bpdI = b0i + d0i;
+    const T bmdR = b0r - d0r, bmdI = b0i - d0i;
+    // (-i) * (b - d) forward, (+i) * (b - d) inverse
+    const T jR = inverse ? bmdI : -bmdI;
+    const T jI = inverse ? -bmdR : bmdR;
+
+    store(oRe, apcR + bpdR);
+    store(oIm, apcI + bpdI);
+
+    const T y1r = amcR - jR, y1i = amcI - jI;
+    store(oRe + stride, y1r * w1r - y1i * w1i);
+    store(oIm + stride, y1r * w1i + y1i * w1r);
+
+    const T y2r = apcR - bpdR, y2i = apcI - bpdI;
+    store(oRe + 2 * stride, y2r * w2r - y2i * w2i);
+    store(oIm + 2 * stride, y2r * w2i + y2i * w2r);
+
+    const T y3r = amcR + jR, y3i = amcI + jI;
+    store(oRe + 3 * stride, y3r * w3r - y3i * w3i);
+    store(oIm + 3 * stride, y3r * w3i + y3i * w3r);
+}
+
+template <bool inverse>
+void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
+                  const float* twiddleRe, const float* twiddleIm, size_t twiddleStep)
+{
+    const size_t quarter = n / 4;
+    const size_t step = stride * quarter;
+    for (size_t p = 0; p < quarter; ++p)
+    {
+        const float w1r = twiddleRe[p * twiddleStep];
+        const float w1i = inverse ? -twiddleIm[p * twiddleStep] : twiddleIm[p * twiddleStep];
+        const float w2r = twiddleRe[2 * p * twiddleStep];
+        const float w2i = inverse ? -twiddleIm[2 * p * twiddleStep] : twiddleIm[2 * p * twiddleStep];
+        const float w3r = twiddleRe[3 * p * twiddleStep];
+        const float w3i = inverse ? -twiddleIm[3 * p * twiddleStep] : twiddleIm[3 * p * twiddleStep];
+        const float* aRe = xRe + stride * p;
+        const float* aIm = xIm + stride * p;
+        float* oRe = yRe + stride * 4 * p;
+        float* oIm = yIm + stride * 4 * p;
+        size_t q = 0;
+        if (stride % 4 == 0)
+        {
+            const Float4 v1r = { w1r, w1r, w1r, w1r }, v1i = { w1i, w1i, w1i, w1i };
+            const Float4 v2r = { w2r, w2r, w2r, w2r }, v2i = { w2i, w2i, w2i, w2i };
+            const Float4 v3r = { w3r, w3r, w3r, w3r }, v3i = { w3i, w3i, w3i, w3i };
+            for (; q < stride; q += 4)
+                radix4Butterfly<inverse, Float4>(aRe + q, aIm + q, step, oRe + q, oIm + q, stride, v1r, v1i, v2r,
+                                                 v2i, v3r, v3i);
+        }
+        for (; q < stride; ++q)
+            radix4Butterfly<inverse, float>(aRe + q, aIm + q, step, oRe + q, oIm + q, stride, w1r, w1i, w2r, w2i,
+                                            w3r, w3i);
+    }
+}
+} // namespace
+
 void SteppedFft::radix2Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
                             float sign) const
 {
-    const size_t half = n / 2;
     const size_t twiddleStep = powerOfTwoSize / n;
-    for (size_t p = 0; p < half; ++p)
-    {
-        const float wr = pow2TwiddleRe[p * twiddleStep];
-        const float wi = sign * pow2TwiddleIm[p * twiddleStep];
-        for (size_t q = 0; q < stride; ++q)
-        {
-            const size_t ia = q + stride * p;
-            const size_t ib = ia + stride * half;
-            const float ar = xRe[ia], ai = xIm[ia];
-            const float br = xRe[ib], bi = xIm[ib];
-            const size_t o = q + stride * 2 * p;
-            yRe[o] = ar + br;
-            yIm[o] = ai + bi;
-            const float dr = ar - br, di = ai - bi;
-            yRe[o + stride] = dr * wr - di * wi;
-            yIm[o + stride] = dr * wi + di * wr;
-        }
-    }
+    if (sign < 0.0f)
+        radix2PassOf<true>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
+    else
+        radix2PassOf<false>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
 }
 
 void SteppedFft::radix4Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
                             float sign) const
 {
-    const size_t quarter = n / 4;
     const size_t twiddleStep = powerOfTwoSize / n;
-    for (size_t p = 0; p < quarter; ++p)
-    {
-        const float w1r = pow2TwiddleRe[p * twiddleStep], w1i = sign * pow2TwiddleIm[p * twiddleStep];
-        const float w2r = pow2TwiddleRe[2 * p * twiddleStep], w2i = sign * pow2TwiddleIm[2 * p * twiddleStep];
-        const float w3r = pow2TwiddleRe[3 * p * twiddleStep], w3i = sign * pow2TwiddleIm[3 * p * twiddleStep];
-        for (size_t q = 0; q < stride; ++q)
-        {
-            const size_t i0 = q + stride * p;
-            const size_t i1 = i0 + stride * quarter;
-            const size_t i2 = i1 + stride * quarter;
-            const size_t i3 = i2 + stride * quarter;
-            const float apcR = xRe[i0] + xRe[i2], apcI = xIm[i0] + xIm[i2];
-            const float amcR = xRe[i0] - xRe[i2], amcI = xIm[i0] - xIm[i2];
-            const float bpdR = xRe[i1] + xRe[i3], bpdI = xIm[i1] + xIm[i3];
-            const float bmdR = xRe[i1] - xRe[i3], bmdI = xIm[i1] - xIm[i3];
-            // (sign * i) * (b - d)
-            const float jR = -sign * bmdI, jI = sign * bmdR;
-
-            const size_t o = q + stride * 4 * p;
-            yRe[o] = apcR + bpdR;
-            yIm[o] = apcI + bpdI;
-
-            const float y1r = amcR - jR, y1i = amcI - jI;
-            yRe[o + stride] = y1r * w1r - y1i * w1i;
-            yIm[o + stride] = y1r * w1i + y1i * w1r;
-
-            const float y2r = apcR - bpdR, y2i = apcI - bpdI;
-            yRe[o + 2 * stride] = y2r * w2r - y2i * w2i;
-            yIm[o + 2 * stride] = y2r * w2i + y2i * w2r;
-
-            const float y3r = amcR + jR, y3i = amcI + jI;
-            yRe[o + 3 * stride] = y3r * w3r - y3i * w3i;
-            yIm[o + 3 * stride] = y3r * w3i + y3i * w3r;
-        }
-    }
+    if (sign < 0.0f)
+        radix4PassOf<true>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
+    else
+        radix4PassOf<false>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
 }
