@@ -497,6 +497,11 @@ void PitchShifter::reconstructPhases(size_t group)
         }
     }
 
+    // Each bin's new outputs are the next bin's lower neighbours; they stay at hand rather than going through
+    // memory on this chain.
+    const bool stereo = channelCount > 1;
+    Complex last0 = begin >= 1 ? row(0)[begin - 1].output : Complex{};
+    Complex last1 = stereo && begin >= 1 ? row(1)[begin - 1].output : Complex{};
     for (size_t j = begin; j < end; ++j)
     {
         const auto& t = terms[j];
@@ -505,7 +510,7 @@ void PitchShifter::reconstructPhases(size_t group)
         Complex sum;
         if (j >= 1)
         {
-            sum += multiply(records[j - 1].output, t.lower);
+            sum = multiply(loudest == 0 ? last0 : last1, t.lower);
             if (j >= reach)
                 sum += multiply(records[j - reach].output, t.lowerFar);
         }
@@ -519,12 +524,17 @@ void PitchShifter::reconstructPhases(size_t group)
         const auto& loudestMapped = s.mapped(loudest, j);
         const Complex loudestOutput = scaledToEnergy(sum, loudestMapped.value, loudestMapped.energy);
         records[j].output = loudestOutput;
-        for (size_t ch = 0; ch < channelCount; ++ch)
-            if (ch != loudest)
-            {
-                const auto& other = s.mapped(ch, j);
-                s.bin(ch, j).output = scaledToEnergy(multiply(loudestOutput, multiplyConjugate(other.value, loudestMapped.value)),
-                                                     other.value, other.energy);
-            }
+        if (!stereo)
+        {
+            last0 = loudestOutput;
+            continue;
+        }
+        const size_t quieter = 1 - loudest;
+        const auto& other = s.mapped(quieter, j);
+        const Complex otherOutput = scaledToEnergy(
+            multiply(loudestOutput, multiplyConjugate(other.value, loudestMapped.value)), other.value, other.energy);
+        row(quieter)[j].output = otherOutput;
+        last0 = loudest == 0 ? loudestOutput : otherOutput;
+        last1 = loudest == 0 ? otherOutput : loudestOutput;
     }
 }
