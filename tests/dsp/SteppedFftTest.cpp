@@ -57,6 +57,31 @@ std::vector<double> naiveInverse(const std::vector<Complex>& bins)
     return y;
 }
 
+// The forward transform in double precision for large sizes: e^(-2 pi i n (k + 1/2) / N) = e^(-2 pi i n (2k + 1) / 2N)
+// comes from one table of the 2N-th roots of unity.
+std::vector<std::complex<double>> tabulatedForward(const std::vector<float>& x)
+{
+    const size_t n = x.size();
+    std::vector<std::complex<double>> roots(2 * n);
+    for (size_t i = 0; i < 2 * n; ++i)
+        roots[i] = std::polar(1.0, -M_PI * static_cast<double>(i) / static_cast<double>(n));
+    std::vector<std::complex<double>> bins(n / 2);
+    for (size_t k = 0; k < n / 2; ++k)
+    {
+        std::complex<double> sum;
+        size_t index = 0; // i * (2k + 1) mod 2N
+        for (size_t i = 0; i < n; ++i)
+        {
+            sum += static_cast<double>(x[i]) * roots[index];
+            index += 2 * k + 1;
+            if (index >= 2 * n)
+                index -= 2 * n;
+        }
+        bins[k] = sum;
+    }
+    return bins;
+}
+
 double roundTripRelativeError(size_t n, unsigned seed)
 {
     SteppedFft fft;
@@ -149,6 +174,30 @@ TEST(SteppedFft, AgreesWithANaiveTransformOnRandomInput)
         const auto expectedOutput = naiveInverse(randomBins);
         for (size_t i = 0; i < n; ++i)
             EXPECT_NEAR(output[i], expectedOutput[i], 2.0 * tolerance) << "sample " << i;
+    }
+}
+
+TEST(SteppedFft, AgreesWithADirectTransformAtTheShifterSizes)
+{
+    // Every power-of-two pass shape the shifter meets from 44.1 to 384 kHz (a leading radix-2 pass or none,
+    // radix-4 passes of every stride) against a direct double-precision sum.
+    for (const auto n : shifterSizes)
+    {
+        SCOPED_TRACE(n);
+        SteppedFft fft;
+        fft.setSize(n);
+        const auto input = randomFrame(n, 31u + static_cast<unsigned>(n));
+        std::vector<Complex> bins(n / 2);
+        fft.forward(input.data(), bins.data());
+        const auto expected = tabulatedForward(input);
+        double error = 0.0;
+        double reference = 0.0;
+        for (size_t k = 0; k < n / 2; ++k)
+        {
+            error += std::norm(std::complex<double>(bins[k]) - expected[k]);
+            reference += std::norm(expected[k]);
+        }
+        EXPECT_LE(std::sqrt(error / reference), 1e-6);
     }
 }
 
