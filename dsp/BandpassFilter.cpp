@@ -100,6 +100,68 @@ void BandpassFilter::Cascade::processStereo(int stages, float& left, float& righ
     right = x1;
 }
 
+template <int Stages>
+bool BandpassFilter::Cascade::runStereo(float* left, float* right, size_t numFrames, float gain) noexcept
+{
+    // The arithmetic of processStereo, followed by the make-up gain and the finiteness check of processFrame.
+    constexpr size_t held = Stages > 0 ? static_cast<size_t>(Stages) : 1;
+    float a1[held], a2[held], b1[held], b2[held];
+    for (int stage = 0; stage < Stages; ++stage)
+    {
+        a1[stage] = s1[stage][0];
+        b1[stage] = s1[stage][1];
+        a2[stage] = s2[stage][0];
+        b2[stage] = s2[stage][1];
+    }
+    const float coefficient = g;
+    const float damping = g + r2;
+    const float normaliser = h;
+    bool cleared = false;
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        float x0 = left[i], x1 = right[i];
+        for (int stage = 0; stage < Stages; ++stage)
+        {
+            const float hp0 = (x0 - damping * a1[stage] - a2[stage]) * normaliser;
+            const float hp1 = (x1 - damping * b1[stage] - b2[stage]) * normaliser;
+            const float bp0 = hp0 * coefficient + a1[stage];
+            const float bp1 = hp1 * coefficient + b1[stage];
+            a1[stage] = bp0 + hp0 * coefficient;
+            b1[stage] = bp1 + hp1 * coefficient;
+            const float lp0 = bp0 * coefficient + a2[stage];
+            const float lp1 = bp1 * coefficient + b2[stage];
+            a2[stage] = lp0 + bp0 * coefficient;
+            b2[stage] = lp1 + bp1 * coefficient;
+            x0 = bp0;
+            x1 = bp1;
+        }
+        x0 *= gain;
+        x1 *= gain;
+        if (!isFiniteSample(x0) || !isFiniteSample(x1))
+        {
+            for (int stage = 0; stage < Stages; ++stage)
+                a1[stage] = a2[stage] = b1[stage] = b2[stage] = 0.0f;
+            cleared = true;
+            x0 = isFiniteSample(x0) ? x0 : 0.0f;
+            x1 = isFiniteSample(x1) ? x1 : 0.0f;
+        }
+        left[i] = x0;
+        right[i] = x1;
+    }
+    for (int stage = 0; stage < Stages; ++stage)
+    {
+        s1[stage][0] = a1[stage];
+        s1[stage][1] = b1[stage];
+        s2[stage][0] = a2[stage];
+        s2[stage][1] = b2[stage];
+    }
+    // A failure clears the whole cascade, the stages this slope leaves unused included.
+    if (cleared)
+        for (int stage = Stages; stage < maxStages; ++stage)
+            s1[stage][0] = s1[stage][1] = s2[stage][0] = s2[stage][1] = 0.0f;
+    return cleared;
+}
+
 BandpassFilter::BandpassFilter()
     : response(new std::atomic<float>[numResponseValues]), displayCosines(new double[numResponseValues])
 {
@@ -270,6 +332,41 @@ void BandpassFilter::processFrame(float& left, float& right) noexcept
         left = isFiniteSample(left) ? left : 0.0f;
         right = isFiniteSample(right) ? right : 0.0f;
     }
+}
+
+void BandpassFilter::processFrames(float* left, float* right, size_t numFrames) noexcept
+{
+    size_t i = 0;
+    while (i < numFrames)
+    {
+        // While nothing glides or crossfades, the rest of the run has fixed tuning and gain.
+        if (!frequencySmoother.isSmoothing() && !makeUp.isSmoothing() && crossfade >= 1.0f && numChannels == 2)
+        {
+            runSteady(left + i, right + i, numFrames - i);
+            return;
+        }
+        processFrame(left[i], right[i]);
+        ++i;
+    }
+}
+
+bool BandpassFilter::runSteady(float* left, float* right, size_t numFrames) noexcept
+{
+    const float frequency = frequencySmoother.getCurrentValue();
+    if (frequency != tunedFrequency)
+        retune(frequency);
+    const float gain = makeUp.getCurrentValue();
+    bool cleared = false;
+    switch (stageCount(currentSlope))
+    {
+    case 1: cleared = current.runStereo<1>(left, right, numFrames, gain); break;
+    case 2: cleared = current.runStereo<2>(left, right, numFrames, gain); break;
+    case 4: cleared = current.runStereo<4>(left, right, numFrames, gain); break;
+    default: cleared = current.runStereo<0>(left, right, numFrames, gain); break;
+    }
+    if (cleared)
+        previous.clear();
+    return cleared;
 }
 
 float BandpassFilter::processWith(int channel, float x, float frequency, float gain) noexcept

@@ -34,6 +34,8 @@ public:
     float processSample(int channel, float x) noexcept;
     // Both channels of one frame; the same result as processSample on channel 0 and then channel 1.
     void processFrame(float& left, float& right) noexcept;
+    // Frames given as two channel arrays, in place; the same result as processFrame on each frame in turn.
+    void processFrames(float* left, float* right, size_t numFrames) noexcept;
 
     void computeMagnitudeResponse(float frequency, float q, uint8_t slope);
 
@@ -62,7 +64,13 @@ private:
         void clearStages(int count) noexcept;
         float process(int stages, int channel, float x) noexcept;
         void processStereo(int stages, float& left, float& right) noexcept;
+        // A run of stereo frames at fixed tuning and gain, with the state held in registers; true when a non-finite
+        // output cleared the state on the way.
+        template <int Stages>
+        bool runStereo(float* left, float* right, size_t numFrames, float gain) noexcept;
     };
+
+    bool runSteady(float* left, float* right, size_t numFrames) noexcept;
 
     void retune(float frequency) noexcept;
     float processWith(int channel, float x, float frequency, float gain) noexcept;

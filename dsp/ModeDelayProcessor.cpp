@@ -245,13 +245,13 @@ size_t ModeDelayProcessor::processSteadyRun(const float* in0, const float* in1, 
 
     float inputs[2][maxRunFrames];
     float frames[2][maxRunFrames];
+    std::copy(in0, in0 + length, inputs[0]);
+    std::copy(in1, in1 + length, inputs[1]);
+    bandpass.processFrames(inputs[0], inputs[1], length);
     for (size_t j = 0; j < length; ++j)
     {
-        float a = in0[j];
-        float b = in1[j];
-        bandpass.processFrame(a, b);
-        inputs[0][j] = a;
-        inputs[1][j] = b;
+        const float a = inputs[0][j];
+        const float b = inputs[1][j];
         const float readDelay = readDelaySamples(delayTime.getNextValue(), character);
         float line[2];
         delayLine.readFrame(readDelay, static_cast<int>(j), line);

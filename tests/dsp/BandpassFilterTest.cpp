@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace
@@ -205,33 +206,59 @@ TEST(BandpassSlopeName, NamesEachSlope)
     EXPECT_EQ(bandpassSlopeName(7, true), "");
 }
 
-TEST(BandpassFilter, FrameAndPerChannelProcessingAgree)
+TEST(BandpassFilter, FrameRunAndPerChannelProcessingAgree)
 {
-    // The voice processes whole frames; they must equal channel 0 then channel 1, through glides, Q changes
-    // and slope crossfades.
-    BandpassFilter frames, channels;
+    // The voice processes whole frames, mostly in runs; they must equal channel 0 then channel 1, through glides,
+    // Q changes and slope crossfades. Runs must also equal single frames when non-finite input clears the filter.
+    BandpassFilter frames, channels, runs;
     juce::Random random(17);
-    for (auto* filter : { &frames, &channels })
+    for (auto* filter : { &frames, &channels, &runs })
         filter->prepare(rate);
     const struct
     {
         float frequency, q;
         uint8_t slope;
-    } settings[] = { { 500.0f, 0.7f, 3 }, { 2000.0f, 4.0f, 3 }, { 2000.0f, 4.0f, 1 }, { 80.0f, 15.0f, 2 },
-                     { 80.0f, 15.0f, 0 }, { 9000.0f, 1.0f, 2 } };
+        bool nonFinite;
+    } settings[] = { { 500.0f, 0.7f, 3, false }, { 2000.0f, 4.0f, 3, false }, { 2000.0f, 4.0f, 1, false },
+                     { 80.0f, 15.0f, 2, false },  { 80.0f, 15.0f, 0, false },  { 9000.0f, 1.0f, 2, false },
+                     { 9000.0f, 1.0f, 2, true },  { 700.0f, 2.0f, 3, true },   { 700.0f, 2.0f, 0, true } };
     for (const auto& s : settings)
     {
-        frames.setParameters(s.frequency, s.q, s.slope);
-        channels.setParameters(s.frequency, s.q, s.slope);
-        for (int i = 0; i < 2000; ++i)
+        SCOPED_TRACE(testing::Message() << s.frequency << " Hz, slope " << int(s.slope));
+        for (auto* filter : { &frames, &channels, &runs })
+            filter->setParameters(s.frequency, s.q, s.slope);
+        std::vector<float> left(3000), right(3000);
+        for (size_t i = 0; i < left.size(); ++i)
         {
-            float left = random.nextFloat() - 0.5f;
-            float right = random.nextFloat() - 0.5f;
-            const float expectedLeft = channels.processSample(0, left);
-            const float expectedRight = channels.processSample(1, right);
-            frames.processFrame(left, right);
-            ASSERT_EQ(left, expectedLeft) << i;
-            ASSERT_EQ(right, expectedRight) << i;
+            left[i] = random.nextFloat() - 0.5f;
+            right[i] = random.nextFloat() - 0.5f;
+        }
+        if (s.nonFinite)
+        {
+            left[1500] = std::numeric_limits<float>::quiet_NaN();
+            right[2100] = std::numeric_limits<float>::infinity();
+            left[2600] = 1e38f;
+            right[2600] = -1e38f;
+        }
+
+        auto runLeft = left, runRight = right;
+        for (size_t start = 0; start < runLeft.size();)
+        {
+            const auto length = std::min<size_t>(1 + static_cast<size_t>(random.nextInt(90)), runLeft.size() - start);
+            runs.processFrames(runLeft.data() + start, runRight.data() + start, length);
+            start += length;
+        }
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            float frameLeft = left[i], frameRight = right[i];
+            frames.processFrame(frameLeft, frameRight);
+            ASSERT_EQ(runLeft[i], frameLeft) << i;
+            ASSERT_EQ(runRight[i], frameRight) << i;
+            if (!s.nonFinite)
+            {
+                ASSERT_EQ(channels.processSample(0, left[i]), frameLeft) << i;
+                ASSERT_EQ(channels.processSample(1, right[i]), frameRight) << i;
+            }
         }
     }
 }
