@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -46,6 +48,66 @@ inline std::complex<float> multiplyConjugate(std::complex<float> a, std::complex
 float squaredMagnitude(std::complex<float> z)
 {
     return z.real() * z.real() + z.imag() * z.imag();
+}
+
+// Runs state = next(state, value); value = state over values[0..count-1] (downward from the last one when
+// `downward`), starting from `state`, and returns the final state: exactly what one pass in order gives. One
+// pass is one long dependency chain; here the values are cut into segments that run side by side, each from a
+// guess (its first value), and each segment after the first is then corrected from its start, with the true
+// state from the segment before, until the corrected state equals the guessed run's state bit for bit (from
+// there on both runs are the same). The recurrences here forget their start within a few dozen bins, so the
+// corrections are short; any that does not settle simply runs to the segment's end. `original` receives a copy
+// of the values for the corrections (count floats).
+template <typename Next>
+float runRecurrence(float* values, size_t count, bool downward, float state, float* original, Next next)
+{
+    constexpr size_t segments = 8;
+    const auto at = [values, count, downward](size_t t) -> float& { return values[downward ? count - 1 - t : t]; };
+    const size_t length = count / segments;
+    if (length < 32)
+    {
+        for (size_t t = 0; t < count; ++t)
+            at(t) = state = next(state, at(t));
+        return state;
+    }
+
+    for (size_t t = 0; t < count; ++t)
+        original[t] = at(t);
+
+    float states[segments];
+    states[0] = state;
+    for (size_t g = 1; g < segments; ++g)
+        states[g] = original[g * length];
+    for (size_t t = 0; t < length; ++t)
+    {
+#pragma GCC unroll 8
+        for (size_t g = 0; g < segments; ++g)
+            at(g * length + t) = states[g] = next(states[g], original[g * length + t]);
+    }
+    state = states[segments - 1];
+    for (size_t t = segments * length; t < count; ++t)
+        at(t) = state = next(state, original[t]);
+
+    const auto sameBits = [](float a, float b)
+    {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, &a, sizeof(x));
+        std::memcpy(&y, &b, sizeof(y));
+        return x == y;
+    };
+    for (size_t g = 1; g < segments; ++g)
+    {
+        float corrected = at(g * length - 1);
+        for (size_t t = g * length; t < count; ++t)
+        {
+            corrected = next(corrected, original[t]);
+            if (sameBits(corrected, at(t)))
+                break;
+            at(t) = corrected;
+        }
+    }
+    return at(count - 1);
 }
 } // namespace
 
@@ -155,17 +217,10 @@ void PitchShifter::computeEnergy(size_t step)
     // Two-way one-pole smoothing across the bins.
     const float x = static_cast<float>(fftSize) / static_cast<float>(interval);
     const float a = 1.0f / (x / 2.0f + 1.0f);
+    const auto smooth = [a](float state, float value) { return state + (value - state) * a; };
     float state = s.smoothingState;
-    for (size_t j = binCount; j-- > 0;)
-    {
-        state += (s.smoothedEnergy[j] - state) * a;
-        s.smoothedEnergy[j] = state;
-    }
-    for (size_t j = 0; j < binCount; ++j)
-    {
-        state += (s.smoothedEnergy[j] - state) * a;
-        s.smoothedEnergy[j] = state;
-    }
+    state = runRecurrence(s.smoothedEnergy.data(), binCount, true, state, s.recurrenceScratch.data(), smooth);
+    state = runRecurrence(s.smoothedEnergy.data(), binCount, false, state, s.recurrenceScratch.data(), smooth);
     s.smoothingState = state;
 }
 
@@ -272,10 +327,8 @@ void PitchShifter::processFormants(size_t step)
         float v = 0.0f;
         const auto sweep = [&](auto combine)
         {
-            for (size_t j = binCount; j-- > 0;)
-                envelope[j] = v = combine(v, envelope[j]);
-            for (size_t j = 0; j < binCount; ++j)
-                envelope[j] = v = combine(v, envelope[j]);
+            v = runRecurrence(envelope.data(), binCount, true, v, s.recurrenceScratch.data(), combine);
+            v = runRecurrence(envelope.data(), binCount, false, v, s.recurrenceScratch.data(), combine);
         };
         const auto decayingMax = [a](float value, float level) { return std::max(value * a, level); };
         sweep(decayingMax);

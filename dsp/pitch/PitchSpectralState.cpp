@@ -16,6 +16,7 @@ void PitchSpectralState::setSize(size_t channels, size_t numBins, size_t binsPer
     mappedValues.assign(channels * numBins, MappedValue{});
     envelope.assign(numBins + 2, 0.0f);
     phaseTerms.assign(binsPerGroup, PhaseTerms{});
+    recurrenceScratch.assign(numBins, 0.0f);
     fundamentalBin = 0.0f;
     averageWeightedBin = 0.0f;
     averagePeakEnergy = 0.0f;

@@ -72,6 +72,7 @@ struct PitchSpectralState
     std::vector<MappedValue> mappedValues;
     std::vector<float> envelope; // binCount + 2, the last two stay 0
     std::vector<PhaseTerms> phaseTerms; // one group of bins
+    std::vector<float> recurrenceScratch; // binCount, for the sweeps across the bins
     float fundamentalBin = 0.0f;
     float averageWeightedBin = 0.0f;
     float averagePeakEnergy = 0.0f;
