@@ -181,6 +181,71 @@ TEST(PitchShifterSpectrum, FundamentalIsFoundOnASyntheticEnvelope)
     }
 }
 
+TEST(PitchShifterSpectrum, SweepsAcrossTheBinsGiveExactlyWhatOneBinByBinPassGives)
+{
+    // The energy smoothing and the envelope's bridging passes, against the same recurrences run bin by bin, bit
+    // for bit. The spikes sit where long runs of the decaying maximum cross many bins, and the slow decay (a
+    // fundamental of 400 bins) carries a spike's influence hundreds of bins on.
+    struct Case
+    {
+        const char* name;
+        float (*level)(size_t bin, std::mt19937& generator);
+        float fundamental;
+    };
+    const Case cases[] = {
+        { "noise", [](size_t, std::mt19937& g) { return std::exponential_distribution<float>()(g); }, 12.0f },
+        { "lone spikes on a floor, slow decay",
+          [](size_t j, std::mt19937&) { return j == 159 || j == 160 || j == 641 || j == 1279 ? 1e12f : 1e-3f; },
+          400.0f },
+        { "harmonics", [](size_t j, std::mt19937&) { return j % 37 == 5 ? 100.0f : 0.01f * static_cast<float>(j % 7); },
+          37.0f },
+        { "silence", [](size_t, std::mt19937&) { return 0.0f; }, 3.0f },
+        { "rising ramp", [](size_t j, std::mt19937&) { return static_cast<float>(j * j); }, 90.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpectralFixture f;
+        f.shifter.setIntervalSettings({ 1.5f, 1.2f, 1.0f });
+        std::mt19937 generator(5);
+        for (size_t j = 0; j < f.bins(); ++j)
+            f.state().bin(0, j).input = Complex(std::sqrt(c.level(j, generator)), 0.0f);
+
+        f.shifter.computeEnergy(0);
+        auto expected = f.state().summedEnergy;
+        const float a = 1.0f / ((2560.0f / 600.0f) / 2.0f + 1.0f);
+        float state = 0.0f;
+        for (int pass = 0; pass < 4; ++pass)
+            for (size_t t = 0; t < expected.size(); ++t)
+            {
+                float& x = expected[pass % 2 == 0 ? expected.size() - 1 - t : t];
+                x = state = state + (x - state) * a;
+            }
+        f.shifter.computeEnergy(1);
+        f.shifter.computeEnergy(2);
+        for (size_t j = 0; j < f.bins(); ++j)
+            ASSERT_EQ(f.state().smoothedEnergy[j], expected[j]) << "smoothed bin " << j;
+        EXPECT_EQ(f.state().smoothingState, state);
+
+        f.shifter.processFormants(0);
+        f.state().fundamentalBin = c.fundamental;
+        auto envelope = f.state().envelope;
+        const float decay = 1.0f - 1.0f / (c.fundamental / 2.0f + 1.0f);
+        const float growth = 1.0f / decay;
+        float v = 0.0f;
+        for (int pass = 0; pass < 8; ++pass)
+            for (size_t t = 0; t < f.bins(); ++t)
+            {
+                float& level = envelope[pass % 2 == 0 ? f.bins() - 1 - t : t];
+                const float carried = pass < 4 ? v * decay : v * growth;
+                level = v = pass < 4 ? std::max(carried, level) : (carried < level ? carried : level);
+            }
+        f.shifter.processFormants(1);
+        for (size_t j = 0; j < envelope.size(); ++j)
+            ASSERT_EQ(f.state().envelope[j], envelope[j]) << "envelope bin " << j;
+    }
+}
+
 TEST(PitchShifterSpectrum, NoFundamentalLeavesTheEnvelopeAndEnergiesFinite)
 {
     // An envelope without a single interior maximum (falling from bin 0) and an all-silent one: the tracker's
