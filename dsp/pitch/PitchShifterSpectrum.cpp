@@ -502,9 +502,9 @@ inline std::complex<float> scaledToEnergy(std::complex<float> z, std::complex<fl
 // ones, each turned by the source's phase relation to the input a stretch away; the magnitude follows the
 // mapped energy. The other channels keep their phase difference to the loudest one.
 //
-// The first pass gathers everything that does not depend on this group's new outputs (the loudest channel, the
-// factors for the lower neighbours, the terms of the upper ones, drawing the offsets in bin order); the second
-// pass only chains each bin's new output to the next.
+// Everything that does not depend on this group's new outputs (the loudest channel, the factors for the lower
+// neighbours, the terms of the upper ones, drawing the offsets in bin order) is gathered apart from the chain
+// that carries each bin's new output to the next.
 void PitchShifter::reconstructPhases(size_t group)
 {
     auto& s = spectral;
@@ -518,7 +518,7 @@ void PitchShifter::reconstructPhases(size_t group)
     const auto* map = s.binMap.data();
     auto* terms = s.phaseTerms.data() - begin;
 
-    for (size_t j = begin; j < end; ++j)
+    const auto gather = [&](size_t j)
     {
         size_t loudest = 0;
         for (size_t ch = 1; ch < channelCount; ++ch)
@@ -548,14 +548,14 @@ void PitchShifter::reconstructPhases(size_t group)
                                       multiplyConjugate(inputAt(records, k, map[j + reach].source - farScale * offset),
                                                         mapped[j + reach].value));
         }
-    }
+    };
 
     // Each bin's new outputs are the next bin's lower neighbours; they stay at hand rather than going through
     // memory on this chain.
     const bool stereo = channelCount > 1;
     Complex last0 = begin >= 1 ? row(0)[begin - 1].output : Complex{};
     Complex last1 = stereo && begin >= 1 ? row(1)[begin - 1].output : Complex{};
-    for (size_t j = begin; j < end; ++j)
+    const auto chain = [&](size_t j)
     {
         const auto& t = terms[j];
         const size_t loudest = t.loudest;
@@ -580,7 +580,7 @@ void PitchShifter::reconstructPhases(size_t group)
         if (!stereo)
         {
             last0 = loudestOutput;
-            continue;
+            return;
         }
         const size_t quieter = 1 - loudest;
         const auto& other = s.mapped(quieter, j);
@@ -589,5 +589,16 @@ void PitchShifter::reconstructPhases(size_t group)
         row(quieter)[j].output = otherOutput;
         last0 = loudest == 0 ? loudestOutput : otherOutput;
         last1 = loudest == 0 ? otherOutput : loudestOutput;
+    };
+
+    // The next bin's terms are gathered alongside each bin's chain step, so the two overlap; they read only
+    // outputs above the bins rebuilt so far.
+    if (begin < end)
+        gather(begin);
+    for (size_t j = begin; j < end; ++j)
+    {
+        if (j + 1 < end)
+            gather(j + 1);
+        chain(j);
     }
 }
