@@ -3,6 +3,8 @@
 
 #include "dsp/pitch/PitchShifter.h"
 
+#include "dsp/pitch/Float4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -424,6 +426,10 @@ void PitchShifter::mapChannel(size_t channel)
     auto* records = s.bins.data() + channel * count;
     auto* mappedRow = s.mappedValues.data() + channel * count;
     const auto* map = s.binMap.data();
+    // The new outputs' numerators and denominators, divided four bins at a time afterwards.
+    float* numeratorRe = s.mappingScratch.data();
+    float* numeratorIm = numeratorRe + count;
+    float* denominator = numeratorIm + count;
     for (size_t j = 0; j < count; ++j)
     {
         const float source = map[j].source;
@@ -455,9 +461,23 @@ void PitchShifter::mapChannel(size_t channel)
         mapped.energy = energy * std::max(weight, 0.0f);
         mapped.value = value;
 
-        auto& output = records[j].output;
-        output = multiply(output, multiplyConjugate(value, previous)) / (std::max(mapped.energy, previousEnergy) + 1e-15f);
+        const Complex numerator = multiply(records[j].output, multiplyConjugate(value, previous));
+        numeratorRe[j] = numerator.real();
+        numeratorIm[j] = numerator.imag();
+        denominator[j] = std::max(mapped.energy, previousEnergy) + 1e-15f;
     }
+
+    size_t j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        const Float4 d = load4(denominator + j);
+        const Float4 re = load4(numeratorRe + j) / d;
+        const Float4 im = load4(numeratorIm + j) / d;
+        for (size_t lane = 0; lane < 4; ++lane)
+            records[j + lane].output = { re[lane], im[lane] };
+    }
+    for (; j < count; ++j)
+        records[j].output = { numeratorRe[j] / denominator[j], numeratorIm[j] / denominator[j] };
 }
 
 float PitchShifter::drawOffset(float h)

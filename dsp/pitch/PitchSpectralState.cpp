@@ -17,6 +17,7 @@ void PitchSpectralState::setSize(size_t channels, size_t numBins, size_t binsPer
     envelope.assign(numBins + 2, 0.0f);
     phaseTerms.assign(binsPerGroup, PhaseTerms{});
     recurrenceScratch.assign(numBins, 0.0f);
+    mappingScratch.assign(3 * numBins, 0.0f);
     fundamentalBin = 0.0f;
     averageWeightedBin = 0.0f;
     averagePeakEnergy = 0.0f;

@@ -73,6 +73,7 @@ struct PitchSpectralState
     std::vector<float> envelope; // binCount + 2, the last two stay 0
     std::vector<PhaseTerms> phaseTerms; // one group of bins
     std::vector<float> recurrenceScratch; // binCount, for the sweeps across the bins
+    std::vector<float> mappingScratch;    // 3 binCount, for the mapping's divisions
     float fundamentalBin = 0.0f;
     float averageWeightedBin = 0.0f;
     float averagePeakEnergy = 0.0f;

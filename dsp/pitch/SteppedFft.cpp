@@ -1,5 +1,7 @@
 #include "dsp/pitch/SteppedFft.h"
 
+#include "dsp/pitch/Float4.h"
+
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -510,22 +512,6 @@ void radix2PassOf(size_t n, size_t stride, const float* __restrict xRe, const fl
             oIm[q + stride] = dr * wi + di * wr;
         }
     }
-}
-
-// Four floats that the compiler keeps in one vector register; element-wise operations are exactly the scalar
-// ones, lane by lane.
-typedef float Float4 __attribute__((vector_size(16)));
-
-inline Float4 load4(const float* p)
-{
-    Float4 v;
-    std::memcpy(&v, p, sizeof(v));
-    return v;
-}
-
-inline void store4(float* p, Float4 v)
-{
-    std::memcpy(p, &v, sizeof(v));
 }
 
 // The radix-4 butterflies of one column group p: stride consecutive elements, each from four quarters of the

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstring>
+
+// Four floats that the compiler keeps in one vector register; element-wise operations are exactly the scalar
+// ones, lane by lane, so code written with them gives the same results as its scalar form.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void store4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
