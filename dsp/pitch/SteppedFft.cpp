@@ -3,8 +3,7 @@
 #include "dsp/pitch/Float4.h"
 
 #include <cmath>
-#include <cstring>
-#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -484,99 +483,162 @@ void SteppedFft::pow2Fft(const float* inRe, const float* inIm, float* outRe, flo
 
 namespace
 {
-// One radix-2 pass of the autosorting power-of-two FFT (only ever the first pass, so its stride is 1).
+inline Float4 splat(float x)
+{
+    return Float4{ x, x, x, x };
+}
+
+// One radix-2 butterfly: sum and twiddled difference. T is float, or Float4 for four butterflies at a time.
+template <bool inverse, typename T>
+inline void radix2Butterfly(T ar, T ai, T br, T bi, T wr, T wi, T& sr, T& si, T& tr, T& ti)
+{
+    const T w = inverse ? -wi : wi;
+    sr = ar + br;
+    si = ai + bi;
+    const T dr = ar - br, di = ai - bi;
+    tr = dr * wr - di * w;
+    ti = dr * w + di * wr;
+}
+
+// One radix-2 pass of the autosorting power-of-two FFT. It is only ever the first pass (stride 1, full size):
+// group p takes elements p and p + n/2 and writes elements 2p and 2p + 1.
 template <bool inverse>
-void radix2PassOf(size_t n, size_t stride, const float* __restrict xRe, const float* __restrict xIm,
-                  float* __restrict yRe, float* __restrict yIm, const float* twiddleRe, const float* twiddleIm,
-                  size_t twiddleStep)
+void radix2PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
+                  const float* twiddleRe, const float* twiddleIm, size_t twiddleStep)
 {
     const size_t half = n / 2;
-    for (size_t p = 0; p < half; ++p)
-    {
-        const float wr = twiddleRe[p * twiddleStep];
-        const float wi = inverse ? -twiddleIm[p * twiddleStep] : twiddleIm[p * twiddleStep];
-        const float* aRe = xRe + stride * p;
-        const float* aIm = xIm + stride * p;
-        const float* bRe = aRe + stride * half;
-        const float* bIm = aIm + stride * half;
-        float* oRe = yRe + stride * 2 * p;
-        float* oIm = yIm + stride * 2 * p;
+    size_t p = 0;
+    if (stride == 1 && twiddleStep == 1)
+        for (; p + 4 <= half; p += 4)
+        {
+            Float4 sr, si, tr, ti;
+            radix2Butterfly<inverse>(load4(xRe + p), load4(xIm + p), load4(xRe + p + half), load4(xIm + p + half),
+                                     load4(twiddleRe + p), load4(twiddleIm + p), sr, si, tr, ti);
+            store4(yRe + 2 * p, Float4{ sr[0], tr[0], sr[1], tr[1] });
+            store4(yRe + 2 * p + 4, Float4{ sr[2], tr[2], sr[3], tr[3] });
+            store4(yIm + 2 * p, Float4{ si[0], ti[0], si[1], ti[1] });
+            store4(yIm + 2 * p + 4, Float4{ si[2], ti[2], si[3], ti[3] });
+        }
+    for (; p < half; ++p)
         for (size_t q = 0; q < stride; ++q)
         {
-            const float ar = aRe[q], ai = aIm[q];
-            const float br = bRe[q], bi = bIm[q];
-            oRe[q] = ar + br;
-            oIm[q] = ai + bi;
-            const float dr = ar - br, di = ai - bi;
-            oRe[q + stride] = dr * wr - di * wi;
-            oIm[q + stride] = dr * wi + di * wr;
+            const size_t a = q + stride * p;
+            const size_t b = a + stride * half;
+            const size_t o = q + stride * 2 * p;
+            radix2Butterfly<inverse>(xRe[a], xIm[a], xRe[b], xIm[b], twiddleRe[p * twiddleStep],
+                                     twiddleIm[p * twiddleStep], yRe[o], yIm[o], yRe[o + stride], yIm[o + stride]);
         }
-    }
 }
 
-// The radix-4 butterflies of one column group p: stride consecutive elements, each from four quarters of the
-// input, into four consecutive output groups, the last three turned by w1, w2, w3. T is float, or Float4 for four
-// elements at a time.
+// The radix-4 butterfly of four inputs a, b, c, d into y0..y3, the last three turned by w1, w2, w3. T is float,
+// or Float4 for four butterflies at a time.
 template <bool inverse, typename T>
-inline void radix4Butterfly(const float* aRe, const float* aIm, size_t step, float* oRe, float* oIm, size_t stride,
-                            T w1r, T w1i, T w2r, T w2i, T w3r, T w3i)
+struct Radix4
 {
-    const auto load = [](const float* p) -> T
+    T y0r, y0i, y1r, y1i, y2r, y2i, y3r, y3i;
+
+    Radix4(T ar, T ai, T br, T bi, T cr, T ci, T dr, T di, T w1r, T w1i, T w2r, T w2i, T w3r, T w3i)
     {
-        if constexpr (std::is_same_v<T, float>)
-            return *p;
-        else
-            return load4(p);
-    };
-    const auto store = [](float* p, T v)
-    {
-        if constexpr (std::is_same_v<T, float>)
-            *p = v;
-        else
-            store4(p, v);
-    };
-    const T a0r = load(aRe), a0i = load(aIm);
-    const T b0r = load(aRe + step), b0i = load(aIm + step);
-    const T c0r = load(aRe + 2 * step), c0i = load(aIm + 2 * step);
-    const T d0r = load(aRe + 3 * step), d0i = load(aIm + 3 * step);
-    const T apcR = a0r + c0r, apcI = a0i + c0i;
-    const T amcR = a0r - c0r, amcI = a0i - c0i;
-    const T bpdR = b0r + d0r, bpdI = b0i + d0i;
-    const T bmdR = b0r - d0r, bmdI = b0i - d0i;
-    // (-i) * (b - d) forward, (+i) * (b - d) inverse
-    const T jR = inverse ? bmdI : -bmdI;
-    const T jI = inverse ? -bmdR : bmdR;
+        if constexpr (inverse)
+        {
+            w1i = -w1i;
+            w2i = -w2i;
+            w3i = -w3i;
+        }
+        const T apcR = ar + cr, apcI = ai + ci;
+        const T amcR = ar - cr, amcI = ai - ci;
+        const T bpdR = br + dr, bpdI = bi + di;
+        const T bmdR = br - dr, bmdI = bi - di;
+        // (-i) * (b - d) forward, (+i) * (b - d) inverse
+        const T jR = inverse ? bmdI : -bmdI;
+        const T jI = inverse ? -bmdR : bmdR;
 
-    store(oRe, apcR + bpdR);
-    store(oIm, apcI + bpdI);
+        y0r = apcR + bpdR;
+        y0i = apcI + bpdI;
 
-    const T y1r = amcR - jR, y1i = amcI - jI;
-    store(oRe + stride, y1r * w1r - y1i * w1i);
-    store(oIm + stride, y1r * w1i + y1i * w1r);
+        const T y1R = amcR - jR, y1I = amcI - jI;
+        y1r = y1R * w1r - y1I * w1i;
+        y1i = y1R * w1i + y1I * w1r;
 
-    const T y2r = apcR - bpdR, y2i = apcI - bpdI;
-    store(oRe + 2 * stride, y2r * w2r - y2i * w2i);
-    store(oIm + 2 * stride, y2r * w2i + y2i * w2r);
+        const T y2R = apcR - bpdR, y2I = apcI - bpdI;
+        y2r = y2R * w2r - y2I * w2i;
+        y2i = y2R * w2i + y2I * w2r;
 
-    const T y3r = amcR + jR, y3i = amcI + jI;
-    store(oRe + 3 * stride, y3r * w3r - y3i * w3i);
-    store(oIm + 3 * stride, y3r * w3i + y3i * w3r);
-}
+        const T y3R = amcR + jR, y3I = amcI + jI;
+        y3r = y3R * w3r - y3I * w3i;
+        y3i = y3R * w3i + y3I * w3r;
+    }
+};
 
+// One radix-4 pass of the autosorting power-of-two FFT: group p takes, for each q < stride, the elements
+// q + stride * (p + m * n/4), m = 0..3, and writes q + stride * (4p + m).
 template <bool inverse>
 void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
                   const float* twiddleRe, const float* twiddleIm, size_t twiddleStep)
 {
     const size_t quarter = n / 4;
     const size_t step = stride * quarter;
-    for (size_t p = 0; p < quarter; ++p)
+    const auto twiddle = [&](size_t index) { return std::pair{ twiddleRe[index * twiddleStep], twiddleIm[index * twiddleStep] }; };
+    size_t p = 0;
+
+    if (stride == 1)
     {
-        const float w1r = twiddleRe[p * twiddleStep];
-        const float w1i = inverse ? -twiddleIm[p * twiddleStep] : twiddleIm[p * twiddleStep];
-        const float w2r = twiddleRe[2 * p * twiddleStep];
-        const float w2i = inverse ? -twiddleIm[2 * p * twiddleStep] : twiddleIm[2 * p * twiddleStep];
-        const float w3r = twiddleRe[3 * p * twiddleStep];
-        const float w3i = inverse ? -twiddleIm[3 * p * twiddleStep] : twiddleIm[3 * p * twiddleStep];
+        // Four groups at a time; the four outputs of each group are consecutive, so the results are transposed.
+        for (; p + 4 <= quarter; p += 4)
+        {
+            Float4 w[6];
+            for (size_t lane = 0; lane < 4; ++lane)
+                for (size_t m = 1; m <= 3; ++m)
+                {
+                    const auto [wr, wi] = twiddle(m * (p + lane));
+                    w[2 * (m - 1)][lane] = wr;
+                    w[2 * (m - 1) + 1][lane] = wi;
+                }
+            const Radix4<inverse, Float4> y(load4(xRe + p), load4(xIm + p), load4(xRe + p + step),
+                                            load4(xIm + p + step), load4(xRe + p + 2 * step),
+                                            load4(xIm + p + 2 * step), load4(xRe + p + 3 * step),
+                                            load4(xIm + p + 3 * step), w[0], w[1], w[2], w[3], w[4], w[5]);
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                store4(yRe + 4 * (p + lane), Float4{ y.y0r[lane], y.y1r[lane], y.y2r[lane], y.y3r[lane] });
+                store4(yIm + 4 * (p + lane), Float4{ y.y0i[lane], y.y1i[lane], y.y2i[lane], y.y3i[lane] });
+            }
+        }
+    }
+    else if (stride == 2)
+    {
+        // Two groups of two at a time: lanes (p, 0), (p, 1), (p + 1, 0), (p + 1, 1).
+        for (; p + 2 <= quarter; p += 2)
+        {
+            const auto [w1r0, w1i0] = twiddle(p);
+            const auto [w1r1, w1i1] = twiddle(p + 1);
+            const auto [w2r0, w2i0] = twiddle(2 * p);
+            const auto [w2r1, w2i1] = twiddle(2 * p + 2);
+            const auto [w3r0, w3i0] = twiddle(3 * p);
+            const auto [w3r1, w3i1] = twiddle(3 * p + 3);
+            const size_t i = 2 * p;
+            const Radix4<inverse, Float4> y(
+                load4(xRe + i), load4(xIm + i), load4(xRe + i + step), load4(xIm + i + step), load4(xRe + i + 2 * step),
+                load4(xIm + i + 2 * step), load4(xRe + i + 3 * step), load4(xIm + i + 3 * step),
+                Float4{ w1r0, w1r0, w1r1, w1r1 }, Float4{ w1i0, w1i0, w1i1, w1i1 }, Float4{ w2r0, w2r0, w2r1, w2r1 },
+                Float4{ w2i0, w2i0, w2i1, w2i1 }, Float4{ w3r0, w3r0, w3r1, w3r1 }, Float4{ w3i0, w3i0, w3i1, w3i1 });
+            const size_t o = 8 * p;
+            store4(yRe + o, Float4{ y.y0r[0], y.y0r[1], y.y1r[0], y.y1r[1] });
+            store4(yRe + o + 4, Float4{ y.y2r[0], y.y2r[1], y.y3r[0], y.y3r[1] });
+            store4(yRe + o + 8, Float4{ y.y0r[2], y.y0r[3], y.y1r[2], y.y1r[3] });
+            store4(yRe + o + 12, Float4{ y.y2r[2], y.y2r[3], y.y3r[2], y.y3r[3] });
+            store4(yIm + o, Float4{ y.y0i[0], y.y0i[1], y.y1i[0], y.y1i[1] });
+            store4(yIm + o + 4, Float4{ y.y2i[0], y.y2i[1], y.y3i[0], y.y3i[1] });
+            store4(yIm + o + 8, Float4{ y.y0i[2], y.y0i[3], y.y1i[2], y.y1i[3] });
+            store4(yIm + o + 12, Float4{ y.y2i[2], y.y2i[3], y.y3i[2], y.y3i[3] });
+        }
+    }
+
+    for (; p < quarter; ++p)
+    {
+        const auto [w1r, w1i] = twiddle(p);
+        const auto [w2r, w2i] = twiddle(2 * p);
+        const auto [w3r, w3i] = twiddle(3 * p);
         const float* aRe = xRe + stride * p;
         const float* aIm = xIm + stride * p;
         float* oRe = yRe + stride * 4 * p;
@@ -584,16 +646,38 @@ void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, f
         size_t q = 0;
         if (stride % 4 == 0)
         {
-            const Float4 v1r = { w1r, w1r, w1r, w1r }, v1i = { w1i, w1i, w1i, w1i };
-            const Float4 v2r = { w2r, w2r, w2r, w2r }, v2i = { w2i, w2i, w2i, w2i };
-            const Float4 v3r = { w3r, w3r, w3r, w3r }, v3i = { w3i, w3i, w3i, w3i };
+            const Float4 v1r = splat(w1r), v1i = splat(w1i), v2r = splat(w2r), v2i = splat(w2i);
+            const Float4 v3r = splat(w3r), v3i = splat(w3i);
             for (; q < stride; q += 4)
-                radix4Butterfly<inverse, Float4>(aRe + q, aIm + q, step, oRe + q, oIm + q, stride, v1r, v1i, v2r,
-                                                 v2i, v3r, v3i);
+            {
+                const Radix4<inverse, Float4> y(load4(aRe + q), load4(aIm + q), load4(aRe + q + step),
+                                                load4(aIm + q + step), load4(aRe + q + 2 * step),
+                                                load4(aIm + q + 2 * step), load4(aRe + q + 3 * step),
+                                                load4(aIm + q + 3 * step), v1r, v1i, v2r, v2i, v3r, v3i);
+                store4(oRe + q, y.y0r);
+                store4(oIm + q, y.y0i);
+                store4(oRe + q + stride, y.y1r);
+                store4(oIm + q + stride, y.y1i);
+                store4(oRe + q + 2 * stride, y.y2r);
+                store4(oIm + q + 2 * stride, y.y2i);
+                store4(oRe + q + 3 * stride, y.y3r);
+                store4(oIm + q + 3 * stride, y.y3i);
+            }
         }
         for (; q < stride; ++q)
-            radix4Butterfly<inverse, float>(aRe + q, aIm + q, step, oRe + q, oIm + q, stride, w1r, w1i, w2r, w2i,
-                                            w3r, w3i);
+        {
+            const Radix4<inverse, float> y(aRe[q], aIm[q], aRe[q + step], aIm[q + step], aRe[q + 2 * step],
+                                           aIm[q + 2 * step], aRe[q + 3 * step], aIm[q + 3 * step], w1r, w1i, w2r,
+                                           w2i, w3r, w3i);
+            oRe[q] = y.y0r;
+            oIm[q] = y.y0i;
+            oRe[q + stride] = y.y1r;
+            oIm[q + stride] = y.y1i;
+            oRe[q + 2 * stride] = y.y2r;
+            oIm[q + 2 * stride] = y.y2i;
+            oRe[q + 3 * stride] = y.y3r;
+            oIm[q + 3 * stride] = y.y3i;
+        }
     }
 }
 } // namespace
