@@ -6,6 +6,11 @@
 // ones, lane by lane, so code written with them gives the same results as its scalar form.
 typedef float Float4 __attribute__((vector_size(16)));
 
+inline Float4 splat(float x)
+{
+    return Float4{ x, x, x, x };
+}
+
 inline Float4 load4(const float* p)
 {
     Float4 v;

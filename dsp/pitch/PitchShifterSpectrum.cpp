@@ -376,8 +376,23 @@ float PitchShifter::estimateFundamental()
     size_t first = 0;
     size_t second = 0;
     size_t third = 0;
+    const float* levels = envelope.data();
     for (size_t i = 1; i + 1 < binCount; ++i)
     {
+        // The three are kept in falling order, so only a maximum above the third can enter; runs of four bins
+        // without one are passed over at once.
+        while (i + 5 < binCount)
+        {
+            const Float4 level = load4(levels + i);
+            const auto candidate = (load4(levels + i - 1) <= level) & (load4(levels + i + 1) < level)
+                                   & (level > splat(levels[third]));
+            if ((candidate[0] | candidate[1] | candidate[2] | candidate[3]) != 0)
+                break;
+            i += 4;
+        }
+        if (i + 1 >= binCount)
+            break;
+
         const float level = envelope[i];
         if (!(envelope[i - 1] <= level && envelope[i + 1] < level))
             continue;

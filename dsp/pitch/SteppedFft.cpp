@@ -483,11 +483,6 @@ void SteppedFft::pow2Fft(const float* inRe, const float* inIm, float* outRe, flo
 
 namespace
 {
-inline Float4 splat(float x)
-{
-    return Float4{ x, x, x, x };
-}
-
 // One radix-2 butterfly: sum and twiddled difference. T is float, or Float4 for four butterflies at a time.
 template <bool inverse, typename T>
 inline void radix2Butterfly(T ar, T ai, T br, T bi, T wr, T wi, T& sr, T& si, T& tr, T& ti)
