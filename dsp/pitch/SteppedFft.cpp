@@ -133,6 +133,34 @@ void SteppedFft::fillTwiddles()
 }
 
 //==============================================================================
+namespace
+{
+// Eight interleaved floats (four complex values) as their four even and four odd entries, and back.
+inline void deinterleave(const float* p, Float4& even, Float4& odd)
+{
+    const Float4 x = load4(p);
+    const Float4 y = load4(p + 4);
+    even = Float4{ x[0], x[2], y[0], y[2] };
+    odd = Float4{ x[1], x[3], y[1], y[3] };
+}
+
+inline void interleave(float* p, Float4 even, Float4 odd)
+{
+    store4(p, Float4{ even[0], odd[0], even[1], odd[1] });
+    store4(p + 4, Float4{ even[2], odd[2], even[3], odd[3] });
+}
+
+inline Float4 reversed(Float4 x)
+{
+    return Float4{ x[3], x[2], x[1], x[0] };
+}
+
+inline const float* floats(const std::vector<SteppedFft::Complex>& values)
+{
+    return reinterpret_cast<const float*>(values.data());
+}
+} // namespace
+
 void SteppedFft::forwardStep(size_t step, const float* realInput, Complex* output)
 {
     const size_t m = complexSize;
@@ -140,7 +168,17 @@ void SteppedFft::forwardStep(size_t step, const float* realInput, Complex* outpu
     {
         float* re = bufferB.data();
         float* im = re + m;
-        for (size_t j = 0; j < m; ++j)
+        const float* rotation = floats(preRotation);
+        size_t j = 0;
+        for (; j + 4 <= m; j += 4)
+        {
+            Float4 a, b, tr, ti;
+            deinterleave(realInput + 2 * j, a, b);
+            deinterleave(rotation + 2 * j, tr, ti);
+            store4(re + j, a * tr - b * ti);
+            store4(im + j, a * ti + b * tr);
+        }
+        for (; j < m; ++j)
         {
             const float a = realInput[2 * j];
             const float b = realInput[2 * j + 1];
@@ -157,10 +195,30 @@ void SteppedFft::forwardStep(size_t step, const float* realInput, Complex* outpu
         return;
     }
 
-    // Untangle the two interleaved half-size transforms into the half-bin spectrum.
+    // Untangle the two interleaved half-size transforms into the half-bin spectrum: bins k and M-1-k together,
+    // four of each at a time.
     const float* re = bufferA.data();
     const float* im = re + m;
-    for (size_t k = 0; 2 * k < m; ++k)
+    const float* rotation = floats(postRotation);
+    auto* out = reinterpret_cast<float*>(output);
+    size_t k = 0;
+    for (; 2 * (k + 4) <= m; k += 4)
+    {
+        const size_t mirror = m - 4 - k; // the lowest of the four mirrored bins
+        const Float4 reK = load4(re + k), imK = load4(im + k);
+        const Float4 reM = reversed(load4(re + mirror)), imM = reversed(load4(im + mirror));
+        const Float4 a = (reK - reM) * 0.5f;
+        const Float4 b = (reK + reM) * 0.5f;
+        const Float4 c = (imK + imM) * 0.5f;
+        const Float4 d = (imK - imM) * 0.5f;
+        Float4 ur, ui;
+        deinterleave(rotation + 2 * k, ur, ui);
+        const Float4 vRe = a * ur - c * ui;
+        const Float4 vIm = c * ur + a * ui;
+        interleave(out + 2 * k, b + vRe, d + vIm);
+        interleave(out + 2 * mirror, reversed(b - vRe), reversed(vIm - d));
+    }
+    for (; 2 * k < m; ++k)
     {
         const size_t k2 = m - 1 - k;
         const float a = (re[k] - re[k2]) * 0.5f;
@@ -183,7 +241,30 @@ void SteppedFft::inverseStep(size_t step, const Complex* input, float* realOutpu
     {
         float* re = bufferA.data();
         float* im = re + m;
-        for (size_t k = 0; 2 * k < m; ++k)
+        const float* rotation = floats(postRotation);
+        const auto* in = reinterpret_cast<const float*>(input);
+        size_t k = 0;
+        for (; 2 * (k + 4) <= m; k += 4)
+        {
+            const size_t mirror = m - 4 - k;
+            Float4 pr, pi, qr, qi, ur, ui;
+            deinterleave(in + 2 * k, pr, pi);
+            deinterleave(in + 2 * mirror, qr, qi);
+            qr = reversed(qr);
+            qi = reversed(qi);
+            deinterleave(rotation + 2 * k, ur, ui);
+            const Float4 e = pr + qr;
+            const Float4 f = pi - qi;
+            const Float4 g = pi + qi;
+            const Float4 h = pr - qr;
+            const Float4 mm = g * ui + h * ur;
+            const Float4 nn = g * ur - h * ui;
+            store4(re + k, mm + e);
+            store4(im + k, nn + f);
+            store4(re + mirror, reversed(e - mm));
+            store4(im + mirror, reversed(nn - f));
+        }
+        for (; 2 * k < m; ++k)
         {
             const size_t k2 = m - 1 - k;
             const Complex p = input[k];
@@ -214,7 +295,16 @@ void SteppedFft::inverseStep(size_t step, const Complex* input, float* realOutpu
 
     const float* re = bufferB.data();
     const float* im = re + m;
-    for (size_t j = 0; j < m; ++j)
+    const float* rotation = floats(preRotation);
+    size_t j = 0;
+    for (; j + 4 <= m; j += 4)
+    {
+        Float4 tr, ti;
+        deinterleave(rotation + 2 * j, tr, ti);
+        const Float4 r = load4(re + j), i = load4(im + j);
+        interleave(realOutput + 2 * j, r * tr + i * ti, i * tr - r * ti);
+    }
+    for (; j < m; ++j)
     {
         const Complex t = preRotation[j];
         realOutput[2 * j] = re[j] * t.real() + im[j] * t.imag();
@@ -280,6 +370,18 @@ void SteppedFft::runPlanEntry(const PlanEntry& entry, const float* input, float*
     }
 }
 
+namespace
+{
+// Column j, row r of out takes element j + stride * r of in; one walk through the input.
+template <size_t stride>
+void reorderColumns(const float* in, float* out, size_t rows)
+{
+    for (size_t row = 0; row < rows; ++row)
+        for (size_t j = 0; j < stride; ++j)
+            out[j * rows + row] = in[j + stride * row];
+}
+} // namespace
+
 void SteppedFft::reorder(const float* input, size_t stride)
 {
     const size_t m = complexSize;
@@ -288,9 +390,14 @@ void SteppedFft::reorder(const float* input, size_t stride)
     {
         const float* in = input + part * m;
         float* out = work.data() + part * m;
-        for (size_t j = 0; j < stride; ++j)
+        if (stride == 3)
+            reorderColumns<3>(in, out, p);
+        else if (stride == 5)
+            reorderColumns<5>(in, out, p);
+        else
             for (size_t row = 0; row < p; ++row)
-                out[j * p + row] = in[j + stride * row];
+                for (size_t j = 0; j < stride; ++j)
+                    out[j * p + row] = in[j + stride * row];
     }
 }
 
@@ -339,43 +446,64 @@ void SteppedFft::radix3Pass(float* output, float sign)
     }
 }
 
+namespace
+{
+// The 5-point DFT across the five columns at one row. T is float, or Float4 for four rows at a time.
+template <typename T>
+inline void radix5Butterfly(T& r0, T& i0, T& r1, T& i1, T& r2, T& i2, T& r3, T& i3, T& r4, T& i4, T s1, T s2)
+{
+    const T c1 = T{} + 0.309017f;
+    const T c2 = T{} - 0.809017f;
+    const T a0r = r0, a0i = i0;
+    const T t1r = r1 + r4, t1i = i1 + i4;
+    const T t2r = r2 + r3, t2i = i2 + i3;
+    const T t3r = r1 - r4, t3i = i1 - i4;
+    const T t4r = r2 - r3, t4i = i2 - i3;
+    const T m1r = a0r + c1 * t1r + c2 * t2r, m1i = a0i + c1 * t1i + c2 * t2i;
+    const T m2r = a0r + c2 * t1r + c1 * t2r, m2i = a0i + c2 * t1i + c1 * t2i;
+    // -i * (x) = (x.im, -x.re)
+    const T x1r = s1 * t3r + s2 * t4r, x1i = s1 * t3i + s2 * t4i;
+    const T x2r = s2 * t3r - s1 * t4r, x2i = s2 * t3i - s1 * t4i;
+    r0 = a0r + t1r + t2r;
+    i0 = a0i + t1i + t2i;
+    r1 = m1r + x1i;
+    i1 = m1i - x1r;
+    r4 = m1r - x1i;
+    i4 = m1i + x1r;
+    r2 = m2r + x2i;
+    i2 = m2i - x2r;
+    r3 = m2r - x2i;
+    i3 = m2i + x2r;
+}
+} // namespace
+
 void SteppedFft::radix5Pass(float* output, float sign)
 {
     const size_t m = complexSize;
     const size_t p = powerOfTwoSize;
-    const float c1 = 0.309017f;
-    const float c2 = -0.809017f;
     const float s1 = sign * 0.95105654f;
     const float s2 = sign * 0.58778524f;
     float* re = output;
     float* im = output + m;
-    for (size_t r = 0; r < p; ++r)
+    size_t r = 0;
+    for (; r + 4 <= p; r += 4)
     {
-        const float a0r = re[r], a0i = im[r];
-        const float a1r = re[r + p], a1i = im[r + p];
-        const float a2r = re[r + 2 * p], a2i = im[r + 2 * p];
-        const float a3r = re[r + 3 * p], a3i = im[r + 3 * p];
-        const float a4r = re[r + 4 * p], a4i = im[r + 4 * p];
-        const float t1r = a1r + a4r, t1i = a1i + a4i;
-        const float t2r = a2r + a3r, t2i = a2i + a3i;
-        const float t3r = a1r - a4r, t3i = a1i - a4i;
-        const float t4r = a2r - a3r, t4i = a2i - a3i;
-        const float m1r = a0r + c1 * t1r + c2 * t2r, m1i = a0i + c1 * t1i + c2 * t2i;
-        const float m2r = a0r + c2 * t1r + c1 * t2r, m2i = a0i + c2 * t1i + c1 * t2i;
-        // -i * (x) = (x.im, -x.re)
-        const float x1r = s1 * t3r + s2 * t4r, x1i = s1 * t3i + s2 * t4i;
-        const float x2r = s2 * t3r - s1 * t4r, x2i = s2 * t3i - s1 * t4i;
-        re[r] = a0r + t1r + t2r;
-        im[r] = a0i + t1i + t2i;
-        re[r + p] = m1r + x1i;
-        im[r + p] = m1i - x1r;
-        re[r + 4 * p] = m1r - x1i;
-        im[r + 4 * p] = m1i + x1r;
-        re[r + 2 * p] = m2r + x2i;
-        im[r + 2 * p] = m2i - x2r;
-        re[r + 3 * p] = m2r - x2i;
-        im[r + 3 * p] = m2i + x2r;
+        Float4 v[10];
+        for (size_t j = 0; j < 5; ++j)
+        {
+            v[2 * j] = load4(re + r + j * p);
+            v[2 * j + 1] = load4(im + r + j * p);
+        }
+        radix5Butterfly(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], splat(s1), splat(s2));
+        for (size_t j = 0; j < 5; ++j)
+        {
+            store4(re + r + j * p, v[2 * j]);
+            store4(im + r + j * p, v[2 * j + 1]);
+        }
     }
+    for (; r < p; ++r)
+        radix5Butterfly(re[r], im[r], re[r + p], im[r + p], re[r + 2 * p], im[r + 2 * p], re[r + 3 * p], im[r + 3 * p],
+                        re[r + 4 * p], im[r + 4 * p], s1, s2);
 }
 
 void SteppedFft::directDftPass(float* output, float sign)
