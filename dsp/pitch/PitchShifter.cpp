@@ -166,7 +166,9 @@ int PitchShifter::getLatency() const
 
 float PitchShifter::readDelayedInput(int channel, size_t delay) const
 {
-    const size_t index = (inputWrite + inputRingLength - delay) % inputRingLength;
+    // inputWrite < length and 0 < delay <= length, so one wrap at most.
+    const size_t back = inputWrite + inputRingLength - delay;
+    const size_t index = back >= inputRingLength ? back - inputRingLength : back;
     return inputRing[static_cast<size_t>(channel) * inputRingLength + index];
 }
 
