@@ -176,14 +176,17 @@ float PitchShifter::readDelayedInput(int channel, size_t delay) const
 void PitchShifter::processBlock(juce::dsp::AudioBlock<float>& block)
 {
     const int channels = static_cast<int>(std::min<size_t>(block.getNumChannels(), 2));
+    float* samples[2] = {};
+    for (int ch = 0; ch < channels; ++ch)
+        samples[ch] = block.getChannelPointer(static_cast<size_t>(ch));
     float frame[2] = {};
     for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
         for (int ch = 0; ch < channels; ++ch)
-            frame[ch] = block.getSample(ch, static_cast<int>(i));
+            frame[ch] = samples[ch][i];
         processFrame(frame, channels);
         for (int ch = 0; ch < channels; ++ch)
-            block.setSample(ch, static_cast<int>(i), frame[ch]);
+            samples[ch][i] = frame[ch];
     }
 }
 
