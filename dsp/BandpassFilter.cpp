@@ -1,6 +1,7 @@
 #include "dsp/BandpassFilter.h"
 
 #include "dsp/SampleChecks.h"
+#include "dsp/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,44 +104,39 @@ void BandpassFilter::Cascade::processStereo(int stages, float& left, float& righ
 template <int Stages>
 bool BandpassFilter::Cascade::runStereo(float* left, float* right, size_t numFrames, float gain) noexcept
 {
-    // The arithmetic of processStereo, followed by the make-up gain and the finiteness check of processFrame.
+    // The arithmetic of processStereo, followed by the make-up gain and the finiteness check of processFrame; the
+    // two channels sit in the first two lanes of one register.
     constexpr size_t held = Stages > 0 ? static_cast<size_t>(Stages) : 1;
-    float a1[held], a2[held], b1[held], b2[held];
-    for (int stage = 0; stage < Stages; ++stage)
+    StereoLanes z1[held], z2[held];
+    for (size_t stage = 0; stage < static_cast<size_t>(Stages); ++stage)
     {
-        a1[stage] = s1[stage][0];
-        b1[stage] = s1[stage][1];
-        a2[stage] = s2[stage][0];
-        b2[stage] = s2[stage][1];
+        z1[stage] = StereoLanes::make(s1[stage][0], s1[stage][1]);
+        z2[stage] = StereoLanes::make(s2[stage][0], s2[stage][1]);
     }
-    const float coefficient = g;
-    const float damping = g + r2;
-    const float normaliser = h;
+    const auto coefficient = StereoLanes::both(g);
+    const auto damping = StereoLanes::both(g + r2);
+    const auto normaliser = StereoLanes::both(h);
+    const auto makeUp = StereoLanes::both(gain);
     bool cleared = false;
     for (size_t i = 0; i < numFrames; ++i)
     {
-        float x0 = left[i], x1 = right[i];
-        for (int stage = 0; stage < Stages; ++stage)
+        auto x = StereoLanes::make(left[i], right[i]);
+        for (size_t stage = 0; stage < static_cast<size_t>(Stages); ++stage)
         {
-            const float hp0 = (x0 - damping * a1[stage] - a2[stage]) * normaliser;
-            const float hp1 = (x1 - damping * b1[stage] - b2[stage]) * normaliser;
-            const float bp0 = hp0 * coefficient + a1[stage];
-            const float bp1 = hp1 * coefficient + b1[stage];
-            a1[stage] = bp0 + hp0 * coefficient;
-            b1[stage] = bp1 + hp1 * coefficient;
-            const float lp0 = bp0 * coefficient + a2[stage];
-            const float lp1 = bp1 * coefficient + b2[stage];
-            a2[stage] = lp0 + bp0 * coefficient;
-            b2[stage] = lp1 + bp1 * coefficient;
-            x0 = bp0;
-            x1 = bp1;
+            const auto hp = (x - damping * z1[stage] - z2[stage]) * normaliser;
+            const auto bp = hp * coefficient + z1[stage];
+            z1[stage] = bp + hp * coefficient;
+            const auto lp = bp * coefficient + z2[stage];
+            z2[stage] = lp + bp * coefficient;
+            x = bp;
         }
-        x0 *= gain;
-        x1 *= gain;
+        x = x * makeUp;
+        float x0 = x.first();
+        float x1 = x.second();
         if (!isFiniteSample(x0) || !isFiniteSample(x1))
         {
-            for (int stage = 0; stage < Stages; ++stage)
-                a1[stage] = a2[stage] = b1[stage] = b2[stage] = 0.0f;
+            for (size_t stage = 0; stage < static_cast<size_t>(Stages); ++stage)
+                z1[stage] = z2[stage] = StereoLanes::both(0.0f);
             cleared = true;
             x0 = isFiniteSample(x0) ? x0 : 0.0f;
             x1 = isFiniteSample(x1) ? x1 : 0.0f;
@@ -148,12 +144,12 @@ bool BandpassFilter::Cascade::runStereo(float* left, float* right, size_t numFra
         left[i] = x0;
         right[i] = x1;
     }
-    for (int stage = 0; stage < Stages; ++stage)
+    for (size_t stage = 0; stage < static_cast<size_t>(Stages); ++stage)
     {
-        s1[stage][0] = a1[stage];
-        s1[stage][1] = b1[stage];
-        s2[stage][0] = a2[stage];
-        s2[stage][1] = b2[stage];
+        s1[stage][0] = z1[stage].first();
+        s1[stage][1] = z1[stage].second();
+        s2[stage][0] = z2[stage].first();
+        s2[stage][1] = z2[stage].second();
     }
     // A failure clears the whole cascade, the stages this slope leaves unused included.
     if (cleared)
