@@ -592,18 +592,10 @@ void SteppedFft::pow2Fft(const float* inRe, const float* inIm, float* outRe, flo
         const bool toOutput = (passes - 1 - pass) % 2 == 0;
         float* yRe = toOutput ? outRe : scratchRe;
         float* yIm = toOutput ? outIm : scratchIm;
-        if (pass == 0 && leadingRadix2)
-        {
-            radix2Pass(n, stride, xRe, xIm, yRe, yIm, sign);
-            n /= 2;
-            stride *= 2;
-        }
-        else
-        {
-            radix4Pass(n, stride, xRe, xIm, yRe, yIm, sign);
-            n /= 4;
-            stride *= 4;
-        }
+        const size_t radix = pass == 0 && leadingRadix2 ? 2 : 4;
+        runPow2Pass(radix, n, stride, xRe, xIm, yRe, yIm, sign);
+        n /= radix;
+        stride *= radix;
         xRe = yRe;
         xIm = yIm;
     }
@@ -805,22 +797,11 @@ void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, f
 }
 } // namespace
 
-void SteppedFft::radix2Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
-                            float sign) const
+void SteppedFft::runPow2Pass(size_t radix, size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe,
+                             float* yIm, float sign) const
 {
     const size_t twiddleStep = powerOfTwoSize / n;
-    if (sign < 0.0f)
-        radix2PassOf<true>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
-    else
-        radix2PassOf<false>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
-}
-
-void SteppedFft::radix4Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
-                            float sign) const
-{
-    const size_t twiddleStep = powerOfTwoSize / n;
-    if (sign < 0.0f)
-        radix4PassOf<true>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
-    else
-        radix4PassOf<false>(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
+    const auto pass = radix == 2 ? (sign < 0.0f ? radix2PassOf<true> : radix2PassOf<false>)
+                                 : (sign < 0.0f ? radix4PassOf<true> : radix4PassOf<false>);
+    pass(n, stride, xRe, xIm, yRe, yIm, pow2TwiddleRe.data(), pow2TwiddleIm.data(), twiddleStep);
 }

@@ -70,10 +70,9 @@ private:
     void pow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm, float sign);
     void forwardPow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm);
     void inversePow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm);
-    void radix2Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
-                    float sign) const;
-    void radix4Pass(size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
-                    float sign) const;
+    // One radix-2 or radix-4 pass of the power-of-two FFT over n elements of the given stride.
+    void runPow2Pass(size_t radix, size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe,
+                     float* yIm, float sign) const;
     void reorder(const float* input, size_t stride);
     void twiddlePass(float* output, float sign);
     void radix3Pass(float* output, float sign);
