@@ -551,7 +551,7 @@ void PitchShifter::reconstructPhases(size_t group)
     const size_t k = binCount;
     const auto row = [&](size_t channel) { return s.bins.data() + channel * k; };
     const auto* map = s.binMap.data();
-    auto* terms = s.phaseTerms.data() - begin;
+    auto* terms = s.phaseTerms.data(); // bin j at j - begin
 
     const auto gather = [&](size_t j)
     {
@@ -564,7 +564,7 @@ void PitchShifter::reconstructPhases(size_t group)
         const auto* mapped = s.mappedValues.data() + loudest * k;
         const Complex value = mapped[j].value;
         const float source = map[j].source;
-        auto& t = terms[j];
+        auto& t = terms[j - begin];
         t.loudest = loudest;
         if (j >= 1)
         {
@@ -592,7 +592,7 @@ void PitchShifter::reconstructPhases(size_t group)
     Complex last1 = stereo && begin >= 1 ? row(1)[begin - 1].output : Complex{};
     const auto chain = [&](size_t j)
     {
-        const auto& t = terms[j];
+        const auto& t = terms[j - begin];
         const size_t loudest = t.loudest;
         auto* records = row(loudest);
         Complex sum;
