@@ -116,6 +116,8 @@ private:
     void buildIdentityMap();
     void mapChannel(size_t channel);
     void reconstructPhases(size_t group);
+    // The offset of one neighbour term of the phase rebuild for h, the stretch but at least 0.5: h itself, or a
+    // random draw between 4 - h and h when h is above 2.
     float drawOffset(float h);
 
     // Configuration.
