@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <thread>
@@ -66,16 +67,18 @@ private:
     Window window = 0;
 };
 
-// Runs the host's side of the message loop for a while: the registered timers fire and readable file descriptors
-// are reported, as a host's event loop would.
-void pump(ClapTestHost& host, const clap_plugin_t* plugin, std::chrono::milliseconds duration)
+// Runs the host's side of the message loop until the condition holds (or for at most the given time): the
+// registered timers fire and readable file descriptors are reported, as a host's event loop would. Window changes
+// reach the X server asynchronously, so tests wait for what they expect instead of for a fixed time.
+bool pumpUntil(ClapTestHost& host, const clap_plugin_t* plugin, const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
 {
     const auto* timers = static_cast<const clap_plugin_timer_support_t*>(
         plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
     const auto* fds = static_cast<const clap_plugin_posix_fd_support_t*>(
         plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
-    const auto until = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < until)
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (true)
     {
         std::vector<pollfd> watched;
         for (const auto& [fd, flags] : host.fds)
@@ -87,6 +90,10 @@ void pump(ClapTestHost& host, const clap_plugin_t* plugin, std::chrono::millisec
         const auto ids = host.timers; // a callback may change the list
         for (const auto& [id, period] : ids)
             timers->on_timer(plugin, id);
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -173,7 +180,10 @@ TEST(ClapEditor, EmbedsInHostWindow)
         parent.x11 = window.id();
         ASSERT_TRUE(gui->set_parent(plugin, &parent));
         ASSERT_TRUE(gui->show(plugin));
-        pump(host, plugin, std::chrono::milliseconds(600));
+        EXPECT_TRUE(pumpUntil(host, plugin, [&] {
+            const auto shown = window.children();
+            return shown.size() == 1 && window.attributes(shown[0]).map_state == IsViewable;
+        }));
 
         auto children = window.children();
         ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's window";
@@ -182,12 +192,11 @@ TEST(ClapEditor, EmbedsInHostWindow)
         EXPECT_EQ(static_cast<uint32_t>(attributes.height), height);
         EXPECT_EQ(attributes.map_state, IsViewable);
 
+        const auto viewable = [&] { return window.attributes(children[0]).map_state == IsViewable; };
         ASSERT_TRUE(gui->hide(plugin));
-        pump(host, plugin, std::chrono::milliseconds(200));
-        EXPECT_NE(window.attributes(children[0]).map_state, IsViewable);
+        EXPECT_TRUE(pumpUntil(host, plugin, [&] { return !viewable(); })) << "hidden";
         ASSERT_TRUE(gui->show(plugin));
-        pump(host, plugin, std::chrono::milliseconds(200));
-        EXPECT_EQ(window.attributes(children[0]).map_state, IsViewable);
+        EXPECT_TRUE(pumpUntil(host, plugin, viewable)) << "shown again";
 
         if (gui->can_resize(plugin))
         {
@@ -196,7 +205,10 @@ TEST(ClapEditor, EmbedsInHostWindow)
             uint32_t newWidth = width * 3 / 2, newHeight = height * 3 / 2;
             ASSERT_TRUE(gui->adjust_size(plugin, &newWidth, &newHeight));
             ASSERT_TRUE(gui->set_size(plugin, newWidth, newHeight));
-            pump(host, plugin, std::chrono::milliseconds(200));
+            pumpUntil(host, plugin, [&] {
+                uint32_t w = 0, h = 0;
+                return gui->get_size(plugin, &w, &h) && w == newWidth && h == newHeight;
+            });
             uint32_t nowWidth = 0, nowHeight = 0;
             ASSERT_TRUE(gui->get_size(plugin, &nowWidth, &nowHeight));
             EXPECT_EQ(nowWidth, newWidth);
@@ -212,8 +224,8 @@ TEST(ClapEditor, EmbedsInHostWindow)
         }
 
         gui->destroy(plugin);
-        pump(host, plugin, std::chrono::milliseconds(200));
-        EXPECT_TRUE(window.children().empty()) << "the editor's window is gone";
+        EXPECT_TRUE(pumpUntil(host, plugin, [&] { return window.children().empty(); }))
+            << "the editor's window is gone";
         EXPECT_TRUE(host.timers.empty()) << "the timer is unregistered";
         EXPECT_TRUE(host.fds.empty()) << "the file descriptors are unregistered";
         EXPECT_FALSE(gui->get_size(plugin, &width, &height));
@@ -244,7 +256,10 @@ TEST(ClapEditor, RunsOnTimersAlone)
     parent.x11 = window.id();
     ASSERT_TRUE(gui->set_parent(plugin, &parent));
     ASSERT_TRUE(gui->show(plugin));
-    pump(host, plugin, std::chrono::milliseconds(500));
+    EXPECT_TRUE(pumpUntil(host, plugin, [&] {
+        const auto shown = window.children();
+        return shown.size() == 1 && window.attributes(shown[0]).map_state == IsViewable;
+    }));
     const auto children = window.children();
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(window.attributes(children[0]).map_state, IsViewable);
@@ -273,13 +288,17 @@ TEST(ClapEditor, TwoEditorsShareTheMessageLoop)
     };
     ASSERT_TRUE(open(*first, firstWindow));
     ASSERT_TRUE(open(*second, secondWindow));
-    pump(firstHost, first->plugin(), std::chrono::milliseconds(300));
-    pump(secondHost, second->plugin(), std::chrono::milliseconds(300));
+    pumpUntil(firstHost, first->plugin(), [&] { return firstWindow.children().size() == 1; });
+    pumpUntil(secondHost, second->plugin(), [&] { return secondWindow.children().size() == 1; });
     EXPECT_EQ(firstWindow.children().size(), 1u);
     EXPECT_EQ(secondWindow.children().size(), 1u);
 
     first->extension<clap_plugin_gui_t>(CLAP_EXT_GUI)->destroy(first->plugin());
-    pump(secondHost, second->plugin(), std::chrono::milliseconds(300));
+    pumpUntil(secondHost, second->plugin(), [&] {
+        const auto shown = secondWindow.children();
+        return firstWindow.children().empty() && shown.size() == 1
+               && secondWindow.attributes(shown[0]).map_state == IsViewable;
+    });
     EXPECT_TRUE(firstWindow.children().empty());
     const auto children = secondWindow.children();
     ASSERT_EQ(children.size(), 1u);
