@@ -553,7 +553,7 @@ void PitchShifter::reconstructPhases(size_t group)
     const auto* map = s.binMap.data();
     auto* terms = s.phaseTerms.data(); // bin j at j - begin
 
-    const auto gather = [&](size_t j)
+    const auto gather = [&](size_t j) __attribute__((always_inline))
     {
         size_t loudest = 0;
         for (size_t ch = 1; ch < channelCount; ++ch)
@@ -585,11 +585,11 @@ void PitchShifter::reconstructPhases(size_t group)
         }
     };
 
-    // Each bin's new outputs are the next bin's lower neighbours; they stay at hand rather than going through
-    // memory on this chain.
+    // Each bin's new output in the channel that is loudest at the next bin is that bin's lower neighbour; it
+    // stays at hand rather than going through memory on this chain, and the chain waits for the quieter
+    // channel's output only where the loudest channel changes.
     const bool stereo = channelCount > 1;
-    Complex last0 = begin >= 1 ? row(0)[begin - 1].output : Complex{};
-    Complex last1 = stereo && begin >= 1 ? row(1)[begin - 1].output : Complex{};
+    Complex lowerOutput;
     const auto chain = [&](size_t j)
     {
         const auto& t = terms[j - begin];
@@ -598,7 +598,7 @@ void PitchShifter::reconstructPhases(size_t group)
         Complex sum;
         if (j >= 1)
         {
-            sum = multiply(loudest == 0 ? last0 : last1, t.lower);
+            sum = multiply(lowerOutput, t.lower);
             if (j >= reach)
                 sum += multiply(records[j - reach].output, t.lowerFar);
         }
@@ -612,24 +612,26 @@ void PitchShifter::reconstructPhases(size_t group)
         const auto& loudestMapped = s.mapped(loudest, j);
         const Complex loudestOutput = scaledToEnergy(sum, loudestMapped.value, loudestMapped.energy);
         records[j].output = loudestOutput;
+        lowerOutput = loudestOutput;
         if (!stereo)
-        {
-            last0 = loudestOutput;
             return;
-        }
         const size_t quieter = 1 - loudest;
         const auto& other = s.mapped(quieter, j);
         const Complex otherOutput = scaledToEnergy(
             multiply(loudestOutput, multiplyConjugate(other.value, loudestMapped.value)), other.value, other.energy);
         row(quieter)[j].output = otherOutput;
-        last0 = loudest == 0 ? loudestOutput : otherOutput;
-        last1 = loudest == 0 ? otherOutput : loudestOutput;
+        if (j + 1 < end && terms[j + 1 - begin].loudest != loudest)
+            lowerOutput = otherOutput;
     };
 
     // The next bin's terms are gathered alongside each bin's chain step, so the two overlap; they read only
     // outputs above the bins rebuilt so far.
     if (begin < end)
+    {
         gather(begin);
+        if (begin >= 1)
+            lowerOutput = row(terms[0].loudest)[begin - 1].output;
+    }
     for (size_t j = begin; j < end; ++j)
     {
         if (j + 1 < end)
