@@ -227,31 +227,40 @@ void PitchShifter::computeEnergy(size_t step)
 }
 
 // Each run of bins above the smoothed energy is one peak, at its energy-weighted centre; its output position
-// is the same frequency times the pitch ratio.
+// is the same frequency times the pitch ratio. The walk is written without branches on the energies (a peak slot is written at every bin and kept only where a run
+// ends), because runs over noise come and go too irregularly for branches to be guessed right.
 void PitchShifter::detectPeaks()
 {
     auto& s = spectral;
-    s.peakCount = 0;
-    size_t j = 0;
-    while (j < binCount)
+    const size_t capacity = s.peaks.size();
+    size_t count = 0;
+    double weighted = 0.0;
+    double total = 0.0;
+    bool inRun = false;
+    const auto writePeak = [&]
     {
-        if (!(s.summedEnergy[j] > s.smoothedEnergy[j]))
-        {
-            ++j;
-            continue;
-        }
-        double weighted = 0.0;
-        double total = 0.0;
-        while (j < binCount && s.summedEnergy[j] > s.smoothedEnergy[j])
-        {
-            weighted += static_cast<double>(j) * s.summedEnergy[j];
-            total += s.summedEnergy[j];
-            ++j;
-        }
-        ++j;
         const auto centre = static_cast<float>(weighted / total);
-        s.addPeak(centre, pitchRatio * (centre + 0.5f) - 0.5f);
+        s.peaks[std::min(count, capacity - 1)] = { centre, pitchRatio * (centre + 0.5f) - 0.5f };
+    };
+    for (size_t j = 0; j < binCount; ++j)
+    {
+        const float energy = s.summedEnergy[j];
+        const bool above = energy > s.smoothedEnergy[j];
+        const bool finish = inRun && !above;
+        writePeak();
+        count += static_cast<size_t>(finish && count < capacity);
+        const double keptWeighted = inRun ? weighted : 0.0;
+        const double keptTotal = inRun ? total : 0.0;
+        weighted = above ? keptWeighted + static_cast<double>(j) * energy : weighted;
+        total = above ? keptTotal + energy : total;
+        inRun = above;
     }
+    if (inRun)
+    {
+        writePeak();
+        count += static_cast<size_t>(count < capacity);
+    }
+    s.peakCount = count;
 }
 
 void PitchShifter::buildIdentityMap()
