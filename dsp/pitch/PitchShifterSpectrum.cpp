@@ -358,23 +358,38 @@ void PitchShifter::processFormants(size_t step)
         return;
     }
 
-    // Move the envelope by the formant ratio.
+    // Move the envelope by the formant ratio; the divisions run four bins at a time.
     const auto n = static_cast<float>(fftSize);
     const auto k = static_cast<float>(binCount);
-    for (size_t j = 0; j < binCount; ++j)
+    const auto levelAt = [&](float p)
     {
-        const float frequency = ((static_cast<float>(j) + 0.5f) / n) * inverseFormantRatio;
-        const float p = n * frequency - 0.5f;
-        float level = 0.0f;
-        if (p >= 0.0f)
-        {
-            const float q = std::min(p, k);
-            const auto i = static_cast<size_t>(q);
-            level = envelope[i] + (envelope[i + 1] - envelope[i]) * (q - static_cast<float>(i));
-        }
-        const float gain = level / (envelope[j] + 1e-30f);
+        if (!(p >= 0.0f))
+            return 0.0f;
+        const float q = std::min(p, k);
+        const auto i = static_cast<size_t>(q);
+        return envelope[i] + (envelope[i + 1] - envelope[i]) * (q - static_cast<float>(i));
+    };
+    const auto apply = [&](size_t j, float gain)
+    {
         for (size_t ch = 0; ch < channelCount; ++ch)
             s.bin(ch, j).energy *= gain;
+    };
+    size_t j = 0;
+    for (; j + 4 <= binCount; j += 4)
+    {
+        const auto first = static_cast<float>(j);
+        const Float4 bin{ first, static_cast<float>(j + 1), static_cast<float>(j + 2), static_cast<float>(j + 3) };
+        const Float4 frequency = ((bin + 0.5f) / splat(n)) * splat(inverseFormantRatio);
+        const Float4 p = splat(n) * frequency - 0.5f;
+        const Float4 level{ levelAt(p[0]), levelAt(p[1]), levelAt(p[2]), levelAt(p[3]) };
+        const Float4 gain = level / (load4(envelope.data() + j) + 1e-30f);
+        for (size_t lane = 0; lane < 4; ++lane)
+            apply(j + lane, gain[lane]);
+    }
+    for (; j < binCount; ++j)
+    {
+        const float frequency = ((static_cast<float>(j) + 0.5f) / n) * inverseFormantRatio;
+        apply(j, levelAt(n * frequency - 0.5f) / (envelope[j] + 1e-30f));
     }
 }
 
