@@ -237,6 +237,14 @@ void PitchShifter::detectPeaks()
     double weighted = 0.0;
     double total = 0.0;
     bool inRun = false;
+    // x, or 0 when `keep` is false, without a branch (and without leaving the vector registers).
+    typedef double Double2 __attribute__((vector_size(16)));
+    typedef int64_t Bits2 __attribute__((vector_size(16)));
+    const auto keptIf = [](double x, bool keep)
+    {
+        const Bits2 mask = Bits2{} - static_cast<int64_t>(keep);
+        return reinterpret_cast<Double2>(reinterpret_cast<Bits2>(Double2{ x, 0.0 }) & mask)[0];
+    };
     const auto writePeak = [&]
     {
         const auto centre = static_cast<float>(weighted / total);
@@ -249,10 +257,9 @@ void PitchShifter::detectPeaks()
         const bool finish = inRun && !above;
         writePeak();
         count += static_cast<size_t>(finish && count < capacity);
-        const double keptWeighted = inRun ? weighted : 0.0;
-        const double keptTotal = inRun ? total : 0.0;
-        weighted = above ? keptWeighted + static_cast<double>(j) * energy : weighted;
-        total = above ? keptTotal + energy : total;
+        // Past the end of a run the sums are not used again; a new run starts them from 0.
+        weighted = keptIf(weighted, inRun) + keptIf(static_cast<double>(j) * energy, above);
+        total = keptIf(total, inRun) + keptIf(static_cast<double>(energy), above);
         inRun = above;
     }
     if (inRun)
