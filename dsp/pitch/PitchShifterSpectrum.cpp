@@ -35,6 +35,13 @@ inline int64_t floorToInt(float x)
     return static_cast<float>(i) > x ? i - 1 : i;
 }
 
+// Whether a fractional bin lies between two of the bins 0..last (last = count - 1 as a float), so that its
+// interpolation needs no bounds; there its floor is its truncation.
+inline bool isBetweenBins(float position, float last)
+{
+    return position >= 0.0f && position < last;
+}
+
 // Plain complex products (the library's operator also handles infinities, at a cost in this inner loop).
 inline std::complex<float> multiply(std::complex<float> a, std::complex<float> b)
 {
@@ -476,20 +483,21 @@ void PitchShifter::mapChannel(size_t channel)
     float* numeratorRe = s.mappingScratch.data();
     float* numeratorIm = numeratorRe + count;
     float* denominator = numeratorIm + count;
+    const auto lastBin = static_cast<float>(count - 1);
     for (size_t j = 0; j < count; ++j)
     {
         const float source = map[j].source;
         const float weight = map[j].weight;
-        const int64_t i = floorToInt(source);
-        const float a = source - static_cast<float>(i);
         auto& mapped = mappedRow[j];
         const float previousEnergy = mapped.energy;
 
         float energy;
         Complex value;
         Complex previous;
-        if (i >= 0 && i + 1 < static_cast<int64_t>(count))
+        if (isBetweenBins(source, lastBin))
         {
+            const auto i = static_cast<size_t>(static_cast<int64_t>(source));
+            const float a = source - static_cast<float>(i);
             const auto& x = records[i];
             const auto& y = records[i + 1];
             energy = x.energy + (y.energy - x.energy) * a;
@@ -500,6 +508,8 @@ void PitchShifter::mapChannel(size_t channel)
         }
         else
         {
+            const int64_t i = floorToInt(source);
+            const float a = source - static_cast<float>(i);
             energy = interpolateBins<float>(i, a, count, [records](size_t b) { return records[b].energy; });
             value = interpolateBins<Complex>(i, a, count, [records](size_t b) { return records[b].input; });
             previous = interpolateBins<Complex>(i, a, count, [records](size_t b) { return records[b].previous; });
@@ -539,14 +549,16 @@ namespace
 // A row of bin records' inputs interpolated at a fractional bin.
 inline std::complex<float> inputAt(const PitchSpectralState::BinRecord* row, size_t count, float position)
 {
-    const int64_t i = floorToInt(position);
-    const float a = position - static_cast<float>(i);
-    if (i >= 0 && i + 1 < static_cast<int64_t>(count))
+    if (isBetweenBins(position, static_cast<float>(count - 1)))
     {
+        const auto i = static_cast<size_t>(static_cast<int64_t>(position));
+        const float a = position - static_cast<float>(i);
         const std::complex<float> x = row[i].input;
         const std::complex<float> y = row[i + 1].input;
         return { x.real() + (y.real() - x.real()) * a, x.imag() + (y.imag() - x.imag()) * a };
     }
+    const int64_t i = floorToInt(position);
+    const float a = position - static_cast<float>(i);
     return interpolateBins<std::complex<float>>(i, a, count, [row](size_t b) { return row[b].input; });
 }
 
