@@ -299,6 +299,14 @@ void PitchShifter::startInterval()
                  + channelCount;
 }
 
+void PitchShifter::keepSpectrum(Complex PitchSpectralState::BinRecord::*field)
+{
+    // The analysed spectra of all channels go into one field of the bin records.
+    for (size_t ch = 0; ch < channelCount; ++ch)
+        for (size_t j = 0; j < binCount; ++j)
+            spectral.bin(ch, j).*field = spectrum[ch * binCount + j];
+}
+
 void PitchShifter::runIntervalStep(uint64_t step)
 {
     const size_t c = channelCount;
@@ -307,24 +315,14 @@ void PitchShifter::runIntervalStep(uint64_t step)
         if (step < c)
             return analyse(step, interval);
         if (step == c)
-        {
-            for (size_t ch = 0; ch < c; ++ch)
-                for (size_t j = 0; j < binCount; ++j)
-                    spectral.bin(ch, j).previous = spectrum[ch * binCount + j];
-            return;
-        }
+            return keepSpectrum(&PitchSpectralState::BinRecord::previous);
         step -= c + 1;
     }
 
     if (step < c)
         return analyse(step, 0);
     if (step == c)
-    {
-        for (size_t ch = 0; ch < c; ++ch)
-            for (size_t j = 0; j < binCount; ++j)
-                spectral.bin(ch, j).input = spectrum[ch * binCount + j];
-        return;
-    }
+        return keepSpectrum(&PitchSpectralState::BinRecord::input);
     step -= c + 1;
 
     const size_t spectralSteps = getSpectralStepCount();

@@ -107,6 +107,7 @@ private:
     void writeInputRing(size_t channel, float sample);
     void startInterval();
     void runIntervalStep(uint64_t step);
+    void keepSpectrum(Complex PitchSpectralState::BinRecord::*field);
     void analyse(size_t channel, size_t offset);
     void synthesise(size_t channel);
     void enterSilentPassthrough();
