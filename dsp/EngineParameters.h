@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/EngineChoices.h"
-#include "processor/ParameterPointers.h"
+#include "processor/parameters/ParameterPointers.h"
 
 #include <cstdint>
 

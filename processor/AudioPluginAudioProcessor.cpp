@@ -1,12 +1,11 @@
 #include "processor/AudioPluginAudioProcessor.h"
 
 #include "dsp/SampleChecks.h"
-#include "processor/DataFolder.h"
+#include "processor/files/DataFolder.h"
 #include "processor/LatencyRule.h"
-#include "processor/ModeParameterTable.h"
-#include "processor/ParameterLayout.h"
-#include "processor/PresetIOImpl.h"
-#include "ui/editor/PluginEditor.h"
+#include "processor/parameters/ModeParameterTable.h"
+#include "processor/parameters/ParameterLayout.h"
+#include "processor/presets/PresetIOImpl.h"
 
 #include <cmath>
 #include <iostream>
@@ -318,11 +317,6 @@ double AudioPluginAudioProcessor::getTailLengthSeconds() const
     for (const auto& mode : parameters.modes)
         longest = std::max(longest, modeTailLengthSeconds(mode));
     return longest;
-}
-
-juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
-{
-    return new PluginEditor(*this);
 }
 
 void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

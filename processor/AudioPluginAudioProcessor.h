@@ -5,12 +5,12 @@
 #include "dsp/LevelMeter.h"
 #include "dsp/OversamplerBank.h"
 #include "dsp/TruePeakClipper.h"
-#include "processor/APVTSWrapper.h"
-#include "processor/LinkedParameterGroup.h"
-#include "processor/ParameterPointers.h"
-#include "processor/PluginConfig.h"
-#include "processor/PresetConverter.h"
-#include "processor/PresetManager.h"
+#include "processor/parameters/APVTSWrapper.h"
+#include "processor/parameters/LinkedParameterGroup.h"
+#include "processor/parameters/ParameterPointers.h"
+#include "processor/settings/PluginConfig.h"
+#include "processor/presets/PresetConverter.h"
+#include "processor/presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

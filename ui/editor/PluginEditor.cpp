@@ -14,3 +14,10 @@ void PluginEditor::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black);
 }
+
+// The processor knows its editor only through this factory, which lives with the editor so that nothing below the
+// interface includes it.
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return new PluginEditor(*this);
+}

@@ -1,12 +1,12 @@
 #include "ui/framework/BaseComponent.h"
 
-#include "processor/APVTSInterface.h"
-#include "ui/framework/DisplayInterfaces.h"
-#include "ui/framework/Easing.h"
+#include "processor/parameters/APVTSInterface.h"
+#include "ui/framework/overlays/DisplayInterfaces.h"
+#include "ui/framework/basics/Easing.h"
 #include "ui/framework/MasterClockNone.h"
-#include "ui/framework/OpenGLContextInterface.h"
-#include "ui/framework/QuadRect.h"
-#include "ui/framework/ShaderCache.h"
+#include "ui/framework/gl/OpenGLContextInterface.h"
+#include "ui/framework/gl/QuadRect.h"
+#include "ui/framework/gl/ShaderCache.h"
 
 #include <algorithm>
 #include <stdexcept>

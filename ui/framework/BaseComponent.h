@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/framework/Color.h"
-#include "ui/framework/TooltipInfo.h"
+#include "ui/framework/basics/Color.h"
+#include "ui/framework/overlays/TooltipInfo.h"
 #include "ui/framework/UIContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

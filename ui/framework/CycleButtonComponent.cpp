@@ -1,7 +1,7 @@
 #include "ui/framework/CycleButtonComponent.h"
 
-#include "processor/APVTSInterface.h"
-#include "ui/framework/ControlLabel.h"
+#include "processor/parameters/APVTSInterface.h"
+#include "ui/framework/text/ControlLabel.h"
 
 #include <algorithm>
 #include <stdexcept>

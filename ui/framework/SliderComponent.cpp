@@ -1,7 +1,7 @@
 #include "ui/framework/SliderComponent.h"
 
-#include "processor/APVTSInterface.h"
-#include "ui/framework/DisplayInterfaces.h"
+#include "processor/parameters/APVTSInterface.h"
+#include "ui/framework/overlays/DisplayInterfaces.h"
 
 #include <algorithm>
 #include <stdexcept>

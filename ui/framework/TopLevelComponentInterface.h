@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/framework/Color.h"
+#include "ui/framework/basics/Color.h"
 
 #include <string>
 

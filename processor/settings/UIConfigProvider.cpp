@@ -1,0 +1,88 @@
+#include "processor/settings/UIConfigProvider.h"
+
+#include "processor/files/DataFolder.h"
+
+#include <algorithm>
+#include <iostream>
+
+UIConfigProvider::UIConfigProvider(const std::string& initialPath)
+{
+    loadTheme(initialPath);
+}
+
+void UIConfigProvider::loadTheme(const std::string& path)
+{
+    config = loadUIConfig(path);
+    {
+        const std::lock_guard lock(currentThemeNameLock);
+        currentThemeName = path;
+    }
+    // By index: a listener may add another one.
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+        listeners[i](config);
+    if (onThemeLoaded)
+        onThemeLoaded(path);
+}
+
+std::vector<std::string> UIConfigProvider::getThemeNames()
+{
+    return listJsonFileStems(getThemesFolder());
+}
+
+std::shared_ptr<const UIConfigProviderInterface::ThemeList> UIConfigProvider::getThemeInfos() const
+{
+    return themeInfos.load();
+}
+
+std::string UIConfigProvider::getCurrentThemeName() const
+{
+    const std::lock_guard lock(currentThemeNameLock);
+    return currentThemeName;
+}
+
+void UIConfigProvider::rescanThemes()
+{
+    auto list = std::make_shared<ThemeList>();
+    const auto folder = getThemesFolder();
+    if (folder.isDirectory())
+    {
+        const auto versions = getSupportedVersions();
+        for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*.json", juce::File::findFiles,
+                                                                juce::File::FollowSymlinks::noCycles))
+        {
+            try
+            {
+                list->push_back(readLoadableFileInfo(entry.getFile(), versions));
+            }
+            catch (const std::exception& e)
+            {
+                std::cerr << e.what() << std::endl;
+            }
+        }
+    }
+    themeInfos.store(std::move(list));
+}
+
+void UIConfigProvider::addListener(std::function<void(const UIConfig&)> listener)
+{
+    listeners.push_back(std::move(listener));
+}
+
+juce::File UIConfigProvider::getThemesFolder() const
+{
+    const auto dataFolder = getBaseDataFolder(getProductName());
+    if (dataFolder.getFullPathName().isEmpty())
+        return {};
+    return dataFolder.getChildFile("themes");
+}
+
+std::vector<std::string> listJsonFileStems(const juce::File& folder)
+{
+    std::vector<std::string> stems;
+    if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
+        return stems;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
+        stems.push_back(file.getFileNameWithoutExtension().toStdString());
+    std::sort(stems.begin(), stems.end());
+    return stems;
+}

@@ -1,0 +1,123 @@
+#include "processor/presets/LoadableFileInfo.h"
+#include "support/ScopedTemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+const std::vector<std::string> supported{ "v1.0.0" };
+
+struct ListedCase
+{
+    const char* label;
+    const char* fileName;
+    const char* content;
+    const char* name;
+    const char* version;
+    bool compatible;
+    const char* group;
+    bool reportsMissingVersion;
+};
+
+class ReadLoadableFileInfo : public ::testing::TestWithParam<ListedCase>
+{
+};
+} // namespace
+
+TEST_P(ReadLoadableFileInfo, ListsTheFile)
+{
+    const auto& c = GetParam();
+    ScopedTemporaryFolder folder;
+    const auto file = folder.writeFile(std::string("sub/") + c.fileName, c.content);
+
+    ::testing::internal::CaptureStderr();
+    const auto info = readLoadableFileInfo(file, supported);
+    const auto errors = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(info.path, file.getFullPathName().toStdString());
+    EXPECT_EQ(info.name, c.name);
+    EXPECT_EQ(info.version, c.version);
+    EXPECT_EQ(info.compatible, c.compatible);
+    EXPECT_EQ(info.group, c.group);
+    if (c.reportsMissingVersion)
+        EXPECT_EQ(errors, "No version found in file " + info.path + "\n");
+    else
+        EXPECT_EQ(errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLoadableFileInfo,
+    ::testing::Values(
+        ListedCase{ "Complete", "a.preset", R"({"version": "v1.0.0", "group": "User", "name": "Warm"})", "Warm",
+                    "v1.0.0", true, "User", false },
+        ListedCase{ "NameFromStem", "Dark Room.json", R"({"version": "v1.0.0"})", "Dark Room", "v1.0.0", true,
+                    "Factory", false },
+        ListedCase{ "OtherVersion", "old.preset", R"({"version": "v0.9.0", "group": "Old"})", "old", "v0.9.0",
+                    false, "Old", false },
+        ListedCase{ "NoVersion", "plain.preset", R"({"Mix": 0.5})", "plain", "", false, "Factory", true },
+        ListedCase{ "NotAnObject", "list.json", "[1, 2, 3]", "list", "", false, "Factory", true },
+        ListedCase{ "StrayTextAfterValue", "stray.preset", "{\"version\": \"v1.0.0\"}\r\ngarbage {", "stray",
+                    "v1.0.0", true, "Factory", false },
+        ListedCase{ "DotsInName", "my.best.theme.json", R"({"version": "v1.0.0"})", "my.best.theme", "v1.0.0", true,
+                    "Factory", false },
+        ListedCase{ "Utf8Name", "Gr\xc3\xbcn.json", R"({"version": "v1.0.0", "name": "\u00e9t\u00e9"})",
+                    "\xc3\xa9t\xc3\xa9", "v1.0.0", true, "Factory", false }),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(ReadLoadableFileInfoFailures, ParseAndTypeErrorsReachTheCaller)
+{
+    ScopedTemporaryFolder folder;
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("broken.json", "{\"version\": "), supported),
+                 nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported), nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported),
+                 nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"),
+                                      supported),
+                 nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"),
+                                      supported),
+                 nlohmann::json::type_error);
+}
+
+TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
+{
+    ScopedTemporaryFolder folder;
+    const auto missing = folder.get().getChildFile("missing.json");
+    for (const auto& file : { folder.get(), missing, juce::File() })
+    {
+        ::testing::internal::CaptureStderr();
+        const auto info = readLoadableFileInfo(file, supported);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(info.path, file.getFullPathName().toStdString());
+        EXPECT_EQ(info.name, "");
+        EXPECT_EQ(info.version, "");
+        EXPECT_FALSE(info.compatible);
+        EXPECT_EQ(info.group, "");
+    }
+}
+
+TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedThenFailsToParse)
+{
+    ScopedTemporaryFolder folder;
+    const auto file = folder.writeFile("locked.json", R"({"version": "v1.0.0"})");
+    file.setReadOnly(true);
+    std::filesystem::permissions(file.getFullPathName().toStdString(), std::filesystem::perms::none);
+    if (std::ifstream(file.getFullPathName().toStdString()).good())
+        GTEST_SKIP() << "this user can read files without permission";
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(readLoadableFileInfo(file, supported), nlohmann::json::parse_error);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot open preset file '" + file.getFullPathName().toStdString() + "'\n");
+}
+
+TEST(ParseJsonFromStream, ReadsOnlyTheFirstValue)
+{
+    std::istringstream stream(R"({"a": [1, 2]} {"b": 3})");
+    EXPECT_EQ(parseJsonFromStream(stream), nlohmann::json::parse(R"({"a": [1, 2]})"));
+    std::istringstream bad("{\"a\": ");
+    EXPECT_THROW(parseJsonFromStream(bad), nlohmann::json::parse_error);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// The mode panels' delay controls: the balance slider, the ping-pong pan strip, the no-delay strip and the row of
+// fading rings ("feedbackSliderShader", registered although no control draws it).
+
+#include "ui/framework/programs/ShaderProgramSource.h"
+
+class ShaderCache;
+namespace juce
+{
+class OpenGLContext;
+}
+
+ShaderProgramSource feedbackSliderProgram();
+ShaderProgramSource balanceSliderProgram();
+ShaderProgramSource pingPongPanSliderProgram();
+ShaderProgramSource noneDelayProgram();
+
+void addFeedbackSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addBalanceSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addPingPongPanSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addNoneDelayShader(juce::OpenGLContext& context, ShaderCache& cache);

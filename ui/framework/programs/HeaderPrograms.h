@@ -1,0 +1,23 @@
+#pragma once
+
+// The header's menu button and preset arrows, the preset menu's scroll slider and the link button.
+
+#include "ui/framework/programs/ShaderProgramSource.h"
+
+class ShaderCache;
+namespace juce
+{
+class OpenGLContext;
+}
+
+ShaderProgramSource menuIconProgram();
+ShaderProgramSource presetMenuSliderProgram();
+ShaderProgramSource presetLeftProgram();
+ShaderProgramSource presetRightProgram();
+ShaderProgramSource linkIconProgram();
+
+void addMenuIconShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addPresetMenuSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addPresetLeftShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addPresetRightShader(juce::OpenGLContext& context, ShaderCache& cache);
+void addLinkIconShader(juce::OpenGLContext& context, ShaderCache& cache);
