@@ -1,12 +1,11 @@
 #pragma once
 
 #include "dsp/EngineChoices.h"
-#include "processor/parameters/ParameterPointers.h"
 
 #include <cstdint>
 
 // The 31 values of the ten character units, in parameter order. Field names follow the mode parameter table,
-// so the snapshot reader fills them from it.
+// so the snapshot reader (processor/parameters) fills them from it.
 struct CharacterValues
 {
     float tubeInput = 0.5f;
@@ -121,8 +120,6 @@ struct DelayEngineParameters
     ModeParameters modes[3];
 };
 
-ModeParameterSnapshot readModeParameterSnapshot(const ModeParameterPointers& pointers);
-ParameterSnapshot readParameterSnapshot(const ParameterPointers& pointers, float sampleRate, float bpm);
 ModeParameters makeModeParameters(const ModeParameterSnapshot& snapshot, float bpm);
 DelayEngineParameters makeDelayEngineParameters(const ParameterSnapshot& snapshot);
 

@@ -5,6 +5,7 @@
 #include "processor/LatencyRule.h"
 #include "processor/parameters/ModeParameterTable.h"
 #include "processor/parameters/ParameterLayout.h"
+#include "processor/parameters/ParameterSnapshotReader.h"
 #include "processor/presets/PresetIOImpl.h"
 
 #include <cmath>
@@ -65,8 +66,9 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
       presetManager(makePresetManager(apvtsWrapper)),
       parameterPointers(collectParameterPointers(apvts))
 {
-    keytrackingFrequencyParameters = { apvts.getParameter("Mode A Freq"), apvts.getParameter("Mode B Freq"),
-                                       apvts.getParameter("Mode C Freq") };
+    for (size_t mode = 0; mode < 3; ++mode)
+        keytrackingFrequencyParameters[mode] = apvts.getParameter(
+            modeParameterId(modeLetters[mode], ModeParameterId::freq));
     buildLinkedParameterGroups();
 }
 
@@ -90,7 +92,7 @@ bool AudioPluginAudioProcessor::modeLinkCondition() const
 {
     if (isLoadingState.load() || presetManager.isApplyingPreset())
         return false;
-    const auto* link = apvts.getRawParameterValue("All Modes Link");
+    const auto* link = parameterPointers.allModesLink;
     return link != nullptr && link->load() > 0.5f;
 }
 
@@ -146,14 +148,7 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int maximumExpe
 
 void AudioPluginAudioProcessor::runKeytracking(const juce::MidiBuffer& midi)
 {
-    const auto raw = [this](const char* id) { return apvts.getRawParameterValue(id)->load(std::memory_order_relaxed); };
-    KeytrackingSettings settings;
-    settings.enabled = raw("Keytracking") > 0.5f;
-    settings.pitchBendUp = static_cast<int>(raw("KeytrackingPitchBendUp"));
-    settings.pitchBendDown = static_cast<int>(raw("KeytrackingPitchBendDown"));
-    settings.offset = raw("KeytrackingOffset");
-    settings.noteOffset = static_cast<int>(raw("KeytrackingNoteOffset"));
-    settings.notesPerOctave = raw("KeytrackingNotesPerOctave");
+    const KeytrackingSettings settings = readKeytrackingSettings(parameterPointers.keytracking);
 
     const uint8_t channels[3] = { static_cast<uint8_t>(truncated(parameterPointers.modeA.channel)),
                                   static_cast<uint8_t>(truncated(parameterPointers.modeB.channel)),

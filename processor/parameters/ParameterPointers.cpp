@@ -11,22 +11,25 @@ ModeParameterPointers collectModeParameterPointers(juce::AudioProcessorValueTree
     return pointers;
 }
 
+KeytrackingParameterPointers collectKeytrackingParameterPointers(juce::AudioProcessorValueTreeState& apvts)
+{
+    KeytrackingParameterPointers pointers;
+#define TESSEL_KEYTRACKING_POINTER_LOOKUP(field, id, hostName) pointers.field = apvts.getRawParameterValue(id);
+    TESSEL_KEYTRACKING_PARAMETERS(TESSEL_KEYTRACKING_POINTER_LOOKUP)
+#undef TESSEL_KEYTRACKING_POINTER_LOOKUP
+    return pointers;
+}
+
 ParameterPointers collectParameterPointers(juce::AudioProcessorValueTreeState& apvts)
 {
     ParameterPointers pointers;
-    pointers.inGain = apvts.getRawParameterValue("InGain");
-    pointers.outGain = apvts.getRawParameterValue("OutGain");
-    pointers.truePeakClip = apvts.getRawParameterValue("True Peak Clip");
-    pointers.processingMode = apvts.getRawParameterValue("Processing Mode");
-    pointers.bypass = apvts.getRawParameterValue("Bypass");
-    pointers.bypassChA = apvts.getRawParameterValue("Bypass ChA");
-    pointers.bypassChB = apvts.getRawParameterValue("Bypass ChB");
-    pointers.mix = apvts.getRawParameterValue("Mix");
-    pointers.phase = apvts.getRawParameterValue("Phase");
-    pointers.diff = apvts.getRawParameterValue("Diff");
-    pointers.oversampling = apvts.getRawParameterValue("Oversampling");
+#define TESSEL_GLOBAL_POINTER_LOOKUP(field, id, hostName, savedAfterModes) \
+    pointers.field = apvts.getRawParameterValue(id);
+    TESSEL_GLOBAL_PARAMETERS(TESSEL_GLOBAL_POINTER_LOOKUP)
+#undef TESSEL_GLOBAL_POINTER_LOOKUP
     pointers.modeA = collectModeParameterPointers(apvts, "A");
     pointers.modeB = collectModeParameterPointers(apvts, "B");
     pointers.modeC = collectModeParameterPointers(apvts, "C");
+    pointers.keytracking = collectKeytrackingParameterPointers(apvts);
     return pointers;
 }

@@ -1,7 +1,7 @@
 #include "processor/presets/PresetConverter.h"
 
 #include "processor/parameters/ModeParameterTable.h"
-#include "processor/parameters/ParameterLayout.h"
+#include "processor/parameters/GlobalParameterTable.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -18,14 +18,18 @@ const std::vector<std::string>& parameterIdList()
 
 std::vector<std::string> makeParameterIdList()
 {
-    std::vector<std::string> ids{ "Processing Mode", "Mix",        "Oversampling", "Phase",  "Diff",          "Bypass",
-                                  "Bypass ChA",      "Bypass ChB", "InGain",       "OutGain", "True Peak Clip" };
+    std::vector<std::string> ids;
+    for (const auto& info : globalParameterInfos)
+        if (!info.savedAfterModes)
+            ids.emplace_back(info.id);
     for (const char* letter : modeLetters)
         for (const auto& info : modeParameterInfos)
             ids.push_back(modeParameterId(letter, info.suffix));
-    ids.emplace_back("All Modes Link");
-    for (auto& id : getKeytrackingParameterIds())
-        ids.push_back(std::move(id));
+    for (const auto& info : globalParameterInfos)
+        if (info.savedAfterModes)
+            ids.emplace_back(info.id);
+    for (const auto& info : keytrackingParameterInfos)
+        ids.emplace_back(info.id);
     return ids;
 }
 

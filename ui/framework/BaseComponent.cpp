@@ -1,6 +1,7 @@
 #include "ui/framework/BaseComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
 #include "ui/framework/basics/Easing.h"
 #include "ui/framework/MasterClockNone.h"
@@ -276,7 +277,7 @@ void BaseComponent::newOpenGLContextCreated()
     context.glInterface.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     context.glInterface.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices.data(), GL_STATIC_DRAW);
     context.glInterface.bindBuffer(GL_ARRAY_BUFFER, 0);
-    bypassParameter = context.apvts.getParameter("Bypass");
+    bypassParameter = context.apvts.getParameter(parameterId(GlobalParameterId::bypass));
 }
 
 void BaseComponent::openGLContextClosing()

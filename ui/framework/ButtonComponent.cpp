@@ -1,6 +1,7 @@
 #include "ui/framework/ButtonComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/text/ControlLabel.h"
 
 #include <stdexcept>
@@ -83,7 +84,7 @@ void ButtonComponent::renderOpenGL()
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
     if (state.dimWhenBypassed)
     {
-        const auto* bypass = context.apvts.getParameter("Bypass");
+        const auto* bypass = context.apvts.getParameter(parameterId(GlobalParameterId::bypass));
         if (bypass != nullptr && bypass->getValue() > 0.5f)
             colour = colour.toGreyscale();
     }
