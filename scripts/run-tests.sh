@@ -10,11 +10,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_
 cmake --build "$build" -j"$(nproc)"
 
 jobs="$(nproc)"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-    ctest --test-dir "$1" --output-on-failure -j "$2"
-    rc=$?
-    kill $wm 2>/dev/null
-    exit $rc' _ "$build" "$jobs"
+exec bash "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -12,11 +12,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL
 cmake --build "$build" -j"${TESSEL_JOBS:-4}" --target TesselUiTests
 
 export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/tests/tsan/suppressions.txt"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-    "$1" --gtest_filter="$2" 2>&1 | tee "$3/tsan-report.txt"
-    rc=${PIPESTATUS[0]}
-    kill $wm 2>/dev/null
-    exit $rc' _ "$build/tests/TesselUiTests" "$filter" "$build"
+bash "$root/scripts/with-display.sh" "$build/tests/TesselUiTests" --gtest_filter="$filter" 2>&1 \
+    | tee "$build/tsan-report.txt"
