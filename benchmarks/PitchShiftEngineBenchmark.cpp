@@ -3,6 +3,8 @@
 // Each iteration is one 512-sample host block at 48 kHz; the counters give the mean and the worst block as a
 // share of the block's real-time duration (1 = one core fully busy).
 
+#include "BenchmarkIterations.h"
+
 #include "processor/AudioPluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -69,10 +71,12 @@ void pitchShiftModes(benchmark::State& state)
     };
 
     // Two seconds to settle: the oversampling switch, the first intervals and the feedback build-up.
+    int64_t processed = 0;
     for (int block = 0; block < static_cast<int>(2.0 * rate / blockSize); ++block)
     {
         fill();
         processor.processBlock(buffer, midi);
+        ++processed;
     }
 
     const double blockSeconds = blockSize / rate;
@@ -92,10 +96,12 @@ void pitchShiftModes(benchmark::State& state)
         worst = std::max(worst, seconds);
         ++blocks;
     }
+    processed += blocks;
     processor.releaseResources();
 
     state.counters["mean_load"] = blocks > 0 ? total / static_cast<double>(blocks) / blockSeconds : 0.0;
     state.counters["worst_block_load"] = worst / blockSeconds;
+    state.counters["blocks"] = static_cast<double>(processed);
 }
 } // namespace
 
@@ -103,13 +109,13 @@ void pitchShiftModes(benchmark::State& state)
 // argument is the character: 3 is Pitch Shift; 5 (Bitcrusher) gives the same engine without the shifters, for
 // comparison.
 BENCHMARK(pitchShiftModes)->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/1x")->Args({ 0, 3 })
-    ->Iterations(2000)->Unit(benchmark::kMicrosecond);
+    ->Iterations(benchmarkIterations(2000))->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/8x")->Args({ 3, 3 })
-    ->Iterations(500)->Unit(benchmark::kMicrosecond);
+    ->Iterations(benchmarkIterations(500))->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/1x")->Args({ 0, 5 })
-    ->Iterations(2000)->Unit(benchmark::kMicrosecond);
+    ->Iterations(benchmarkIterations(2000))->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/8x")->Args({ 3, 5 })
-    ->Iterations(500)->Unit(benchmark::kMicrosecond);
+    ->Iterations(benchmarkIterations(500))->Unit(benchmark::kMicrosecond);
 
 // The same engine with each of the other characters in all three modes (default character values), at 1x and 8x.
 namespace
@@ -125,7 +131,7 @@ const bool characterRowsRegistered = []
             benchmark::RegisterBenchmark((std::string("Engine/") + name + "3Modes/PingPong/Feedback0.6/" + factor).c_str(),
                                          pitchShiftModes)
                 ->Args({ stages, character })
-                ->Iterations(iterations)
+                ->Iterations(benchmarkIterations(iterations))
                 ->Unit(benchmark::kMicrosecond);
     return true;
 }();

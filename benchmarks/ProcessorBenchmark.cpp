@@ -1,3 +1,5 @@
+#include "BenchmarkIterations.h"
+
 #include "processor/AudioPluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -64,8 +66,21 @@ void wholeProcessor(benchmark::State& state)
     state.counters["cpu_percent"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * blockSize / sampleRate / 100.0,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["blocks"] = static_cast<double>(state.iterations());
     state.SetLabel(std::to_string(1 << state.range(0)) + "x");
 }
 } // namespace
 
-BENCHMARK(wholeProcessor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+namespace
+{
+const bool wholeProcessorRegistered = []
+{
+    auto* rows = benchmark::RegisterBenchmark("wholeProcessor", wholeProcessor)
+                     ->DenseRange(0, 3)
+                     ->Unit(benchmark::kMicrosecond)
+                     ->UseRealTime();
+    if (const auto fixed = fixedBenchmarkIterations())
+        rows->Iterations(*fixed);
+    return true;
+}();
+} // namespace

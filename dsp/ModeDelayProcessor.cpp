@@ -52,15 +52,6 @@ void blend(float into[2], const float old[2], float position)
 }
 } // namespace
 
-ModeDelayProcessor::ModeDelayProcessor()
-    : pitchShifter(std::make_unique<PitchShifter>()),
-      frequencyShifter(std::make_unique<StereoFrequencyShifter>())
-{
-    // The heap-owned character units (pitch shifter, frequency shifter) are created here.
-}
-
-ModeDelayProcessor::~ModeDelayProcessor() = default;
-
 void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int numChannels)
 {
     sampleRate = newSampleRate;
@@ -84,7 +75,7 @@ void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int 
     pingPan.reset(steps(0.01));
     pongPan.reset(steps(0.01));
 
-    prepareCharacters(sampleRate, maxBlockSamples, numChannels);
+    characters.prepare(sampleRate, maxBlockSamples, numChannels);
     reset();
 }
 
@@ -94,7 +85,7 @@ void ModeDelayProcessor::reset()
     delayLine.reset();
     for (auto& blocker : dcBlockers)
         blocker.reset();
-    resetCharacters();
+    characters.reset();
     characterFade = 1.0f;
     delayTypeFade = 1.0f;
     initialised = false;
@@ -117,9 +108,9 @@ void ModeDelayProcessor::setParameters(const ModeParameters& p)
         {
             // A unit that comes back into use starts clean instead of playing what it held when it was last
             // selected, unless it is still sounding as the old side of a running crossfade. The delay-line
-            // characters are not cleared but refilled with what they would have heard (refillDelayCharacter).
+            // characters are not cleared but refilled with what they would have heard (refillCharacter).
             if (!(characterFade < 1.0f && p.character == oldCharacter))
-                resetCharacter(p.character);
+                refillCharacter(p.character);
             oldCharacter = parameters.character;
             characterFade = 0.0f;
             characterFadeStep = fadeStep;
@@ -162,7 +153,7 @@ void ModeDelayProcessor::setParameters(const ModeParameters& p)
     pongPan.setTargetValue(targetPong);
 
     bandpass.setParameters(p.frequency, p.q, p.slope);
-    setCharacterParameters(p);
+    characters.setParameters(p);
 
     parameters = p;
     storedGain.store(p.gain, std::memory_order_relaxed);
@@ -172,7 +163,8 @@ float ModeDelayProcessor::readDelaySamples(float delaySeconds, uint8_t character
 {
     // Reads come before the write of the same sample, so a delay below 2 samples would reach the oldest
     // end of the line (4 s ago) through the interpolation.
-    const float samples = static_cast<float>(sampleRate) * delaySeconds - static_cast<float>(characterLatency(character));
+    const float samples =
+        static_cast<float>(sampleRate) * delaySeconds - static_cast<float>(characters.latency(character));
     return isFiniteSample(samples) ? std::clamp(samples, 2.0f, maxReadDelay) : 2.0f;
 }
 
@@ -259,16 +251,7 @@ size_t ModeDelayProcessor::processSteadyRun(const float* in0, const float* in1, 
         frames[1][j] = direct ? b : line[1];
     }
 
-    if (character == CharacterType::tube)
-        tube.processFrames(frames[0], frames[1], length);
-    else
-        for (size_t j = 0; j < length; ++j)
-        {
-            float frame[2] = { frames[0][j], frames[1][j] };
-            processCharacter(character, frame);
-            frames[0][j] = frame[0];
-            frames[1][j] = frame[1];
-        }
+    characters.processFrames(character, frames[0], frames[1], length);
 
     for (size_t j = 0; j < length; ++j)
     {
@@ -352,8 +335,8 @@ void ModeDelayProcessor::processTransitionSample(float a, float b, float* out0, 
             delayLine.readFrame(oldReadDelay, 0, old);
             delayLine.readFrame(readDelay, 0, frame);
         }
-        processCharacter(oldCharacter, old);
-        processCharacter(character, frame);
+        characters.processFrame(oldCharacter, old);
+        characters.processFrame(character, frame);
         blend(frame, old, characterFade);
     }
     else
@@ -368,7 +351,7 @@ void ModeDelayProcessor::processTransitionSample(float a, float b, float* out0, 
             const float old[2] = { oldDirect ? a : line[0], oldDirect ? b : line[1] };
             blend(frame, old, typeFade);
         }
-        processCharacter(character, frame);
+        characters.processFrame(character, frame);
     }
 
     float source[2];
@@ -411,125 +394,19 @@ void ModeDelayProcessor::processTransitionSample(float a, float b, float* out0, 
     delayTypeFade = std::min(delayTypeFade + delayTypeFadeStep, 1.0f);
 }
 
-// ---- Character unit slots ------------------------------------------------------------------------------
-// Each character plugs its unit into these five places. A character without a unit passes the frame
-// unchanged and adds no latency.
-
-void ModeDelayProcessor::prepareCharacters(double rate, int maxBlockSamples, int numChannels)
-{
-    // Order: tube, saturation, BBD, pitch shifter, frequency shifter, bitcrusher, disperser, flanger, flutter,
-    // chorus.
-    tube.prepare(rate, maxBlockSamples, numChannels);
-    saturation.prepare(rate, maxBlockSamples, numChannels);
-    bbd.prepare(rate, maxBlockSamples, numChannels);
-    pitchShifter->prepare(rate, numChannels);
-    frequencyShifter->prepare(rate, maxBlockSamples, numChannels);
-    bitcrusher.prepare(rate, maxBlockSamples, numChannels);
-    disperser.prepare(rate, maxBlockSamples, numChannels);
-    flanger.prepare(rate, maxBlockSamples, numChannels);
-    flutter.prepare(rate, maxBlockSamples, numChannels);
-    chorus.prepare(rate, maxBlockSamples, numChannels);
-}
-
-void ModeDelayProcessor::resetCharacters()
-{
-    tube.reset();
-    saturation.reset();
-    bbd.reset();
-    pitchShifter->reset();
-    frequencyShifter->reset();
-    bitcrusher.reset();
-    disperser.reset();
-    flanger.reset();
-    flutter.reset();
-    chorus.reset();
-}
-
-void ModeDelayProcessor::resetCharacter(uint8_t character)
-{
-    switch (character)
-    {
-    case CharacterType::tube: tube.reset(); break;
-    case CharacterType::bbd: bbd.reset(); break;
-    case CharacterType::saturation: saturation.reset(); break;
-    case CharacterType::pitchShift: pitchShifter->reset(); break;
-    case CharacterType::frequencyShift: frequencyShifter->reset(); break;
-    case CharacterType::bitcrusher: bitcrusher.reset(); break;
-    case CharacterType::disperser: disperser.reset(); break;
-    // Flanger, chorus and flutter take up the history they would have heard instead: cleared lines would leave a
-    // gap of silence as long as their delay, ended by a hard onset.
-    default: refillDelayCharacter(character); break;
-    }
-}
-
-void ModeDelayProcessor::refillDelayCharacter(uint8_t character)
+void ModeDelayProcessor::refillCharacter(uint8_t character)
 {
     // What the unit would have heard while idle: the line read at the unit's own latency-compensated delay, at
     // the delay where the glide stands now, frame by frame back in time (or the band-passed input that the line
     // holds when the mode has no delay).
     const bool direct = parameters.delayType == DelayType::none;
     const float readDelay = readDelaySamples(delayTime.getCurrentValue(), character);
-    const auto frameAt = [&](int framesAgo, float frame[2])
-    {
-        if (direct)
-            delayLine.readFrame(static_cast<float>(framesAgo), 0, frame);
-        else
-            delayLine.readFrame(readDelay, -framesAgo, frame);
-    };
-    if (character == CharacterType::flanger)
-        flanger.refill(frameAt);
-    else if (character == CharacterType::chorus)
-        chorus.refill(frameAt);
-    else if (character == CharacterType::flutter)
-        flutter.refill(frameAt);
-}
-
-void ModeDelayProcessor::setCharacterParameters(const ModeParameters& p)
-{
-    const auto& v = p.characterValues;
-    tube.setParameters(v.tubeInput, v.tubeDrive, v.tubeMix);
-    bbd.setParameters(v.bbdTone, v.bbdNoise, v.bbdMix);
-    saturation.setParameters(v.saturation, v.saturationBias, v.saturationMix);
-    pitchShifter->setParameters(v.pitchShiftSemitones, v.pitchShiftFormant, v.pitchShiftMix);
-    frequencyShifter->setParameters(v.frequencyShift, v.frequencyShiftSpread, v.frequencyShiftMix);
-    bitcrusher.setParameters(v.bitcrusherAmount, v.bitcrusherSkew, v.bitcrusherMix);
-    disperser.setParameters(v.disperserFrequency, v.disperserQ, v.disperserAmount, v.disperserMix);
-    flanger.setParameters(v.flangerRate, v.flangerDepth, v.flangerMix);
-    // Deselected, the chorus fades its own wet part out.
-    chorus.setParameters(v.chorusRate, v.chorusDepth, p.character == CharacterType::chorus ? v.chorusMix : 0.0f);
-    flutter.setParameters(v.flutterRate, v.flutterDepth, v.flutterMix);
-}
-
-int ModeDelayProcessor::characterLatency(uint8_t character) const noexcept
-{
-    switch (character)
-    {
-    case CharacterType::pitchShift: // the pitch shifter's input plus output latency
-        return pitchShifter->getLatency();
-    case CharacterType::flutter:
-        return flutter.getLatencySamples();
-    default:
-        return 0;
-    }
-}
-
-void ModeDelayProcessor::processCharacter(uint8_t character, float frame[2])
-{
-    float* channels[] = { frame, frame + 1 };
-    juce::dsp::AudioBlock<float> block(channels, 2, 1);
-    const juce::dsp::ProcessContextReplacing<float> context(block);
-    switch (character)
-    {
-    case CharacterType::tube: tube.processFrame(frame); break;
-    case CharacterType::bbd: bbd.process(context); break;
-    case CharacterType::saturation: saturation.process(context); break;
-    case CharacterType::pitchShift: pitchShifter->processFrame(frame, 2); break;
-    case CharacterType::frequencyShift: frequencyShifter->processFrame(frame); break;
-    case CharacterType::bitcrusher: bitcrusher.processFrame(frame); break;
-    case CharacterType::disperser: disperser.process(context); break;
-    case CharacterType::flanger: flanger.process(context); break;
-    case CharacterType::chorus: chorus.processFrame(frame); break;
-    case CharacterType::flutter: flutter.process(context); break;
-    default: break;
-    }
+    characters.refill(character,
+                      [&](int framesAgo, float frame[2])
+                      {
+                          if (direct)
+                              delayLine.readFrame(static_cast<float>(framesAgo), 0, frame);
+                          else
+                              delayLine.readFrame(readDelay, -framesAgo, frame);
+                      });
 }

@@ -4,22 +4,12 @@
 #include "dsp/DcBlocker.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/StereoDelayLine.h"
-#include "dsp/characters/BBDCharacter.h"
-#include "dsp/characters/BitcrusherCharacter.h"
-#include "dsp/characters/ChorusCharacter.h"
-#include "dsp/characters/DisperserCharacter.h"
-#include "dsp/characters/FlangerCharacter.h"
-#include "dsp/characters/FlutterCharacter.h"
-#include "dsp/characters/SaturatedCharacter.h"
-#include "dsp/characters/StereoFrequencyShifter.h"
-#include "dsp/characters/TubeCharacter.h"
-#include "dsp/pitch/PitchShifter.h"
+#include "dsp/characters/CharacterUnits.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 // One delay voice (mode A, B or C): band-pass, a stereo delay line of up to 4 s, the selected character inside
 // the feedback loop, DC-blocked feedback, balance or ping-pong panning and the mode gain. Character and delay
@@ -27,8 +17,7 @@
 class ModeDelayProcessor
 {
 public:
-    ModeDelayProcessor();
-    ~ModeDelayProcessor();
+    ModeDelayProcessor() = default;
 
     ModeDelayProcessor(const ModeDelayProcessor&) = delete;
     ModeDelayProcessor& operator=(const ModeDelayProcessor&) = delete;
@@ -42,9 +31,6 @@ public:
     // Reads channels 0 and 1 of input and adds the voice's output into channels 0 and 1 of output.
     void process(const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output);
 
-    // Runs one character unit on one stereo frame, in place.
-    void processCharacter(uint8_t character, float frame[2]);
-
     // Any thread (the editor): the band-pass response and the mode gain last handed over (0 while silenced).
     const BandpassFilter& getBandpassFilter() const noexcept { return bandpass; }
     float getBandpassResponseValue(size_t index) const noexcept { return bandpass.getResponseValue(index); }
@@ -55,12 +41,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
-    // Character unit slots: every character has its case in each of these.
-    void prepareCharacters(double sampleRate, int maxBlockSamples, int numChannels);
-    void resetCharacters();
-    void setCharacterParameters(const ModeParameters& parameters);
-    void resetCharacter(uint8_t character);
-    void refillDelayCharacter(uint8_t character);
+    // The newly selected character's unit takes up what it would have heard from the line.
+    void refillCharacter(uint8_t character);
 
     // The two ways through the voice: frame by frame while a character or delay-type crossfade runs, and runs of
     // frames stage by stage otherwise.
@@ -71,7 +53,6 @@ private:
     void writeLoop(const float source[2], const float lineIn[2], float e) noexcept;
     void panFrame(uint8_t type, const float frame[2], float& left, float& right) noexcept;
     void panWith(uint8_t panType, float beta, const float frame[2], float& left, float& right) const noexcept;
-    int characterLatency(uint8_t character) const noexcept;
 
     float readDelaySamples(float delaySeconds, uint8_t character) const noexcept;
     void updatePan(float ping, float pong) noexcept;
@@ -94,16 +75,7 @@ private:
     DcBlocker::Coefficients dcCoefficients;
     DcBlocker dcBlockers[2];
 
-    TubeCharacter tube;
-    SaturatedCharacter saturation;
-    BBDCharacter bbd;
-    std::unique_ptr<PitchShifter> pitchShifter;
-    std::unique_ptr<StereoFrequencyShifter> frequencyShifter;
-    BitcrusherCharacter bitcrusher;
-    DisperserCharacter disperser;
-    FlangerCharacter flanger;
-    ChorusCharacter chorus;
-    FlutterCharacter flutter;
+    CharacterUnits characters;
 
     uint8_t oldCharacter = CharacterType::tube;
     float characterFade = 1.0f;

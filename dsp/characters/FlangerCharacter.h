@@ -1,11 +1,8 @@
 #pragma once
 
-#include "dsp/characters/LinearDelayLine.h"
-#include "dsp/characters/Lfo.h"
+#include "dsp/characters/SweptDelay.h"
 
 #include <juce_dsp/juce_dsp.h>
-
-#include <cstdint>
 
 // Flanger character: a short delay swept by a sine between 0 and the depth (up to 16 ms), mixed half and half with its
 // input. It has no feedback of its own; the mode's loop surrounds it.
@@ -25,16 +22,10 @@ public:
     template <typename FrameAt>
     void refill(FrameAt frameAt) noexcept
     {
-        line.fill(frameAt);
+        sweep.refill(frameAt);
     }
 
 private:
     float samplesPerMillisecond = 44.1f;
-    int32_t channelCount = 2;
-    bool mixInitialised = false;
-    juce::SmoothedValue<float> rateSmoother;
-    juce::SmoothedValue<float> depthSmoother;
-    juce::SmoothedValue<float> mixSmoother;
-    Lfo lfo;
-    LinearDelayLine line;
+    SweptDelay sweep;
 };

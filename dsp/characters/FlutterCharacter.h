@@ -1,7 +1,6 @@
 #pragma once
 
-#include "dsp/characters/LinearDelayLine.h"
-#include "dsp/characters/Lfo.h"
+#include "dsp/characters/SweptDelay.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -25,7 +24,7 @@ public:
     template <typename FrameAt>
     void refill(FrameAt frameAt) noexcept
     {
-        line.fill(frameAt);
+        sweep.refill(frameAt);
     }
 
     // The base delay in samples, 0.003 of the rate.
@@ -35,12 +34,6 @@ public:
     int32_t getLatencySamples() const { return static_cast<int32_t>(baseDelay); }
 
 private:
-    juce::SmoothedValue<float> rateSmoother;
-    juce::SmoothedValue<float> depthSmoother;
-    juce::SmoothedValue<float> mixSmoother;
-    bool mixInitialised = false;
-    Lfo lfo;
-    LinearDelayLine line;
+    SweptDelay sweep;
     float baseDelay = 0.003f * 44100.0f;
-    int32_t channelCount = 2;
 };

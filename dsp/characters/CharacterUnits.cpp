@@ -1,0 +1,140 @@
+#include "dsp/characters/CharacterUnits.h"
+
+namespace
+{
+// A unit that works on blocks, given one frame at a time.
+template <typename Unit>
+void processEachFrame(Unit& unit, float* left, float* right, size_t numFrames)
+{
+    for (size_t j = 0; j < numFrames; ++j)
+    {
+        float* channels[] = { left + j, right + j };
+        juce::dsp::AudioBlock<float> block(channels, 2, 1);
+        unit.process(juce::dsp::ProcessContextReplacing<float>(block));
+    }
+}
+
+// A unit that works on stereo frames, given them from two channel arrays.
+template <typename ProcessFrame>
+void forEachFrame(float* left, float* right, size_t numFrames, ProcessFrame processFrame)
+{
+    for (size_t j = 0; j < numFrames; ++j)
+    {
+        float frame[2] = { left[j], right[j] };
+        processFrame(frame);
+        left[j] = frame[0];
+        right[j] = frame[1];
+    }
+}
+} // namespace
+
+CharacterUnits::CharacterUnits()
+    : pitchShifter(std::make_unique<PitchShifter>()),
+      frequencyShifter(std::make_unique<StereoFrequencyShifter>())
+{
+}
+
+CharacterUnits::~CharacterUnits() = default;
+
+void CharacterUnits::prepare(double rate, int maxBlockSamples, int numChannels)
+{
+    tube.prepare(rate, maxBlockSamples, numChannels);
+    saturation.prepare(rate, maxBlockSamples, numChannels);
+    bbd.prepare(rate, maxBlockSamples, numChannels);
+    pitchShifter->prepare(rate, numChannels);
+    frequencyShifter->prepare(rate, maxBlockSamples, numChannels);
+    bitcrusher.prepare(rate, maxBlockSamples, numChannels);
+    disperser.prepare(rate, maxBlockSamples, numChannels);
+    flanger.prepare(rate, maxBlockSamples, numChannels);
+    flutter.prepare(rate, maxBlockSamples, numChannels);
+    chorus.prepare(rate, maxBlockSamples, numChannels);
+}
+
+void CharacterUnits::reset()
+{
+    tube.reset();
+    saturation.reset();
+    bbd.reset();
+    pitchShifter->reset();
+    frequencyShifter->reset();
+    bitcrusher.reset();
+    disperser.reset();
+    flanger.reset();
+    flutter.reset();
+    chorus.reset();
+}
+
+void CharacterUnits::setParameters(const ModeParameters& p)
+{
+    const auto& v = p.characterValues;
+    tube.setParameters(v.tubeInput, v.tubeDrive, v.tubeMix);
+    bbd.setParameters(v.bbdTone, v.bbdNoise, v.bbdMix);
+    saturation.setParameters(v.saturation, v.saturationBias, v.saturationMix);
+    pitchShifter->setParameters(v.pitchShiftSemitones, v.pitchShiftFormant, v.pitchShiftMix);
+    frequencyShifter->setParameters(v.frequencyShift, v.frequencyShiftSpread, v.frequencyShiftMix);
+    bitcrusher.setParameters(v.bitcrusherAmount, v.bitcrusherSkew, v.bitcrusherMix);
+    disperser.setParameters(v.disperserFrequency, v.disperserQ, v.disperserAmount, v.disperserMix);
+    flanger.setParameters(v.flangerRate, v.flangerDepth, v.flangerMix);
+    // Deselected, the chorus fades its own wet part out.
+    chorus.setParameters(v.chorusRate, v.chorusDepth, p.character == CharacterType::chorus ? v.chorusMix : 0.0f);
+    flutter.setParameters(v.flutterRate, v.flutterDepth, v.flutterMix);
+}
+
+int CharacterUnits::latency(uint8_t character) const noexcept
+{
+    switch (character)
+    {
+    case CharacterType::pitchShift: return pitchShifter->getLatency(); // its input plus output latency
+    case CharacterType::flutter: return flutter.getLatencySamples();
+    default: return 0;
+    }
+}
+
+void CharacterUnits::resetUnit(uint8_t character)
+{
+    switch (character)
+    {
+    case CharacterType::tube: tube.reset(); break;
+    case CharacterType::bbd: bbd.reset(); break;
+    case CharacterType::saturation: saturation.reset(); break;
+    case CharacterType::pitchShift: pitchShifter->reset(); break;
+    case CharacterType::frequencyShift: frequencyShifter->reset(); break;
+    case CharacterType::bitcrusher: bitcrusher.reset(); break;
+    case CharacterType::disperser: disperser.reset(); break;
+    case CharacterType::flanger: flanger.reset(); break;
+    case CharacterType::chorus: chorus.reset(); break;
+    case CharacterType::flutter: flutter.reset(); break;
+    default: break;
+    }
+}
+
+void CharacterUnits::processFrames(uint8_t character, float* left, float* right, size_t numFrames)
+{
+    switch (character)
+    {
+    case CharacterType::tube: tube.processFrames(left, right, numFrames); break;
+    case CharacterType::bbd: processEachFrame(bbd, left, right, numFrames); break;
+    case CharacterType::saturation: processEachFrame(saturation, left, right, numFrames); break;
+    case CharacterType::pitchShift:
+        forEachFrame(left, right, numFrames, [this](float* frame) { pitchShifter->processFrame(frame, 2); });
+        break;
+    case CharacterType::frequencyShift:
+        forEachFrame(left, right, numFrames, [this](float* frame) { frequencyShifter->processFrame(frame); });
+        break;
+    case CharacterType::bitcrusher:
+        forEachFrame(left, right, numFrames, [this](float* frame) { bitcrusher.processFrame(frame); });
+        break;
+    case CharacterType::disperser: processEachFrame(disperser, left, right, numFrames); break;
+    case CharacterType::flanger: processEachFrame(flanger, left, right, numFrames); break;
+    case CharacterType::chorus:
+        forEachFrame(left, right, numFrames, [this](float* frame) { chorus.processFrame(frame); });
+        break;
+    case CharacterType::flutter: processEachFrame(flutter, left, right, numFrames); break;
+    default: break;
+    }
+}
+
+void CharacterUnits::processFrame(uint8_t character, float frame[2])
+{
+    processFrames(character, frame, frame + 1, 1);
+}
