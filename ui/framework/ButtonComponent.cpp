@@ -25,7 +25,7 @@ void ButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, const
     auto* parameter = apvts.getParameter(parameterId);
     if (parameter == nullptr)
         throw std::invalid_argument("cannot bind button to parameter with name " + parameterId);
-    attachment = std::make_unique<juce::ParameterAttachment>(
+    attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
         [this](float value) {
             currentValue = value;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,7 +38,7 @@ public:
     void renderOpenGL() override;
 
     std::atomic<float> currentValue {0.0f}; // read as on when >= 0.5
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<EditorParameterAttachment> attachment; // marks every change and gesture as an editor change
     GuardedValue<std::string> label;
     GuardedValue<Color> backgroundColor {Color(0.0f, 0.0f, 0.0f, 0.0f)}; // for subclasses' programs
     GuardedValue<Color> labelColorOff {Color(0.0f, 0.0f, 0.0f, 1.0f)};

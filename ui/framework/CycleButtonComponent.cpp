@@ -27,7 +27,7 @@ void CycleButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, 
     auto* parameter = apvts.getParameter(parameterId);
     if (parameter == nullptr)
         throw std::invalid_argument("cannot bind cycle button to parameter with name " + parameterId);
-    attachment = std::make_unique<juce::ParameterAttachment>(
+    attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
         [this](float value) {
             state = static_cast<int>(value);

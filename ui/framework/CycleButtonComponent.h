@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,7 +37,7 @@ public:
 
     std::atomic<int> state {0};
     std::atomic<int> maxState {1};
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<EditorParameterAttachment> attachment; // marks every change and gesture as an editor change
     GuardedValue<std::string> label;
     GuardedValue<Color> backgroundColour {Color(0.0f, 0.0f, 0.0f, 0.0f)}; // for subclasses' programs
     GuardedValue<Color> labelColour {Color(0.0f, 0.0f, 0.0f, 1.0f)};

@@ -38,7 +38,7 @@ void SliderComponent::connectToApvtsParameter(const APVTSInterface& apvts, const
     if (found == nullptr)
         throw std::invalid_argument("cannot bind slider to parameter with name '" + parameterId + "'");
     parameter = found;
-    attachment = std::make_unique<juce::ParameterAttachment>(
+    attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
         [this](float value) {
             currentValue = value;

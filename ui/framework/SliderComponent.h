@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,7 +54,7 @@ public:
     int lastMouseX = 0;
     int lastMouseY = 0;
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<EditorParameterAttachment> attachment; // marks every change and gesture as an editor change
     int dragMode = 0; // 0 horizontal, 1 vertical
     GuardedValue<std::string> label;
     float deadFraction = 0.0f; // share of the height that a vertical drag leaves out
