@@ -258,6 +258,11 @@ void enter(juce::Component& c)
     c.mouseEnter(event(c, {1, 1}, {}, 0));
 }
 
+void move(juce::Component& c, juce::Point<int> at)
+{
+    c.mouseMove(event(c, at, {}, 0));
+}
+
 void exit(juce::Component& c)
 {
     c.mouseExit(event(c, {1, 1}, {}, 0));

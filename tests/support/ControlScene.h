@@ -166,6 +166,7 @@ namespace mouse
 {
 juce::ModifierKeys buttons(bool left, bool right = false, bool shift = false);
 void enter(juce::Component& c);
+void move(juce::Component& c, juce::Point<int> at);
 void exit(juce::Component& c);
 void press(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods = buttons(true));
 void drag(juce::Component& c, juce::Point<int> from, juce::Point<int> to, juce::ModifierKeys mods = buttons(true));
