@@ -1,4 +1,4 @@
-#include "ClapTestHost.h"
+#include "support/ClapTestHost.h"
 #include "plugin/clap/ClapParameterOutbox.h"
 
 #include <gtest/gtest.h>

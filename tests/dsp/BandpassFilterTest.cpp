@@ -1,6 +1,8 @@
 #include "dsp/BandpassFilter.h"
 #include "dsp/EngineChoices.h"
 
+#include "support/SignalAnalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,7 +56,7 @@ double expectedGain(double frequency, double centre, double q, uint8_t slope)
 
 double toDecibels(double gain)
 {
-    return 20.0 * std::log10(std::max(gain, 1e-12));
+    return signal_analysis::decibels(gain, 1e-12);
 }
 } // namespace
 

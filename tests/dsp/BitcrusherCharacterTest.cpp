@@ -1,4 +1,4 @@
-#include "CharacterTestSupport.h"
+#include "support/CharacterTestSupport.h"
 
 #include "dsp/characters/BitcrusherCharacter.h"
 

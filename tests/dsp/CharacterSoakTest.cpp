@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
-#include "ProcessorHarness.h"
+#include "support/AllocationCounter.h"
+#include "support/ProcessorHarness.h"
 
 #include "dsp/EngineChoices.h"
 
@@ -36,15 +36,6 @@ void randomiseAround(ProcessorHarness& h, uint8_t character, juce::Random& rando
         h.set(std::string("Mode ") + mode + " Character", static_cast<float>(character));
     const int pick = random.nextInt(10);
     h.set("Oversampling", pick < 4 ? 0.0f : pick < 7 ? 1.0f : pick < 9 ? 2.0f : 3.0f);
-}
-
-bool allFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(buffer.getSample(channel, i)))
-                return false;
-    return true;
 }
 
 class CharacterSoak : public ::testing::TestWithParam<uint8_t>

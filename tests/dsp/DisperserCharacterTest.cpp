@@ -1,4 +1,4 @@
-#include "CharacterTestSupport.h"
+#include "support/CharacterTestSupport.h"
 
 #include "dsp/characters/DisperserCharacter.h"
 
@@ -40,15 +40,6 @@ struct ReferenceChain
     std::array<juce::dsp::IIR::Filter<float>, DisperserCharacter::maximumSections> filters;
 };
 
-Signal noise(size_t length, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
-    Signal result(length);
-    for (auto& v : result)
-        v = uniform(generator);
-    return result;
-}
 } // namespace
 
 TEST(DisperserCharacter, AllPassLeavesTheMagnitudeFlat)

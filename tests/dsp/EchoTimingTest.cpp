@@ -1,4 +1,5 @@
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
+#include "support/SignalAnalysis.h"
 
 #include "dsp/EngineParameters.h"
 
@@ -8,18 +9,11 @@
 
 namespace
 {
+using signal_analysis::peakIndex;
+
 constexpr double rate = 48000.0;
 constexpr size_t impulseAt = 2000; // after the 10 ms fade-in of the engine's gain stages
 constexpr int clipperLatency = 2;
-
-size_t peakIndex(const std::vector<float>& samples, size_t from, size_t to)
-{
-    size_t best = from;
-    for (size_t i = from; i < to && i < samples.size(); ++i)
-        if (std::abs(samples[i]) > std::abs(samples[best]))
-            best = i;
-    return best;
-}
 
 struct EchoCase
 {

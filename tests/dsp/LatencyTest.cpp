@@ -1,4 +1,5 @@
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
+#include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,9 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
+using signal_analysis::peakIndex;
 
-size_t peakIndex(const std::vector<float>& samples)
-{
-    size_t best = 0;
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (std::abs(samples[i]) > std::abs(samples[best]))
-            best = i;
-    return best;
-}
+constexpr double rate = 48000.0;
 
 class Latency : public ::testing::TestWithParam<int>
 {

@@ -1,4 +1,4 @@
-#include "CharacterTestSupport.h"
+#include "support/CharacterTestSupport.h"
 
 #include "dsp/characters/ChorusCharacter.h"
 #include "dsp/characters/FlangerCharacter.h"
@@ -21,15 +21,6 @@ Signal impulseTrain(size_t length, size_t spacing, size_t first)
     return result;
 }
 
-Signal noise(size_t length, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    Signal result(length);
-    for (auto& v : result)
-        v = uniform(generator);
-    return result;
-}
 
 std::pair<double, double> range(const std::vector<double>& values)
 {
@@ -78,7 +69,7 @@ TEST(FlangerCharacter, DepthZeroPassesTheInputUnchanged)
         flanger.prepare(48000.0, 512, 2);
         flanger.setParameters(rate, 0.0f, 1.0f);
         flanger.reset();
-        const auto input = noise(9600, 1);
+        const auto input = noise(9600, 1, 1.0f);
         auto left = input, right = input;
         runUnit(flanger, left, right);
         EXPECT_EQ(left, input);
@@ -158,12 +149,12 @@ TEST(ChorusCharacter, MixZeroFadesTheWetPartOut)
     ChorusCharacter chorus;
     chorus.prepare(sampleRate, 512, 2);
     chorus.setParameters(0.5f, 2.0f, 1.0f);
-    auto warmLeft = noise(4800, 2), warmRight = noise(4800, 3);
+    auto warmLeft = noise(4800, 2, 1.0f), warmRight = noise(4800, 3, 1.0f);
     runFrames(warmLeft, warmRight, [&](float* frame) { chorus.processFrame(frame); });
 
     // Deselected: the mix glides to 0 over 0.01 s, after which the input passes untouched.
     chorus.setParameters(0.5f, 2.0f, 0.0f);
-    const auto input = noise(4800, 4);
+    const auto input = noise(4800, 4, 1.0f);
     auto left = input, right = input;
     runFrames(left, right, [&](float* frame) { chorus.processFrame(frame); });
     EXPECT_NE(left[0], input[0]);

@@ -1,5 +1,5 @@
 #include "dsp/pitch/PitchShifter.h"
-#include "dsp/SignalAnalysis.h"
+#include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +29,6 @@ Stereo render(PitchShifter& shifter, Stereo signal)
         shifter.processBlock(block);
     }
     return signal;
-}
-
-std::vector<float> noise(size_t length, unsigned seed, float amplitude = 0.5f)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-amplitude, amplitude);
-    std::vector<float> samples(length);
-    for (auto& x : samples)
-        x = distribution(generator);
-    return samples;
 }
 
 // Harmonics of `frequency` up to `highest` Hz under one resonance (a formant) at `formant` Hz, with a small
@@ -153,7 +143,7 @@ TEST(PitchShifter, OctaveShiftsOfASineLandOnTheOctave)
         shifter.setParameters(c.semitones, 0.0f, 1.0f);
         shifter.prepare(c.sampleRate, 2);
         const auto length = static_cast<size_t>(3.0 * c.sampleRate);
-        const auto tone = sine(440.0, c.sampleRate, length);
+        const auto tone = sine(440.0, c.sampleRate, length, 0.5);
         const auto output = render(shifter, { tone, tone });
 
         const auto window = static_cast<size_t>(c.sampleRate);
@@ -225,7 +215,7 @@ TEST(PitchShifter, LongSilencePassesThroughAndSoundRestartsAnInterval)
 
     float in[2];
     float out[2];
-    const auto tone = sine(440.0, 48000.0, 4800);
+    const auto tone = sine(440.0, 48000.0, 4800, 0.5);
     for (const float x : tone)
     {
         in[0] = in[1] = x;
@@ -272,7 +262,7 @@ TEST(PitchShifter, ChannelCountsAndFrameWidthsCombine)
         PitchShifter shifter(9u);
         shifter.setParameters(5.0f, 2.0f, 1.0f);
         shifter.prepare(48000.0, c.shifterChannels);
-        const auto tone = sine(330.0, 48000.0, 24000);
+        const auto tone = sine(330.0, 48000.0, 24000, 0.5);
         float peak = 0.0f;
         for (const float x : tone)
         {

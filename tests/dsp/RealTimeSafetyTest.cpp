@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
-#include "ProcessorHarness.h"
+#include "support/AllocationCounter.h"
+#include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,6 @@ void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random)
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample(channel, i, random.nextFloat() * 2.0f - 1.0f);
-}
-
-bool allFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (!std::isfinite(buffer.getSample(channel, i)))
-                return false;
-    return true;
 }
 
 // Every parameter the engine reads gets a random value; feedback leans towards its maximum.

@@ -1,5 +1,5 @@
-#include "CharacterTestSupport.h"
-#include "VoiceRunner.h"
+#include "support/CharacterTestSupport.h"
+#include "support/VoiceRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "VoiceRunner.h"
+#include "support/VoiceRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Whether every sample of every channel is a finite number.
+inline bool allFinite(const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(buffer.getSample(channel, i)))
+                return false;
+    return true;
+}
 
 // Drives the whole processor the way a host does: parameters by identifier, blocks of a chosen size and an
 // optional play head with a tempo.
