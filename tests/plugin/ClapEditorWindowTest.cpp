@@ -1,5 +1,7 @@
 #include "plugin/clap/ClapEditorWindow.h"
 
+#include "support/SilentProcessor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,24 +9,10 @@
 namespace
 {
 // A processor whose editor resizes with a fixed aspect ratio of 3:2, between 300x200 and 1200x800.
-class ResizableProcessor : public juce::AudioProcessor
+class ResizableProcessor : public SilentProcessor
 {
 public:
-    const juce::String getName() const override { return "resizable"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+    ResizableProcessor() : SilentProcessor("resizable") {}
     bool hasEditor() const override { return true; }
 
     bool resizable = true;

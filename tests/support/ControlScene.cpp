@@ -23,7 +23,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout sceneLayout()
 }
 } // namespace
 
-SceneParameters::SceneParameters() : tree(*this, nullptr, "Parameters", sceneLayout())
+SceneParameters::SceneParameters() : SilentProcessor("Scene"), tree(*this, nullptr, "Parameters", sceneLayout())
 {
     for (auto* parameter : getParameters())
         parameter->addListener(this);

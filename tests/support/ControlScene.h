@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/GLTestWindow.h"
+#include "support/SilentProcessor.h"
 
 #include "processor/parameters/APVTSWrapper.h"
 #include "ui/framework/BaseComponent.h"
@@ -39,7 +40,7 @@ public:
 
 // A small real parameter tree: "Level" (float 0..10 in steps of 0.1, default 5), "Enabled" (bool), "Shape" (three
 // choices), "Offset" (integer 1..4) and "Bypass" (bool), with counters of the begin and end gestures that reach each parameter.
-class SceneParameters : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
+class SceneParameters : public SilentProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
     SceneParameters();
@@ -61,23 +62,6 @@ public:
 
     juce::AudioProcessorValueTreeState tree;
     APVTSWrapper apvts {tree};
-
-    const juce::String getName() const override { return "Scene"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
 private:
     void parameterValueChanged(int index, float) override;

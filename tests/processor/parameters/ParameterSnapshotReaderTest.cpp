@@ -5,17 +5,29 @@
 #include <array>
 #include <atomic>
 
+namespace
+{
+// Atomics for raw-value pointers, each holding a value that identifies it.
+template <size_t count>
+struct AtomicValues
+{
+    std::array<std::atomic<float>, count> slots;
+    size_t next = 0;
+
+    void bind(std::atomic<float>*& pointer, float value)
+    {
+        slots[next].store(value);
+        pointer = &slots[next++];
+    }
+};
+} // namespace
+
 TEST(ReadParameterSnapshot, ReadsEveryValueThroughItsPointer)
 {
     // One atomic per pointer, each holding a value that identifies it.
-    std::array<std::atomic<float>, 11 + 3 * numModeParameters> values;
+    AtomicValues<11 + 3 * numModeParameters> values;
     ParameterPointers pointers;
-    size_t next = 0;
-    const auto bind = [&](std::atomic<float>*& pointer, float value)
-    {
-        values[next].store(value);
-        pointer = &values[next++];
-    };
+    const auto bind = [&](std::atomic<float>*& pointer, float value) { values.bind(pointer, value); };
     bind(pointers.inGain, -3.0f);
     bind(pointers.outGain, 4.0f);
     bind(pointers.truePeakClip, 1.0f);
@@ -85,14 +97,9 @@ TEST(ReadParameterSnapshot, ReadsEveryValueThroughItsPointer)
 
 TEST(ReadKeytrackingSettings, ReadsEverySettingThroughItsPointer)
 {
-    std::array<std::atomic<float>, 6> values;
+    AtomicValues<6> values;
     KeytrackingParameterPointers pointers;
-    size_t next = 0;
-    const auto bind = [&](std::atomic<float>*& pointer, float value)
-    {
-        values[next].store(value);
-        pointer = &values[next++];
-    };
+    const auto bind = [&](std::atomic<float>*& pointer, float value) { values.bind(pointer, value); };
     bind(pointers.enabled, 0.51f);
     bind(pointers.pitchBendUp, 7.9f);
     bind(pointers.pitchBendDown, 24.0f);
@@ -108,7 +115,7 @@ TEST(ReadKeytrackingSettings, ReadsEverySettingThroughItsPointer)
     EXPECT_EQ(settings.noteOffset, -3);
     EXPECT_FLOAT_EQ(settings.notesPerOctave, 19.0f);
 
-    values[0].store(0.5f); // exactly 0.5 reads as off
+    values.slots[0].store(0.5f); // exactly 0.5 reads as off
     settings = readKeytrackingSettings(pointers);
     EXPECT_FALSE(settings.enabled);
 }
