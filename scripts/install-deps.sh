@@ -7,7 +7,7 @@ want=(g++ cmake ninja-build pkg-config ccache git juce-modules-source nlohmann-j
       fonts-open-sans dpf-source python3-fonttools)
 if [ "${1:-build}" = test ]; then
   want+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri openbox x11-utils mesa-utils
-         imagemagick lilv-utils jalv jackd2 sox ardour qtractor glslang-tools)
+         imagemagick lilv-utils jalv jackd2 sox ardour qtractor glslang-tools clang-format)
 fi
 missing=()
 for p in "${want[@]}"; do
