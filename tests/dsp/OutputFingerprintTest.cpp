@@ -3,7 +3,7 @@
 // that means to alter the sound updates the table on purpose (TESSEL_PRINT_FINGERPRINTS=1 prints the new one).
 
 #include "OutputFingerprintTable.h"
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 
 #include "dsp/EngineChoices.h"
 

@@ -2,6 +2,8 @@
 #include "processor/parameters/EditorChangeScope.h"
 #include "processor/parameters/ModeParameterTable.h"
 
+#include "support/GestureRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,19 +11,6 @@
 
 namespace
 {
-// Records the gestures that reach the host.
-class GestureRecorder : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    std::map<int, int> begins;
-    std::map<int, int> ends;
-};
-
 class ModeLinking : public ::testing::Test
 {
 protected:

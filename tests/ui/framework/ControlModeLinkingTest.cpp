@@ -1,5 +1,6 @@
 #include "support/ControlScene.h"
 #include "support/ControlTestContext.h"
+#include "support/GestureRecorder.h"
 
 #include "processor/AudioPluginAudioProcessor.h"
 #include "processor/parameters/ModeParameterTable.h"
@@ -20,19 +21,6 @@
 // reaches modes B and C through "All Modes Link" exactly as the link groups promise.
 namespace
 {
-// Counts the gestures that reach the host.
-class GestureCounter : public juce::AudioProcessorListener
-{
-public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { ++ends[index]; }
-
-    std::map<int, int> begins;
-    std::map<int, int> ends;
-};
-
 enum class Control
 {
     slider,
@@ -96,7 +84,7 @@ protected:
 
     AudioPluginAudioProcessor processor;
     ControlTestServices services;
-    GestureCounter gestures;
+    GestureRecorder gestures;
 };
 
 const std::vector<Case>& cases()
@@ -176,7 +164,7 @@ TEST(ControlModeLinkingSoloMute, SoloAndMuteButtonsNeverLink)
 {
     AudioPluginAudioProcessor processor;
     ControlTestServices services;
-    GestureCounter gestures;
+    GestureRecorder gestures;
     processor.addListener(&gestures);
     auto& apvts = processor.getApvtsInterface();
     apvts.getParameter("All Modes Link")->setValueNotifyingHost(1.0f);
