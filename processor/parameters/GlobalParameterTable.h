@@ -12,27 +12,27 @@
 //   id              : parameter identifier
 //   hostName        : name shown to the host
 //   savedAfterModes : written after the three modes in the saved state (the layout puts it before them)
-#define TESSEL_GLOBAL_PARAMETERS(X)                                  \
-    X(processingMode, "Processing Mode", "PROCESSING MODE", false)   \
-    X(mix, "Mix", "MIX", false)                                      \
-    X(oversampling, "Oversampling", "OVERSAMPLING", false)           \
-    X(phase, "Phase", "PHASE", false)                                \
-    X(diff, "Diff", "DIFF", false)                                   \
-    X(bypass, "Bypass", "BYPASS", false)                             \
-    X(bypassChA, "Bypass ChA", "BYPASS CH A", false)                 \
-    X(bypassChB, "Bypass ChB", "BYPASS CH B", false)                 \
-    X(inGain, "InGain", "IN", false)                                 \
-    X(outGain, "OutGain", "OUT", false)                              \
-    X(truePeakClip, "True Peak Clip", "TRUE PEAK CLIP", false)       \
+#define TESSEL_GLOBAL_PARAMETERS(X)                                \
+    X(processingMode, "Processing Mode", "PROCESSING MODE", false) \
+    X(mix, "Mix", "MIX", false)                                    \
+    X(oversampling, "Oversampling", "OVERSAMPLING", false)         \
+    X(phase, "Phase", "PHASE", false)                              \
+    X(diff, "Diff", "DIFF", false)                                 \
+    X(bypass, "Bypass", "BYPASS", false)                           \
+    X(bypassChA, "Bypass ChA", "BYPASS CH A", false)               \
+    X(bypassChB, "Bypass ChB", "BYPASS CH B", false)               \
+    X(inGain, "InGain", "IN", false)                               \
+    X(outGain, "OutGain", "OUT", false)                            \
+    X(truePeakClip, "True Peak Clip", "TRUE PEAK CLIP", false)     \
     X(allModesLink, "All Modes Link", "ALL MODES LINK", true)
 
 // X(field, id, hostName): the field names are those of the keytracking settings.
-#define TESSEL_KEYTRACKING_PARAMETERS(X)                                          \
-    X(enabled, "Keytracking", "KEYTRACKING")                                      \
-    X(pitchBendUp, "KeytrackingPitchBendUp", "KEYTRACKINGPITCHBENDUP")            \
-    X(pitchBendDown, "KeytrackingPitchBendDown", "KEYTRACKINGPITCHBENDOWN")       \
-    X(offset, "KeytrackingOffset", "KEYTRACKINGOFFSET")                           \
-    X(noteOffset, "KeytrackingNoteOffset", "KEYTRACKINGNOTEOFFSET")               \
+#define TESSEL_KEYTRACKING_PARAMETERS(X)                                    \
+    X(enabled, "Keytracking", "KEYTRACKING")                                \
+    X(pitchBendUp, "KeytrackingPitchBendUp", "KEYTRACKINGPITCHBENDUP")      \
+    X(pitchBendDown, "KeytrackingPitchBendDown", "KEYTRACKINGPITCHBENDOWN") \
+    X(offset, "KeytrackingOffset", "KEYTRACKINGOFFSET")                     \
+    X(noteOffset, "KeytrackingNoteOffset", "KEYTRACKINGNOTEOFFSET")         \
     X(notesPerOctave, "KeytrackingNotesPerOctave", "KEYTRACKINGNOTESPEROCTAVE")
 
 struct GlobalParameterInfo

@@ -56,10 +56,10 @@ juce::NormalisableRange<float> getNormalisableRangeLog(float min, float max, flo
     };
     const auto toNormalised = [k](float start, float end, float v)
     {
-        const double clamped = juce::jlimit(static_cast<double>(start), static_cast<double>(end),
-                                            static_cast<double>(v));
-        const double x = std::log2((std::exp2(static_cast<double>(k)) - 1.0) * (clamped - start) / (end - start) + 1.0)
-                         / k;
+        const double clamped =
+            juce::jlimit(static_cast<double>(start), static_cast<double>(end), static_cast<double>(v));
+        const double x =
+            std::log2((std::exp2(static_cast<double>(k)) - 1.0) * (clamped - start) / (end - start) + 1.0) / k;
         return static_cast<float>(x);
     };
     juce::NormalisableRange<float> range(min, max, fromNormalised, toNormalised);
@@ -68,8 +68,8 @@ juce::NormalisableRange<float> getNormalisableRangeLog(float min, float max, flo
 }
 
 std::unique_ptr<juce::RangedAudioParameter>
-    makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config,
-                                 const juce::AudioParameterFloatAttributes& attributes)
+makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config,
+                             const juce::AudioParameterFloatAttributes& attributes)
 {
     const auto range = config.exponential
                            ? getNormalisableRangeLog(config.min, config.max, config.skew, config.inc)
@@ -78,7 +78,7 @@ std::unique_ptr<juce::RangedAudioParameter>
 }
 
 std::unique_ptr<juce::RangedAudioParameter>
-    makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config)
+makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config)
 {
     return makeFloatParameterFromConfig(id, hostName, config, {});
 }

@@ -24,10 +24,10 @@ std::unique_ptr<juce::RangedAudioParameter> makeFloatParameterPlain(const std::s
 std::unique_ptr<juce::RangedAudioParameter> makeBoolParameter(const std::string& id, const std::string& hostName,
                                                               bool defaultValue);
 std::unique_ptr<juce::RangedAudioParameter>
-    makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config,
-                                 const juce::AudioParameterFloatAttributes& attributes);
+makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config,
+                             const juce::AudioParameterFloatAttributes& attributes);
 std::unique_ptr<juce::RangedAudioParameter>
-    makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config);
+makeFloatParameterFromConfig(const std::string& id, const std::string& hostName, const ExpRangeConfig& config);
 
 // Logarithmic range: v = min + (max - min) * (2^(k x) - 1) / (2^k - 1), snapped to the interval.
 juce::NormalisableRange<float> getNormalisableRangeLog(float min, float max, float k, float interval);

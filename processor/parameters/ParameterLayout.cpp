@@ -1,8 +1,8 @@
 #include "processor/parameters/ParameterLayout.h"
 
 #include "processor/parameters/GlobalParameterTable.h"
-#include "processor/parameters/ModeParameterTable.h"
 #include "processor/parameters/ModeParameters.h"
+#include "processor/parameters/ModeParameterTable.h"
 
 namespace
 {
@@ -52,9 +52,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeKeytrackingParameter(Keytracking
     const std::string hostName = info.hostName;
     // The float constructor's own range: the given ends with a step of 0.01.
     const auto floating = [&](float min, float max, float defaultValue)
-    {
-        return makeFloatParameterPlain(id, hostName, juce::NormalisableRange<float>(min, max, 0.01f), defaultValue);
-    };
+    { return makeFloatParameterPlain(id, hostName, juce::NormalisableRange<float>(min, max, 0.01f), defaultValue); };
     switch (which)
     {
     case P::enabled:

@@ -17,7 +17,7 @@ inline void runFrames(Signal& left, Signal& right, const std::function<void(floa
 {
     for (size_t i = 0; i < left.size(); ++i)
     {
-        float frame[2] = {left[i], right[i]};
+        float frame[2] = { left[i], right[i] };
         step(frame);
         left[i] = frame[0];
         right[i] = frame[1];
@@ -28,7 +28,7 @@ inline void runFrames(Signal& left, Signal& right, const std::function<void(floa
 template <typename Unit>
 void processFrame(Unit& unit, float* frame)
 {
-    float* channels[] = {frame, frame + 1};
+    float* channels[] = { frame, frame + 1 };
     juce::dsp::AudioBlock<float> block(channels, 2, 1);
     unit.process(juce::dsp::ProcessContextReplacing<float>(block));
 }

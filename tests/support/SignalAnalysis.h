@@ -116,8 +116,8 @@ inline double toneAmplitude(const Signal& x, double frequency, double sampleRate
     for (size_t i = 0; i < length; ++i)
     {
         const auto phase = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(length - 1);
-        const auto window = 0.35875 - 0.48829 * std::cos(phase) + 0.14128 * std::cos(2.0 * phase)
-                            - 0.01168 * std::cos(3.0 * phase);
+        const auto window =
+            0.35875 - 0.48829 * std::cos(phase) + 0.14128 * std::cos(2.0 * phase) - 0.01168 * std::cos(3.0 * phase);
         const auto n = static_cast<double>(start + i);
         sum += window * static_cast<double>(x[start + i]) * std::polar(1.0, -omega * n);
         windowSum += window;
