@@ -54,6 +54,7 @@ void blend(float into[2], const float old[2], float position)
 
 void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int numChannels)
 {
+    ++preparations;
     sampleRate = newSampleRate;
 
     // The line keeps its storage when it shrinks, so later preparations up to the largest size do not allocate.
