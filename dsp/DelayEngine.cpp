@@ -50,6 +50,8 @@ void DelayEngine::prepare(double newSampleRate, int newMaxBlockSamples, int newN
             mode.prepare(capacitySampleRate, maxBlockSamples, numChannels);
         mode.prepare(sampleRate, maxBlockSamples, numChannels);
     }
+    // The rate the voices are prepared for: the first parameters at this rate find nothing to prepare again.
+    parameters.sampleRate = static_cast<float>(sampleRate);
 }
 
 void DelayEngine::prepareStages(double rate)

@@ -54,6 +54,7 @@ void blend(float into[2], const float old[2], float position)
 
 void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int numChannels)
 {
+    ++preparations;
     sampleRate = newSampleRate;
 
     // The line keeps its storage when it shrinks, so later preparations up to the largest size do not allocate.
@@ -399,14 +400,16 @@ void ModeDelayProcessor::refillCharacter(uint8_t character)
     // What the unit would have heard while idle: the line read at the unit's own latency-compensated delay, at
     // the delay where the glide stands now, frame by frame back in time (or the band-passed input that the line
     // holds when the mode has no delay).
+    // No read reaches past the oldest frame that the line holds.
     const bool direct = parameters.delayType == DelayType::none;
     const float readDelay = readDelaySamples(delayTime.getCurrentValue(), character);
+    const int furthestBack = static_cast<int>(maxReadDelay - readDelay);
     characters.refill(character,
                       [&](int framesAgo, float frame[2])
                       {
                           if (direct)
                               delayLine.readFrame(static_cast<float>(framesAgo), 0, frame);
                           else
-                              delayLine.readFrame(readDelay, -framesAgo, frame);
+                              delayLine.readFrame(readDelay, -std::min(framesAgo, furthestBack), frame);
                       });
 }

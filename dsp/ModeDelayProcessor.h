@@ -25,6 +25,8 @@ public:
     // Allocates only when the rate or block size is above every earlier one; preparing again for a rate
     // not above the highest prepared so far (as the engine does on the audio thread) does not allocate.
     void prepare(double sampleRate, int maxBlockSamples, int numChannels);
+    // How often prepare has run.
+    uint32_t getPreparationCount() const noexcept { return preparations; }
     void reset();
     void setParameters(const ModeParameters& parameters);
 
@@ -89,4 +91,5 @@ private:
     float pingCos = 0.0f, pingSin = 0.0f, pongCos = 0.0f, pongSin = 0.0f;
 
     std::atomic<float> storedGain{ 1.0f };
+    uint32_t preparations = 0;
 };

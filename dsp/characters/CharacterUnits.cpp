@@ -80,16 +80,6 @@ void CharacterUnits::setParameters(const ModeParameters& p)
     flutter.setParameters(v.flutterRate, v.flutterDepth, v.flutterMix);
 }
 
-int CharacterUnits::latency(uint8_t character) const noexcept
-{
-    switch (character)
-    {
-    case CharacterType::pitchShift: return pitchShifter->getLatency(); // its input plus output latency
-    case CharacterType::flutter: return flutter.getLatencySamples();
-    default: return 0;
-    }
-}
-
 void CharacterUnits::resetUnit(uint8_t character)
 {
     switch (character)

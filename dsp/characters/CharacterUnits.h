@@ -36,11 +36,19 @@ public:
     void setParameters(const ModeParameters& parameters);
 
     // How many samples late the character's output is; the voice reads its line that much earlier.
-    int latency(uint8_t character) const noexcept;
+    int latency(uint8_t character) const noexcept
+    {
+        switch (character)
+        {
+        case CharacterType::pitchShift: return pitchShifter->getLatency(); // its input plus output latency
+        case CharacterType::flutter: return flutter.getLatencySamples();
+        default: return 0;
+        }
+    }
 
-    // On being selected: a unit that runs its own delay line takes up the history it would have heard while another
-    // character played (frameAt(k, frame) gives the stereo frame of k frames ago at the character's own read
-    // position); every other unit starts clean.
+    // On being selected: a unit that keeps its own history of its input (flanger, chorus, flutter, pitch shift) takes
+    // up what it would have heard while another character played (frameAt(k, frame) gives the stereo frame of k
+    // frames ago at the character's own read position); every other unit starts clean.
     template <typename FrameAt>
     void refill(uint8_t character, FrameAt frameAt) noexcept
     {
@@ -49,6 +57,7 @@ public:
         case CharacterType::flanger: flanger.refill(frameAt); break;
         case CharacterType::chorus: chorus.refill(frameAt); break;
         case CharacterType::flutter: flutter.refill(frameAt); break;
+        case CharacterType::pitchShift: pitchShifter->refill(frameAt); break;
         default: resetUnit(character); break;
         }
     }

@@ -143,6 +143,7 @@ void PitchShifter::reset()
     totalSteps = 0;
     completedSteps = 0;
     extraAnalysis = false;
+    analysePreviousFrame = false;
     pitchProcessing = false;
     formantProcessing = false;
     lastSemitones = std::numeric_limits<float>::quiet_NaN();
@@ -291,7 +292,8 @@ void PitchShifter::startInterval()
     completedSteps = 0;
     const int64_t hop = -static_cast<int64_t>(lastFramePosition);
     lastFramePosition = 0;
-    extraAnalysis = std::abs(hop - static_cast<int64_t>(interval)) > 1;
+    extraAnalysis = analysePreviousFrame || std::abs(hop - static_cast<int64_t>(interval)) > 1;
+    analysePreviousFrame = false;
     pitchProcessing = pitchRatio != 1.0f;
     formantProcessing = formantRatio != 1.0f;
     stretch = static_cast<float>(interval) / static_cast<float>(std::max<int64_t>(hop, 1));

@@ -37,6 +37,27 @@ public:
     void reset();
     // Targets: semitones and formant in -12..12 semitones, mix in 0..1 (clamped here).
     void setParameters(float semitones, float formantSemitones, float mix);
+    // On being selected: the input ring takes the history that the character would have heard while another one
+    // played (frameAt(k, frame) gives the stereo frame of k frames ago); everything else starts clean. The unshifted
+    // share, which leaves getLatency() samples late, then goes on from that history at once instead of after a
+    // gap of silence as long as the latency.
+    template <typename FrameAt>
+    void refill(FrameAt frameAt) noexcept
+    {
+        reset();
+        for (size_t k = 1; k < inputRingLength; ++k)
+        {
+            float frame[2];
+            frameAt(static_cast<int>(k), frame);
+            const size_t index = inputWrite >= k ? inputWrite - k : inputWrite + inputRingLength - k;
+            for (size_t ch = 0; ch < channelCount; ++ch)
+                inputRing[ch * inputRingLength + index] = frame[ch];
+        }
+        // The ring now holds the frame one interval back as well: the first interval analyses it as the previous
+        // frame, one regular hop before the current one.
+        lastFramePosition = -static_cast<int32_t>(interval);
+        analysePreviousFrame = true;
+    }
     // Processes every sample of the block in place.
     void processBlock(juce::dsp::AudioBlock<float>& block);
     // Processes one frame of numChannels samples in place.
@@ -151,6 +172,7 @@ private:
     uint64_t totalSteps = 0;
     uint64_t completedSteps = 0;
     bool extraAnalysis = false;
+    bool analysePreviousFrame = false; // set by refill for the first interval
     bool pitchProcessing = false;
     bool formantProcessing = false;
     float stretch = 0.0f;
