@@ -47,6 +47,20 @@ struct EditorControlScene
         scene.render();
     }
 
+    // The brightest pixel (largest sum of red, green and blue) inside the rectangle of the last frame.
+    std::array<int, 3> brightestPixel(juce::Rectangle<int> area) const
+    {
+        std::array<int, 3> best {};
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = scene.pixel(x, y);
+                if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+                    best = p;
+            }
+        return best;
+    }
+
     AudioPluginAudioProcessor processor;
     ParameterGestureLog gestures {processor};
     ControlScene scene;
