@@ -4,16 +4,6 @@
 #include "ui/framework/basics/NumberText.h"
 #include "ui/framework/text/ControlLabel.h"
 
-#include <algorithm>
-
-float plainSliderValue(const SliderComponent& slider)
-{
-    const float normalised = std::clamp(slider.normalisedValue.load(), 0.0f, 1.0f);
-    if (slider.parameter == nullptr)
-        return slider.minimum + (slider.maximum - slider.minimum) * normalised;
-    const auto& range = slider.parameter->getNormalisableRange();
-    return range.snapToLegalValue(range.convertFrom0to1(normalised));
-}
 
 MixSliderComponent::MixSliderComponent(UIContext& c) : SliderComponent(c)
 {
@@ -66,7 +56,7 @@ void MixSliderComponent::renderOpenGL()
     if ((bypass != nullptr && bypass->getValue() > 0.5f) || !state.hoverEffects)
         colour = colour.toGreyscale();
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
-    drawControlText(context, state.bounds, mixText(label.get(), plainSliderValue(*this)), colour,
+    drawControlText(context, state.bounds, mixText(label.get(), plainValueOfPosition()), colour,
                     getHoverScale() * textScale, state.dimWhenBypassed);
 }
 

@@ -31,6 +31,3 @@ public:
     std::atomic<float> textScale {1.0f};
     std::string tooltipText = "Mix";
 };
-
-// The plain value that the slider's normalised position shows (the parameter's grid when bound). Any thread.
-float plainSliderValue(const SliderComponent& slider);

@@ -1,7 +1,6 @@
 #include "ui/editor/footer/OversamplingSliderComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "ui/editor/footer/MixSliderComponent.h"
 #include "ui/framework/text/ControlLabel.h"
 
 #include <cmath>
@@ -62,7 +61,7 @@ void OversamplingSliderComponent::renderOpenGL()
     if (bypass != nullptr && bypass->getValue() > 0.5f)
         colour = colour.toGreyscale();
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
-    drawControlText(context, state.bounds, oversamplingFactorText(plainSliderValue(*this)), colour, getHoverScale(),
+    drawControlText(context, state.bounds, oversamplingFactorText(plainValueOfPosition()), colour, getHoverScale(),
                     state.dimWhenBypassed);
 }
 

@@ -1,7 +1,6 @@
 #include "ui/editor/keytracking/NumberSliderComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "ui/editor/footer/MixSliderComponent.h"
 #include "ui/framework/text/ControlLabel.h"
 
 #include <cmath>
@@ -40,7 +39,7 @@ std::string NumberSliderComponent::valueTextFor(float value, bool plusSign, bool
 
 std::string NumberSliderComponent::valueText() const
 {
-    return valueTextFor(plainSliderValue(*this), showPlusSign, showMinusSign);
+    return valueTextFor(plainValueOfPosition(), showPlusSign, showMinusSign);
 }
 
 void NumberSliderComponent::renderOpenGL()

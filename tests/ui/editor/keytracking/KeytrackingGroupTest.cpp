@@ -96,8 +96,12 @@ TEST_F(KeytrackingGL, RegistersLaysOutAndSetsUpItsFiveControls)
 
     group->setBoundsEmpty();
     for (auto* child : editor->scene.window.getChildren())
+    {
         if (child->getName() != "text_renderer")
+        {
             EXPECT_TRUE(child->getBounds().isEmpty()) << child->getName();
+        }
+    }
 }
 
 TEST_F(KeytrackingGL, TheButtonAndTheThreeNumbersSetTheirParametersInCompleteGestures)
