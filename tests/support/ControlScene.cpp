@@ -98,9 +98,13 @@ float SceneParameters::valueOf(const std::string& id) const
 
 //==============================================================================
 
-ControlScene::ControlScene(int width, int height)
+ControlScene::ControlScene(int width, int height) : ControlScene(parameters.apvts, width, height)
+{
+}
+
+ControlScene::ControlScene(APVTSInterface& parameterAccess, int width, int height)
     : window(width, height),
-      context {window.context, shaderCache, parameters.apvts, *this, *this, typefaces, fonts, glInterface, clock, {}},
+      context {window.context, shaderCache, parameterAccess, *this, *this, typefaces, fonts, glInterface, clock, {}},
       tooltip(*this), explanation(*this), bloom(context)
 {
     registerEmbeddedTypefaces(typefaces, window.getLookAndFeel());

@@ -82,6 +82,8 @@ class ControlScene : public TopLevelComponentInterface,
 {
 public:
     explicit ControlScene(int width = 1030, int height = 300);
+    // The controls reach the given parameters (a real processor's, for instance) instead of the scene's own.
+    ControlScene(APVTSInterface& parameterAccess, int width, int height);
     ~ControlScene() override;
 
     UIContext& getUIContext() override { return context; }

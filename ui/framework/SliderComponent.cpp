@@ -174,3 +174,12 @@ void SliderComponent::setUniforms(juce::OpenGLShaderProgram& program)
 {
     program.setUniform("u_value", normalisedValue.load());
 }
+
+float SliderComponent::plainValueOfPosition() const
+{
+    const float position = std::clamp(normalisedValue.load(), 0.0f, 1.0f);
+    if (parameter == nullptr)
+        return minimum + (maximum - minimum) * position;
+    const auto& range = parameter->getNormalisableRange();
+    return range.snapToLegalValue(range.convertFrom0to1(position));
+}

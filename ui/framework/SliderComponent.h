@@ -41,6 +41,8 @@ public:
     void setUniforms(juce::OpenGLShaderProgram& program) override;
     // Moves the normalised position by the distance since the previous drag event and derives the value.
     virtual void updateValueFromDrag(const MouseEventInfo& event);
+    // The plain value that the normalised position shows, on the parameter's grid when bound. Any thread.
+    float plainValueOfPosition() const;
 
     std::atomic<float> normalisedValue {0.0f};
     float currentValue = 0.0f;

@@ -55,3 +55,18 @@ std::unique_ptr<TooltipInfo> makeFixedTooltip(const juce::Component& control, co
     info->componentName = control.getName().toStdString();
     return info;
 }
+
+void drawControlText(UIContext& context, juce::Rectangle<int> bounds, const std::string& utf8Text, Color colour,
+                     float scale, bool dimWhenBypassed, int horizontalAlignment)
+{
+    auto& text = *context.textRenderer;
+    text.setFontName("OpenSansSemiBold");
+    text.setDimWhenBypassed(dimWhenBypassed);
+    text.setScale(scale);
+    text.setHorizontalAlignment(horizontalAlignment);
+    text.setVerticalAlignment(1);
+    text.setDrawBounds(bounds);
+    text.setTextUtf8(utf8Text);
+    text.setColor(colour);
+    text.renderAndPark();
+}

@@ -26,3 +26,8 @@ void drawButtonLabel(UIContext& context, juce::Rectangle<int> bounds, const std:
 std::unique_ptr<TooltipInfo> makeFixedTooltip(const juce::Component& control, const std::string& text, int facing,
                                               float widthFactor, float heightFactor, float xOffsetFactor,
                                               float yOffsetFactor);
+
+// Draws a control's text with the shared text renderer and parks it: "OpenSansSemiBold", vertically centred,
+// horizontally as given (0 left, 1 centre, 2 right); the renderer's fit mode is left as it is. Render thread.
+void drawControlText(UIContext& context, juce::Rectangle<int> bounds, const std::string& utf8Text, Color colour,
+                     float scale, bool dimWhenBypassed, int horizontalAlignment = 1);

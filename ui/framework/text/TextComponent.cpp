@@ -155,8 +155,10 @@ void TextComponent::renderOpenGL()
         cachedCapHeightFont = s.fontName;
     }
 
-    s.layout.text = drawableText(s.layout.text, *glyphs);
     const auto bounds = s.drawBounds.value_or(state.bounds);
+    if (bounds.getWidth() <= 0)
+        return; // a text laid out to no width (a hidden group's) draws nothing
+    s.layout.text = drawableText(s.layout.text, *glyphs);
     const auto placed = layoutText(s.layout, *glyphs, bounds, state.parentBounds, cachedCapHeight);
 
     glActiveTexture(GL_TEXTURE0);

@@ -1,0 +1,80 @@
+#include "ui/editor/footer/OversamplingSliderComponent.h"
+
+#include "processor/parameters/APVTSInterface.h"
+#include "ui/framework/text/ControlLabel.h"
+
+#include <cmath>
+
+std::string oversamplingFactorText(float value)
+{
+    std::string text("x");
+    text += std::to_string(static_cast<int>(std::pow(2.0f, static_cast<float>(static_cast<int>(value)))));
+    return text;
+}
+
+OversamplingSliderComponent::OversamplingSliderComponent(UIContext& c) : SliderComponent(c)
+{
+    componentColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.1f);
+    setHoverTooltipFunction([this] { return hoverTooltip(); });
+    setValueTooltipFunction([this](float value) { return valueTooltip(value); });
+    onValueChanged = [this, showValueTooltip = onValueChanged] {
+        showValueTooltip();
+        repaint();
+    };
+    minimum = 0.0f;
+    maximum = 4.0f;
+    wheelStep = 1.0f;
+    setName("footer_slider_oversampling");
+}
+
+void OversamplingSliderComponent::resized()
+{
+    barSteps = maximum;
+    updateVertices();
+    setShaderName("oversamplingBackground");
+}
+
+float OversamplingSliderComponent::barValue(float normalised, float steps)
+{
+    return steps > 0.0f ? std::floor(steps * normalised) / steps : 0.0f;
+}
+
+void OversamplingSliderComponent::setUniforms(juce::OpenGLShaderProgram& shader)
+{
+    const auto background = backgroundColour.get();
+    const auto bar = barColour.get();
+    shader.setUniform("u_value", barValue(normalisedValue.load(), barSteps.load()));
+    shader.setUniform("u_color_bg", background.red, background.green, background.blue, background.alpha);
+    shader.setUniform("u_color_bg_slider", bar.red, bar.green, bar.blue, bar.alpha);
+}
+
+void OversamplingSliderComponent::renderOpenGL()
+{
+    BaseComponent::renderOpenGL();
+    const auto& state = drawState();
+    if (!state.visible || state.shaderName.empty())
+        return;
+
+    Color colour = textColour.get();
+    const auto* bypass = context.apvts.getParameter("Bypass");
+    if (bypass != nullptr && bypass->getValue() > 0.5f)
+        colour = colour.toGreyscale();
+    colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
+    drawControlText(context, state.bounds, oversamplingFactorText(plainValueOfPosition()), colour, getHoverScale(),
+                    state.dimWhenBypassed);
+}
+
+std::unique_ptr<TooltipInfo> OversamplingSliderComponent::hoverTooltip()
+{
+    return makeFixedTooltip(*this, "Oversampling", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+}
+
+std::unique_ptr<TooltipInfo> OversamplingSliderComponent::valueTooltip(float value)
+{
+    auto info = hoverTooltipFunction();
+    if (info != nullptr)
+        info->text = oversamplingFactorText(value);
+    return info;
+}
