@@ -98,9 +98,17 @@ float SceneParameters::valueOf(const std::string& id) const
 
 //==============================================================================
 
-ControlScene::ControlScene(int width, int height)
+ControlScene::ControlScene(int width, int height) : ControlScene(width, height, nullptr) {}
+
+ControlScene::ControlScene(int width, int height, APVTSInterface& parameterAccess)
+    : ControlScene(width, height, &parameterAccess)
+{
+}
+
+ControlScene::ControlScene(int width, int height, APVTSInterface* parameterAccess)
     : window(width, height),
-      context {window.context, shaderCache, parameters.apvts, *this, *this, typefaces, fonts, glInterface, clock, {}},
+      context {window.context, shaderCache, parameterAccess != nullptr ? *parameterAccess : parameters.apvts, *this,
+               *this, typefaces, fonts, glInterface, clock, {}},
       tooltip(*this), explanation(*this), bloom(context)
 {
     registerEmbeddedTypefaces(typefaces, window.getLookAndFeel());

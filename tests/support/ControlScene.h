@@ -98,6 +98,8 @@ class ControlScene : public TopLevelComponentInterface,
 {
 public:
     explicit ControlScene(int width = 1030, int height = 300);
+    // A scene whose controls reach the given parameters (a real processor's, for instance) instead of its own.
+    ControlScene(int width, int height, APVTSInterface& parameterAccess);
     ~ControlScene() override;
 
     UIContext& getUIContext() override { return context; }
@@ -129,6 +131,8 @@ public:
     }
 
     bool attach() { return window.attach(); }
+    // The registered controls in registration (drawing) order; the shared text renderer first.
+    const std::vector<BaseComponent*>& registered() const { return controls; }
     // Publishes every control's state (as the editor's frame timer does) and renders one frame.
     void render();
     // The frame's pixel at (x, y) from the top-left corner, RGB.
@@ -154,6 +158,8 @@ public:
     int failedFonts = -1;
 
 private:
+    ControlScene(int width, int height, APVTSInterface* parameterAccess);
+
     std::vector<BaseComponent*> controls;
     std::vector<std::unique_ptr<BaseComponent>> owned;
     RenderErrorLog errors;
