@@ -70,7 +70,8 @@ void FreeTimeSliderComponent::onMouseWheel(const MouseEventInfo& event)
 void FreeTimeSliderComponent::renderOpenGL()
 {
     const auto state = copyRenderState();
-    if (!state.visible)
+    // The hidden one of the two time sliders has empty bounds and shows nothing.
+    if (!state.visible || state.bounds.isEmpty())
         return;
     Color colour = state.color;
     if (state.dimWhenBypassed)

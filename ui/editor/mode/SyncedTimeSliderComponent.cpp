@@ -45,7 +45,8 @@ void SyncedTimeSliderComponent::setTempoSource(std::function<float()> source)
 void SyncedTimeSliderComponent::renderOpenGL()
 {
     const auto state = copyRenderState();
-    if (!state.visible)
+    // The hidden one of the two time sliders has empty bounds and shows nothing.
+    if (!state.visible || state.bounds.isEmpty())
         return;
     Color colour = state.color;
     if (state.dimWhenBypassed)

@@ -179,6 +179,21 @@ void ModePanelScene::runAudio()
     }
 }
 
+void ModePanelScene::saveFrame(const std::string& path) const
+{
+    juce::Image image(juce::Image::RGB, width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto p = scene->pixel(x, y);
+            image.setPixelAt(x, y, juce::Colour::fromRGB(juce::uint8(p[0]), juce::uint8(p[1]), juce::uint8(p[2])));
+        }
+    juce::File file(path);
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
 //==============================================================================
 
 namespace peerMouse

@@ -68,6 +68,8 @@ public:
     // Runs the engine on a block, so that its band-pass responses and mode gains follow the parameters.
     void runAudio();
     void layout();
+    // Writes the last rendered frame as a PNG file.
+    void saveFrame(const std::string& path) const;
     ModeComponent& panel(int k) { return *panels[static_cast<size_t>(k)]; }
     juce::Rectangle<int> panelArea(int k) const { return {k * 400, 200, 400, height - 200}; }
 
