@@ -318,7 +318,18 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     ASSERT_TRUE(box.isListOpen());
     EXPECT_EQ(box.getBounds(), closed.withTop(closed.getY() - 10 * closed.getHeight()));
     EXPECT_EQ(box.getClosedBounds(), closed);
+    s->scene->manualClock->time = 5.0f;
+    peerMouse::click(window, s->panel(1).slopeComboBox.getBounds().getCentre());
+    EXPECT_TRUE(s->panel(1).slopeComboBox.isListOpen());
+    EXPECT_FALSE(box.isListOpen()) << "a press on another box closes this list";
+    s->scene->manualClock->time = 6.0f;
     s->render();
+    if (const char* path = std::getenv("TESSEL_MODE_LISTS_PNG"))
+        s->saveFrame(path);
+    peerMouse::click(window, s->panel(1).slopeComboBox.getClosedBounds().getCentre());
+    EXPECT_FALSE(s->panel(1).slopeComboBox.isListOpen());
+    peerMouse::click(window, closed.getCentre());
+    ASSERT_TRUE(box.isListOpen());
 
     // A click on the third item selects it as one complete gesture and closes the list.
     const juce::Point<int> item2 {closed.getCentreX(), closed.getY() - 10 * closed.getHeight() +
