@@ -1,11 +1,17 @@
 #include "ui/editor/mode/pads/CharacterPadBase.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/EditorChangeScope.h"
+#include "ui/framework/overlays/DisplayInterfaces.h"
 #include "ui/framework/text/ControlLabel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-CharacterPadBase::CharacterPadBase(UIContext& c) : BaseComponent(c, {}) {}
+CharacterPadBase::CharacterPadBase(UIContext& c) : BaseComponent(c, {})
+{
+    valueChangedHook = [this] { showValueTooltip(false); };
+}
 
 CharacterPadBase::~CharacterPadBase()
 {
@@ -47,6 +53,107 @@ void CharacterPadBase::setTooltip(const std::string& xLabel, const std::string& 
         return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
                                 tooltipXOffsetFactor, tooltipYOffsetFactor);
     });
+    setValueTooltipFunction([this, xLabel, yLabel](float) {
+        auto info = hoverTooltipFunction();
+        if (xParameter == nullptr)
+            return info;
+        info->text = xLabel + ": " + xParameter->getCurrentValueAsText().toStdString();
+        if (yParameter != nullptr)
+            info->text += " / " + yLabel + ": " + yParameter->getCurrentValueAsText().toStdString();
+        return info;
+    });
+}
+
+void CharacterPadBase::showValueTooltip(bool force)
+{
+    if (!hoverTooltipFunction || !valueTooltipFunction || xParameter == nullptr || !(mouseIsDown || force))
+        return;
+    context.tooltipDisplay.showTooltip(valueTooltipFunction(xParameter->convertFrom0to1(normalisedX)), true);
+}
+
+float CharacterPadBase::filterValue(juce::RangedAudioParameter*, float value)
+{
+    return value;
+}
+
+void CharacterPadBase::onMouseDown(const MouseEventInfo& event)
+{
+    if (!event.leftButton)
+        return;
+    leftPress = true;
+    setMouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor);
+    {
+        const EditorChangeScope editorChange;
+        if (xAttachment != nullptr)
+            xAttachment->beginGesture();
+        if (yAttachment != nullptr)
+            yAttachment->beginGesture();
+    }
+    lastMouseX = event.x;
+    lastMouseY = event.y;
+}
+
+void CharacterPadBase::onMouseDrag(const MouseEventInfo& event)
+{
+    if (!event.leftButton || !leftPress)
+        return;
+    const float t = event.fineModifier ? fineFactor : 1.0f;
+    const float s = horizontalSensitivity * t;
+    if (getWidth() > 0)
+        normalisedX = std::clamp(normalisedX + static_cast<float>(event.x - lastMouseX) * s /
+                                                   static_cast<float>(getWidth()),
+                                 0.0f, 1.0f);
+    if (getHeight() > 0)
+        normalisedY = std::clamp(normalisedY - static_cast<float>(event.y - lastMouseY) * verticalSensitivity * t /
+                                                   static_cast<float>(getHeight()),
+                                 0.0f, 1.0f);
+    {
+        const EditorChangeScope editorChange;
+        if (xAttachment != nullptr)
+            xAttachment->setValueAsPartOfGesture(filterValue(xParameter, xParameter->convertFrom0to1(normalisedX)));
+        if (yAttachment != nullptr)
+            yAttachment->setValueAsPartOfGesture(filterValue(yParameter, yParameter->convertFrom0to1(normalisedY)));
+    }
+    valueChangedHook();
+    lastMouseX = event.x;
+    lastMouseY = event.y;
+    repaint();
+}
+
+void CharacterPadBase::onMouseUp(const MouseEventInfo&)
+{
+    if (!leftPress)
+        return;
+    leftPress = false;
+    setMouseCursor(juce::MouseCursor::NormalCursor);
+    const EditorChangeScope editorChange;
+    if (xAttachment != nullptr)
+        xAttachment->endGesture();
+    if (yAttachment != nullptr)
+        yAttachment->endGesture();
+}
+
+void CharacterPadBase::onMouseDoubleClick(const MouseEventInfo& event)
+{
+    if (!event.leftButton)
+        return;
+    {
+        // The double-click arrives after the second release: both defaults go to the host as one gesture.
+        const EditorChangeScope editorChange;
+        if (xAttachment != nullptr)
+            xAttachment->beginGesture();
+        if (yAttachment != nullptr)
+            yAttachment->beginGesture();
+        if (xAttachment != nullptr)
+            xAttachment->setValueAsPartOfGesture(xDefault);
+        if (yAttachment != nullptr)
+            yAttachment->setValueAsPartOfGesture(yDefault);
+        if (xAttachment != nullptr)
+            xAttachment->endGesture();
+        if (yAttachment != nullptr)
+            yAttachment->endGesture();
+    }
+    showValueTooltip(true);
 }
 
 void CharacterPadBase::setUniforms(juce::OpenGLShaderProgram& shader)

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "ui/editor/mode/pads/CharacterPadBase.h"
+#include "ui/editor/mode/pads/PhasePadComponent.h"
 
-class ChorusPadComponent : public CharacterPadBase
+class ChorusPadComponent : public PhasePadComponent
 {
 public:
-    explicit ChorusPadComponent(UIContext& c) : CharacterPadBase(c)
+    explicit ChorusPadComponent(UIContext& c) : PhasePadComponent(c)
     {
         setShaderName("chorus_shader");
+        useHandCursor = true;
     }
-
-    float rateMinimum = 0.0f;
-    float rateMaximum = 0.0f;
 };

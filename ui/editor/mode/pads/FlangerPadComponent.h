@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ui/editor/mode/pads/CharacterPadBase.h"
+#include "ui/editor/mode/pads/PhasePadComponent.h"
 
-class FlangerPadComponent : public CharacterPadBase
+class FlangerPadComponent : public PhasePadComponent
 {
 public:
-    explicit FlangerPadComponent(UIContext& c) : CharacterPadBase(c)
+    explicit FlangerPadComponent(UIContext& c) : PhasePadComponent(c)
     {
         setShaderName("flanger_shader");
     }
-
-    float rateMinimum = 0.0f;
-    float rateMaximum = 0.0f;
 };

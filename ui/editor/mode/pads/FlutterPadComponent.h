@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ui/editor/mode/pads/CharacterPadBase.h"
+#include "ui/editor/mode/pads/PhasePadComponent.h"
 
-class FlutterPadComponent : public CharacterPadBase
+class FlutterPadComponent : public PhasePadComponent
 {
 public:
-    explicit FlutterPadComponent(UIContext& c) : CharacterPadBase(c)
+    explicit FlutterPadComponent(UIContext& c) : PhasePadComponent(c)
     {
         setShaderName("flutter_shader");
     }
-
-    float rateMinimum = 0.0f;
-    float rateMaximum = 0.0f;
 };
