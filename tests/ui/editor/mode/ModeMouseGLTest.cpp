@@ -388,3 +388,86 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     EXPECT_EQ(box.getClosedBounds(), closed.translated(0, -20));
     s->render();
 }
+
+TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
+{
+    auto& p = s->panel(0);
+    s->setFromHost("Mode A TimeMode", 1.0f);
+    // Hover tooltips: text and right-button line.
+    struct Hover
+    {
+        BaseComponent* control;
+        std::function<void()> prepare;
+        const char* text;
+        const wchar_t* rightAction;
+        const wchar_t* leftAction;
+    };
+    const Hover hovers[] = {
+        {&p.noneDelay, [&] { s->setFromHost("Mode A Delay Type", 1.0f); }, "No Delay", L"Toggle delay type", nullptr},
+        {&p.balanceSlider, [&] { s->setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type", nullptr},
+        {&p.pingPongPanSlider, [&] { s->setFromHost("Mode A Delay Type", 0.5f); }, "Ping / Pong Pan",
+         L"Toggle delay type", nullptr},
+        {&p.bandpass, [] {}, "Bandpass", L"slope", L"freq, q"},
+        {&p.feedbackSlider, [] {}, "Feedback", nullptr, nullptr},
+        {&p.freeTimeSlider, [] {}, "Time", nullptr, nullptr},
+        {&p.gainSlider, [] {}, "Gain", nullptr, nullptr},
+        {&p.characterComboBox, [] {}, "Delay Character", nullptr, nullptr},
+        {&p.tubePad, [] {}, "Drive / Input", nullptr, nullptr},
+    };
+    for (const auto& h : hovers)
+    {
+        h.prepare();
+        s->scene->hideTooltip();
+        mouse::enter(*h.control);
+        ASSERT_NE(s->scene->tooltip.info, nullptr) << h.text;
+        const auto& info = *s->scene->tooltip.info;
+        EXPECT_EQ(info.text, h.text);
+        EXPECT_EQ(info.rmbAction.value_or(L""), std::wstring(h.rightAction != nullptr ? h.rightAction : L""));
+        EXPECT_EQ(info.lmbAction.value_or(L""), std::wstring(h.leftAction != nullptr ? h.leftAction : L""));
+        mouse::exit(*h.control);
+    }
+
+    // Value tooltips while dragging or after a wheel step.
+    const auto valueTooltip = [&] {
+        return s->scene->tooltip.info != nullptr ? s->scene->tooltip.info->text : std::string("none");
+    };
+    s->setFromHost("Mode A Feedback", 0.4f / 1.1f);
+    auto& feedback = p.feedbackSlider;
+    mouse::press(feedback, {5, 5});
+    mouse::drag(feedback, {5, 5}, {5, 5});
+    mouse::release(feedback, {5, 5});
+    mouse::wheel(feedback, {5, 5}, 0.2f);
+    EXPECT_EQ(valueTooltip(), "42.5%");
+    mouse::doubleClick(feedback, {5, 5});
+    EXPECT_FLOAT_EQ(s->valueOf("Mode A Feedback"), 0.0f);
+
+    s->setFromHost("Mode A Character", 3.0f / 9.0f);
+    auto& apvts = s->processor->getApvtsInterface();
+    s->setFromHost("Mode A Free Time", apvts.getParameter("Mode A Free Time")->convertTo0to1(20.0f));
+    const float n = s->normalisedOf("Mode A Free Time");
+    mouse::wheel(p.freeTimeSlider, {5, 5}, 0.2f);
+    EXPECT_NEAR(s->normalisedOf("Mode A Free Time") - n, 0.0075f, 1e-4f);
+    EXPECT_EQ(valueTooltip(), apvts.getParameter("Mode A Free Time")->getText(
+                                  apvts.getParameter("Mode A Free Time")->convertTo0to1(50.0f), 0).toStdString())
+        << "times under the pitch-shift limit show as 50 ms";
+
+    auto& pan = p.pingPongPanSlider;
+    s->setFromHost("Mode A Delay Type", 0.5f);
+    s->setFromHost("Mode A Ping Pan", 0.0f);
+    s->setFromHost("Mode A Pong Pan", 1.0f);
+    mouse::press(pan, {pan.getWidth() / 4, 2});
+    EXPECT_EQ(valueTooltip(), "Ping L50  Pong R100");
+    mouse::release(pan, {pan.getWidth() / 4, 2});
+
+    auto& editor = p.bandpass;
+    s->setFromHost("Mode A Freq", apvts.getParameter("Mode A Freq")->convertTo0to1(6500.0f));
+    s->setFromHost("Mode A Q", apvts.getParameter("Mode A Q")->convertTo0to1(2.0f));
+    s->setFromHost("Mode A Slope", 1.0f);
+    mouse::wheel(editor, {5, 5}, 0.0f);
+    mouse::press(editor, {5, 5});
+    mouse::drag(editor, {5, 5}, {5, 5});
+    EXPECT_EQ(valueTooltip(), "6.5kHz Q2.0 24dB/oct");
+    EXPECT_FALSE(s->scene->tooltip.info->rmbAction.has_value());
+    mouse::release(editor, {5, 5});
+    EXPECT_EQ(s->gestures->unbalanced(), "");
+}
