@@ -253,3 +253,29 @@ TEST_F(ModePanels, ColoursFollowModeSoloMuteAndDelayTypeNone)
     s->setFromHost("Mode C Delay Type", 0.0f);
     expectActive(2, own[2], own[2]);
 }
+
+TEST_F(ModePanels, LayoutPlacesEachControlInItsParentsRectangle)
+{
+    // The built-in layout in a 400 x 460 panel at (0, 200): the band-pass row in the top third, the delay row
+    // from 17/48, the character row from 31/48.
+    auto& p = s->panel(0);
+    s->setFromHost("Mode A TimeMode", 1.0f);
+    s->setFromHost("Mode A Delay Type", 0.0f);
+    s->setFromHost("Mode A Character", 0.0f);
+    p.setBoundsFromConfig({0, 200, 400, 460});
+    struct Case
+    {
+        juce::Component* control;
+        juce::Rectangle<int> bounds;
+    };
+    for (const auto& c : {Case {&p.backgroundBandpass, {0, 200, 400, 153}}, Case {&p.bandpass, {0, 200, 330, 95}},
+                          Case {&p.gainSlider, {340, 200, 60, 153}},
+                          Case {&p.backgroundDelayType, {0, 362, 400, 124}},
+                          Case {&p.feedbackSlider, {310, 362, 90, 57}}, Case {&p.freeTimeSlider, {275, 428, 126, 57}},
+                          Case {&p.balanceSlider, {0, 362, 300, 57}},
+                          Case {&p.backgroundDelayCharacter, {0, 497, 400, 162}},
+                          Case {&p.tubePad, {0, 497, 330, 107}}, Case {p.mixSliders[0].get(), {340, 497, 60, 107}},
+                          Case {&p.backgroundCharacterParameters, {0, 604, 400, 54}},
+                          Case {&p.characterComboBox, {0, 604, 400, 54}}})
+        EXPECT_EQ(c.control->getBounds(), c.bounds) << c.control->getName();
+}
