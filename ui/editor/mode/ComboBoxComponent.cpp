@@ -1,7 +1,6 @@
 #include "ui/editor/mode/ComboBoxComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "processor/parameters/EditorChangeScope.h"
 #include "ui/framework/MasterClockInterface.h"
 #include "ui/framework/basics/Easing.h"
 #include "ui/framework/gl/OpenGLContextInterface.h"
@@ -110,10 +109,8 @@ void ComboBoxComponent::publishSnapshot()
     next.highlightText = highlightTextColour;
     next.itemText = itemTextColour;
     next.listPanel = listPanelColour;
-    {
-        const std::lock_guard<std::mutex> lock(snapshotLock);
-        published = std::move(next);
-    }
+    const std::lock_guard<std::mutex> lock(snapshotLock);
+    published = std::move(next);
     listPanel.customUiScaling = customUiScaling;
     listPanel.setMasterClock(masterClock);
 }
@@ -126,7 +123,7 @@ void ComboBoxComponent::connectToApvtsParameter(const APVTSInterface& apvts, con
     const auto& range = parameter->getNormalisableRange();
     if (static_cast<int>(range.start) != 0)
         throw std::invalid_argument("combo box parameters must start at value 0");
-    attachment = std::make_unique<juce::ParameterAttachment>(
+    attachment = std::make_unique<EditorParameterAttachment>(
         *parameter, [this](float value) { onAttachedParameterChanged(value); }, apvts.getUndoManager());
     selectedIndex = static_cast<int>(std::round(range.convertFrom0to1(parameter->getValue())));
     publishSnapshot();
@@ -152,7 +149,6 @@ void ComboBoxComponent::setSelectedIndex(int index)
     selectedIndex = items.empty() ? 0 : std::clamp(index, 0, static_cast<int>(items.size()) - 1);
     if (attachment != nullptr)
     {
-        const EditorChangeScope editorChange;
         attachment->setValueAsCompleteGesture(static_cast<float>(selectedIndex));
     }
     publishSnapshot();
@@ -220,7 +216,6 @@ void ComboBoxComponent::onMouseDown(const MouseEventInfo& event)
     dragStartIndex = selectedIndex;
     if (attachment != nullptr)
     {
-        const EditorChangeScope editorChange;
         attachment->beginGesture();
     }
 }
@@ -242,7 +237,6 @@ void ComboBoxComponent::onMouseDrag(const MouseEventInfo& event)
         selectedIndex = index;
         if (attachment != nullptr)
         {
-            const EditorChangeScope editorChange;
             attachment->setValueAsPartOfGesture(static_cast<float>(index));
         }
         publishSnapshot();
@@ -258,7 +252,6 @@ void ComboBoxComponent::mouseUp(const juce::MouseEvent& event)
         dragging = false;
         if (attachment != nullptr)
         {
-            const EditorChangeScope editorChange;
             attachment->endGesture();
         }
         if (dragMoved)
@@ -409,10 +402,8 @@ void ComboBoxComponent::renderOpenGL()
 {
     takeDrawState();
     Snapshot s;
-    {
-        const std::lock_guard<std::mutex> lock(snapshotLock);
-        s = published;
-    }
+    const std::lock_guard<std::mutex> lock(snapshotLock);
+    s = published;
     const int count = static_cast<int>(s.items.size());
     if (count == 0 || !drawState().visible)
         return;

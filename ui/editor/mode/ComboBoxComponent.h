@@ -2,6 +2,7 @@
 
 #include "ui/framework/BackgroundComponent.h"
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -119,7 +120,7 @@ private:
 
     std::vector<std::string> items;
     int selectedIndex = 0;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<EditorParameterAttachment> attachment;
     bool listOpen = false;
     float openTime = 0.0f;
     juce::Rectangle<int> closedBounds;

@@ -1,7 +1,6 @@
 #include "ui/editor/mode/FreeTimeSliderComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "processor/parameters/EditorChangeScope.h"
 #include "ui/framework/basics/NumberText.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
 #include "ui/framework/text/ControlLabel.h"
@@ -60,7 +59,6 @@ void FreeTimeSliderComponent::onMouseWheel(const MouseEventInfo& event)
     normalisedValue = n;
     if (attachment != nullptr)
     {
-        const EditorChangeScope editorChange;
         attachment->setValueAsCompleteGesture(value);
     }
     if (hoverTooltipFunction && valueTooltipFunction)

@@ -2,7 +2,6 @@
 
 #include "dsp/BandpassFilter.h"
 #include "processor/parameters/APVTSInterface.h"
-#include "processor/parameters/EditorChangeScope.h"
 #include "ui/editor/MuteSoloTable.h"
 #include "ui/framework/basics/NumberText.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
@@ -67,7 +66,7 @@ void ModeBandpassComponent::connectToApvtsParameters(APVTSInterface& apvts, cons
     {
         const std::string& id;
         juce::RangedAudioParameter*& parameter;
-        std::unique_ptr<juce::ParameterAttachment>& attachment;
+        std::unique_ptr<EditorParameterAttachment>& attachment;
         std::atomic<float>* normalisedAtomic;
         float* normalised;
         float& value;
@@ -89,7 +88,7 @@ void ModeBandpassComponent::connectToApvtsParameters(APVTSInterface& apvts, cons
         if (parameter == nullptr)
             throw std::invalid_argument("cannot bind slider to parameter with name '" + b.id + "'");
         b.parameter = parameter;
-        b.attachment = std::make_unique<juce::ParameterAttachment>(
+        b.attachment = std::make_unique<EditorParameterAttachment>(
             *parameter,
             [this, &value = b.value, normalisedAtomic = b.normalisedAtomic, normalised = b.normalised,
              parameter](float v) {
@@ -120,7 +119,7 @@ void ModeBandpassComponent::connectToApvtsParameters(APVTSInterface& apvts, cons
     if (slope == nullptr)
         throw std::invalid_argument("cannot bind component to parameter with name '" + slopeId + "'");
     slopeParameter = slope;
-    slopeAttachment = std::make_unique<juce::ParameterAttachment>(
+    slopeAttachment = std::make_unique<EditorParameterAttachment>(
         *slope,
         [this](float v) {
             slopeIndex = static_cast<std::uint8_t>(static_cast<int>(v));
@@ -163,7 +162,6 @@ void ModeBandpassComponent::showValueTooltipNow()
 
 void ModeBandpassComponent::beginGestures()
 {
-    const EditorChangeScope editorChange;
     for (auto* a : {frequencyAttachment.get(), qAttachment.get(), gainAttachment.get()})
         if (a != nullptr)
             a->beginGesture();
@@ -171,7 +169,6 @@ void ModeBandpassComponent::beginGestures()
 
 void ModeBandpassComponent::endGestures()
 {
-    const EditorChangeScope editorChange;
     for (auto* a : {frequencyAttachment.get(), qAttachment.get(), gainAttachment.get()})
         if (a != nullptr)
             a->endGesture();
@@ -182,7 +179,6 @@ void ModeBandpassComponent::resetToDefaults()
     {
         // The double-click arrives after the second release, whose gesture is over: each reset is a complete
         // gesture of its own.
-        const EditorChangeScope editorChange;
         if (frequencyAttachment != nullptr)
             frequencyAttachment->setValueAsCompleteGesture(frequencyDefault);
         if (qAttachment != nullptr)
@@ -204,10 +200,7 @@ void ModeBandpassComponent::cycleSlope()
         return;
     const auto next = nextSlope(slopeIndex);
     slopeIndex = next;
-    {
-        const EditorChangeScope editorChange;
-        slopeAttachment->setValueAsCompleteGesture(static_cast<float>(next));
-    }
+    slopeAttachment->setValueAsCompleteGesture(static_cast<float>(next));
     showValueTooltipNow();
     repaint();
 }
@@ -217,7 +210,6 @@ void ModeBandpassComponent::nudgeFrequency(float steps)
     frequency = std::clamp(frequency + steps * frequencyStep, frequencyMin, frequencyMax);
     if (frequencyAttachment != nullptr)
     {
-        const EditorChangeScope editorChange;
         frequencyAttachment->setValueAsCompleteGesture(frequency);
     }
     showValueTooltipNow();
@@ -228,7 +220,6 @@ void ModeBandpassComponent::setFrequencyInGesture(float hz)
     frequency = hz;
     if (frequencyAttachment != nullptr)
     {
-        const EditorChangeScope editorChange;
         frequencyAttachment->setValueAsPartOfGesture(hz);
     }
 }
@@ -241,7 +232,6 @@ void ModeBandpassComponent::adjustQ(float delta)
         q = qParameter->convertFrom0to1(qNormalised);
         if (qAttachment != nullptr)
         {
-            const EditorChangeScope editorChange;
             qAttachment->setValueAsPartOfGesture(q);
         }
     }
@@ -259,7 +249,6 @@ void ModeBandpassComponent::adjustGain(float delta)
         gain = gainParameter->convertFrom0to1(gainNormalised);
         if (gainAttachment != nullptr)
         {
-            const EditorChangeScope editorChange;
             gainAttachment->setValueAsPartOfGesture(gain);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,13 +88,13 @@ public:
     int lastMouseX = 0;
     int lastMouseY = 0;
     juce::RangedAudioParameter* frequencyParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> frequencyAttachment;
+    std::unique_ptr<EditorParameterAttachment> frequencyAttachment;
     juce::RangedAudioParameter* qParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> qAttachment;
+    std::unique_ptr<EditorParameterAttachment> qAttachment;
     juce::RangedAudioParameter* gainParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> gainAttachment;
+    std::unique_ptr<EditorParameterAttachment> gainAttachment;
     juce::RangedAudioParameter* slopeParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> slopeAttachment;
+    std::unique_ptr<EditorParameterAttachment> slopeAttachment;
     std::uint8_t slopeIndex = 1;
     std::uint8_t slopeDefaultIndex = 1;
     std::function<void()> valueChangedHook;

@@ -1,7 +1,6 @@
 #include "ui/editor/mode/PingPongPanSliderComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "processor/parameters/EditorChangeScope.h"
 #include "ui/editor/mode/BalanceSliderComponent.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
 #include "ui/framework/text/ControlLabel.h"
@@ -39,9 +38,9 @@ void PingPongPanSliderComponent::connectToApvtsParameters(const APVTSInterface& 
         throw std::invalid_argument("cannot bind ping/pong pan slider to '" + pingId + "' / '" + pongId + "'");
     pingParameter = ping;
     pongParameter = pong;
-    pingAttachment = std::make_unique<juce::ParameterAttachment>(
+    pingAttachment = std::make_unique<EditorParameterAttachment>(
         *ping, [this](float v) { onPingParameterChanged(v); }, apvts.getUndoManager());
-    pongAttachment = std::make_unique<juce::ParameterAttachment>(
+    pongAttachment = std::make_unique<EditorParameterAttachment>(
         *pong, [this](float v) { onPongParameterChanged(v); }, apvts.getUndoManager());
     pingPosition = ping->getValue();
     pongPosition = pong->getValue();
@@ -95,10 +94,7 @@ void PingPongPanSliderComponent::onMouseDown(const MouseEventInfo& event)
     if (attachment == nullptr)
         return;
     activeHandle = handle;
-    {
-        const EditorChangeScope editorChange;
-        attachment->beginGesture();
-    }
+    attachment->beginGesture();
     moveActiveHandle(event.x);
 }
 
@@ -114,7 +110,6 @@ void PingPongPanSliderComponent::onMouseUp(const MouseEventInfo&)
     auto* attachment = handle == 1 ? pingAttachment.get() : handle == 2 ? pongAttachment.get() : nullptr;
     if (attachment != nullptr)
     {
-        const EditorChangeScope editorChange;
         attachment->endGesture();
     }
     setMouseCursor(juce::MouseCursor::NormalCursor);
@@ -125,7 +120,6 @@ void PingPongPanSliderComponent::onMouseDoubleClick(const MouseEventInfo& event)
     if (!event.leftButton || pingAttachment == nullptr || pongAttachment == nullptr)
         return;
     // The double-click arrives after the second release, whose gesture is over: the reset is a gesture of its own.
-    const EditorChangeScope editorChange;
     if (handleAt(event.x) == 1)
         pingAttachment->setValueAsCompleteGesture(pingParameter->getNormalisableRange().start);
     else
@@ -137,13 +131,10 @@ void PingPongPanSliderComponent::moveActiveHandle(int x)
     const float n = getWidth() > 0 ? std::clamp(static_cast<float>(x) / static_cast<float>(getWidth()), 0.0f, 1.0f)
                                    : 0.0f;
     const int handle = activeHandle;
-    {
-        const EditorChangeScope editorChange;
-        if (handle == 1 && pingAttachment != nullptr)
-            pingAttachment->setValueAsPartOfGesture(pingParameter->convertFrom0to1(n));
-        else if (handle == 2 && pongAttachment != nullptr)
-            pongAttachment->setValueAsPartOfGesture(pongParameter->convertFrom0to1(n));
-    }
+    if (handle == 1 && pingAttachment != nullptr)
+        pingAttachment->setValueAsPartOfGesture(pingParameter->convertFrom0to1(n));
+    else if (handle == 2 && pongAttachment != nullptr)
+        pongAttachment->setValueAsPartOfGesture(pongParameter->convertFrom0to1(n));
     if (pingParameter == nullptr || pongParameter == nullptr)
         return;
     const float ping = pingParameter->convertFrom0to1(handle == 1 ? n : pingPosition.load());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,8 +39,8 @@ public:
 
     juce::RangedAudioParameter* pingParameter = nullptr;
     juce::RangedAudioParameter* pongParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> pingAttachment;
-    std::unique_ptr<juce::ParameterAttachment> pongAttachment;
+    std::unique_ptr<EditorParameterAttachment> pingAttachment;
+    std::unique_ptr<EditorParameterAttachment> pongAttachment;
     std::atomic<float> pingPosition {0.0f};
     std::atomic<float> pongPosition {1.0f};
     std::atomic<int> activeHandle {0};

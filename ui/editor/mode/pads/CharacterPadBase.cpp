@@ -1,7 +1,6 @@
 #include "ui/editor/mode/pads/CharacterPadBase.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "processor/parameters/EditorChangeScope.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
 #include "ui/framework/text/ControlLabel.h"
 
@@ -24,13 +23,13 @@ void CharacterPadBase::connectToApvtsParameters(const APVTSInterface& apvts, con
                                                 const std::string& yId)
 {
     const auto bind = [&](const std::string& id, juce::RangedAudioParameter*& parameter,
-                          std::unique_ptr<juce::ParameterAttachment>& attachment, std::atomic<float>& normalised,
+                          std::unique_ptr<EditorParameterAttachment>& attachment, std::atomic<float>& normalised,
                           float& defaultValue) {
         parameter = apvts.getParameter(id);
         if (parameter == nullptr)
             throw std::invalid_argument("cannot bind XY pad to parameter with name '" + id + "'");
         auto* p = parameter;
-        attachment = std::make_unique<juce::ParameterAttachment>(
+        attachment = std::make_unique<EditorParameterAttachment>(
             *p,
             [this, p, &normalised](float) {
                 normalised = p->getValue();
@@ -82,13 +81,10 @@ void CharacterPadBase::onMouseDown(const MouseEventInfo& event)
         return;
     leftPress = true;
     setMouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor);
-    {
-        const EditorChangeScope editorChange;
-        if (xAttachment != nullptr)
-            xAttachment->beginGesture();
-        if (yAttachment != nullptr)
-            yAttachment->beginGesture();
-    }
+    if (xAttachment != nullptr)
+        xAttachment->beginGesture();
+    if (yAttachment != nullptr)
+        yAttachment->beginGesture();
     lastMouseX = event.x;
     lastMouseY = event.y;
 }
@@ -107,13 +103,10 @@ void CharacterPadBase::onMouseDrag(const MouseEventInfo& event)
         normalisedY = std::clamp(normalisedY - static_cast<float>(event.y - lastMouseY) * verticalSensitivity * t /
                                                    static_cast<float>(getHeight()),
                                  0.0f, 1.0f);
-    {
-        const EditorChangeScope editorChange;
-        if (xAttachment != nullptr)
-            xAttachment->setValueAsPartOfGesture(filterValue(xParameter, xParameter->convertFrom0to1(normalisedX)));
-        if (yAttachment != nullptr)
-            yAttachment->setValueAsPartOfGesture(filterValue(yParameter, yParameter->convertFrom0to1(normalisedY)));
-    }
+    if (xAttachment != nullptr)
+        xAttachment->setValueAsPartOfGesture(filterValue(xParameter, xParameter->convertFrom0to1(normalisedX)));
+    if (yAttachment != nullptr)
+        yAttachment->setValueAsPartOfGesture(filterValue(yParameter, yParameter->convertFrom0to1(normalisedY)));
     valueChangedHook();
     lastMouseX = event.x;
     lastMouseY = event.y;
@@ -126,7 +119,6 @@ void CharacterPadBase::onMouseUp(const MouseEventInfo&)
         return;
     leftPress = false;
     setMouseCursor(juce::MouseCursor::NormalCursor);
-    const EditorChangeScope editorChange;
     if (xAttachment != nullptr)
         xAttachment->endGesture();
     if (yAttachment != nullptr)
@@ -137,22 +129,19 @@ void CharacterPadBase::onMouseDoubleClick(const MouseEventInfo& event)
 {
     if (!event.leftButton)
         return;
-    {
-        // The double-click arrives after the second release: both defaults go to the host as one gesture.
-        const EditorChangeScope editorChange;
-        if (xAttachment != nullptr)
-            xAttachment->beginGesture();
-        if (yAttachment != nullptr)
-            yAttachment->beginGesture();
-        if (xAttachment != nullptr)
-            xAttachment->setValueAsPartOfGesture(xDefault);
-        if (yAttachment != nullptr)
-            yAttachment->setValueAsPartOfGesture(yDefault);
-        if (xAttachment != nullptr)
-            xAttachment->endGesture();
-        if (yAttachment != nullptr)
-            yAttachment->endGesture();
-    }
+    // The double-click arrives after the second release: both defaults go to the host as one gesture.
+    if (xAttachment != nullptr)
+        xAttachment->beginGesture();
+    if (yAttachment != nullptr)
+        yAttachment->beginGesture();
+    if (xAttachment != nullptr)
+        xAttachment->setValueAsPartOfGesture(xDefault);
+    if (yAttachment != nullptr)
+        yAttachment->setValueAsPartOfGesture(yDefault);
+    if (xAttachment != nullptr)
+        xAttachment->endGesture();
+    if (yAttachment != nullptr)
+        yAttachment->endGesture();
     showValueTooltip(true);
 }
 

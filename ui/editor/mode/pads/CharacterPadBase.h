@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/framework/BaseComponent.h"
+#include "ui/framework/EditorParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -52,8 +53,8 @@ public:
     int lastMouseY = 0;
     juce::RangedAudioParameter* xParameter = nullptr;
     juce::RangedAudioParameter* yParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> xAttachment;
-    std::unique_ptr<juce::ParameterAttachment> yAttachment;
+    std::unique_ptr<EditorParameterAttachment> xAttachment;
+    std::unique_ptr<EditorParameterAttachment> yAttachment;
 
 private:
     bool leftPress = false;
