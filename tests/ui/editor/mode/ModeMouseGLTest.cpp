@@ -318,6 +318,34 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     ASSERT_TRUE(box.isListOpen());
     EXPECT_EQ(box.getBounds(), closed.withTop(closed.getY() - 10 * closed.getHeight()));
     EXPECT_EQ(box.getClosedBounds(), closed);
+
+    // The item under the pointer is drawn in the highlight colour, the others (but the selected one) in grey.
+    const auto row = [&](int i) {
+        return closed.withY(closed.getY() - 10 * closed.getHeight() + i * closed.getHeight());
+    };
+    const auto pixelsOf = [&](juce::Rectangle<int> area, Color c) {
+        int n = 0;
+        for (int yy = area.getY(); yy < area.getBottom(); ++yy)
+            for (int xx = area.getX(); xx < area.getRight(); ++xx)
+            {
+                const auto px = s->scene->pixel(xx, yy);
+                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2 &&
+                    std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2 &&
+                    std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
+                    ++n;
+            }
+        return n;
+    };
+    peerMouse::move(window, row(5).getCentre());
+    s->scene->manualClock->time = 1.0f;
+    s->render();
+    EXPECT_GT(pixelsOf(row(5), modeColour("A")), 10);
+    EXPECT_EQ(pixelsOf(row(7), modeColour("A")), 0);
+    EXPECT_GT(pixelsOf(row(7), Color::fromHexString("62656a")), 10);
+    peerMouse::move(window, row(7).getCentre());
+    s->render();
+    EXPECT_EQ(pixelsOf(row(5), modeColour("A")), 0);
+    EXPECT_GT(pixelsOf(row(7), modeColour("A")), 10);
     s->scene->manualClock->time = 5.0f;
     peerMouse::click(window, s->panel(1).slopeComboBox.getBounds().getCentre());
     EXPECT_TRUE(s->panel(1).slopeComboBox.isListOpen());
