@@ -240,7 +240,8 @@ void ModeComponent::addComponents()
     gainSlider.setLabel("");
     gainSlider.wheelMultiplier = 50.0f;
     gainSlider.setTooltipPlacement(0, 3.0f, 1.0f, 0.0f, 0.125f);
-    gainSlider.setHoverTooltipFunction([this] { return makeFixedTooltip(gainSlider, "Gain", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
+    gainSlider.setHoverTooltipFunction(
+        [this] { return makeFixedTooltip(gainSlider, "Gain", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
     gainSlider.setValueTooltipFunction([this](float value) {
         return makeFixedTooltip(gainSlider, toStringWithPrecision(value, 1) + "dB", 0, 3.0f, 1.0f, 0.0f, 0.125f);
     });

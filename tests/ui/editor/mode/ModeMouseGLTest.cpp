@@ -179,7 +179,8 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
         float factor, qChange, gainChange;
     };
     const int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
-    for (const auto d : {Drag {0, std::pow(10.0f, 1.5f), 0.25f, 0.0f}, Drag {shift, std::pow(10.0f, 0.375f), 0.0625f, 0.0f},
+    for (const auto d : {Drag {0, std::pow(10.0f, 1.5f), 0.25f, 0.0f},
+                         Drag {shift, std::pow(10.0f, 0.375f), 0.0625f, 0.0f},
                          Drag {ctrl, std::pow(10.0f, 1.5f), 0.0f, 0.25f}})
     {
         setHz("Mode A Freq", 150.0f);
@@ -369,7 +370,8 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     EXPECT_FALSE(s->panel(0).saturatedPad.getBounds().isEmpty());
 
     // Clicks on another control or on an empty part of the window close it without a change.
-    for (const auto elsewhere : {s->display->getBounds().getCentre(), juce::Point<int> {s->panelArea(2).getRight() - 2, ModePanelScene::height - 2}})
+    const juce::Point<int> emptyCorner {s->panelArea(2).getRight() - 2, ModePanelScene::height - 2};
+    for (const auto elsewhere : {s->display->getBounds().getCentre(), emptyCorner})
     {
         peerMouse::click(window, closed.getCentre());
         ASSERT_TRUE(box.isListOpen());
@@ -432,7 +434,8 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
     };
     const Hover hovers[] = {
         {&p.noneDelay, [&] { s->setFromHost("Mode A Delay Type", 1.0f); }, "No Delay", L"Toggle delay type", nullptr},
-        {&p.balanceSlider, [&] { s->setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type", nullptr},
+        {&p.balanceSlider, [&] { s->setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type",
+         nullptr},
         {&p.pingPongPanSlider, [&] { s->setFromHost("Mode A Delay Type", 0.5f); }, "Ping / Pong Pan",
          L"Toggle delay type", nullptr},
         {&p.bandpass, [] {}, "Bandpass", L"slope", L"freq, q"},

@@ -177,7 +177,8 @@ TEST_F(CharacterPads, PitchShiftGreysTheShortDelayTimes)
             for (int xx = area.getX(); xx < area.getRight(); ++xx)
             {
                 const auto px = s->scene->pixel(xx, yy);
-                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2 && std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2 &&
+                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2 &&
+                    std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2 &&
                     std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
                     ++n;
             }
