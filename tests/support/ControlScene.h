@@ -115,6 +115,8 @@ public:
     }
 
     bool attach() { return window.attach(); }
+    // The registered controls in registration (drawing) order; the shared text renderer first.
+    const std::vector<BaseComponent*>& registered() const { return controls; }
     // Publishes every control's state (as the editor's frame timer does) and renders one frame.
     void render();
     // The frame's pixel at (x, y) from the top-left corner, RGB.
@@ -140,6 +142,7 @@ public:
     int failedFonts = -1;
 
 private:
+
     std::vector<BaseComponent*> controls;
     std::vector<std::unique_ptr<BaseComponent>> owned;
     RenderErrorLog errors;

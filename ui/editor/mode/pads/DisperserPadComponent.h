@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/editor/mode/pads/CharacterPadBase.h"
+
+class DisperserPadComponent : public CharacterPadBase
+{
+public:
+    explicit DisperserPadComponent(UIContext& c) : CharacterPadBase(c)
+    {
+        setShaderName("disperser_shader");
+    }
+};
