@@ -3,7 +3,7 @@
 // switch may be larger than the larger of the two characters' own steps in steady play, plus what the crossfade's slope
 // adds; a unit that starts from nothing (a gap, then a jump back to full level) fails this.
 
-#include "ProcessorHarness.h"
+#include "support/ProcessorHarness.h"
 
 #include "dsp/EngineChoices.h"
 
