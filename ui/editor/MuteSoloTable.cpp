@@ -1,0 +1,36 @@
+#include "ui/editor/MuteSoloTable.h"
+
+#include "processor/parameters/APVTSInterface.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+
+namespace
+{
+bool isOn(const juce::RangedAudioParameter* parameter)
+{
+    return parameter != nullptr && parameter->getValue() > 0.5f;
+}
+} // namespace
+
+MuteSoloTable findModeMuteSoloParameters(const APVTSInterface& apvts)
+{
+    MuteSoloTable table;
+    const char* letters[] = {"A", "B", "C"};
+    for (size_t mode = 0; mode < 3; ++mode)
+    {
+        const std::string prefix = std::string("Mode ") + letters[mode] + " ";
+        table.entries[mode] = apvts.getParameter(prefix + "Mute");
+        table.entries[mode + 3] = apvts.getParameter(prefix + "Solo");
+    }
+    return table;
+}
+
+bool isModeSilenced(const MuteSoloTable& table, std::uint64_t mode)
+{
+    if (mode > 2)
+        return false;
+    const bool anySolo = isOn(table.entries[3]) || isOn(table.entries[4]) || isOn(table.entries[5]);
+    return isOn(table.entries[mode]) || (anySolo && !isOn(table.entries[mode + 3]));
+}

@@ -1,0 +1,3 @@
+#include "ui/editor/display/LinkButtonComponent.h"
+
+LinkButtonComponent::LinkButtonComponent(UIContext& services) : ButtonComponent(services) {}

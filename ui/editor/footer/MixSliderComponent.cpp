@@ -1,0 +1,3 @@
+#include "ui/editor/footer/MixSliderComponent.h"
+
+MixSliderComponent::MixSliderComponent(UIContext& services) : SliderComponent(services) {}

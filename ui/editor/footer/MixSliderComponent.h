@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ui/framework/GuardedValue.h"
+#include "ui/framework/SliderComponent.h"
+
+class MixSliderComponent : public SliderComponent
+{
+public:
+    explicit MixSliderComponent(UIContext& context);
+
+    GuardedValue<Color> backgroundColour {Color(0.0f, 0.0f, 0.0f, 1.0f)};
+    GuardedValue<Color> barColour {Color(0.5f, 0.5f, 0.5f, 1.0f)};
+    GuardedValue<Color> textColour {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+};

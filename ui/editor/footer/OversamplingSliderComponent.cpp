@@ -1,0 +1,3 @@
+#include "ui/editor/footer/OversamplingSliderComponent.h"
+
+OversamplingSliderComponent::OversamplingSliderComponent(UIContext& services) : SliderComponent(services) {}

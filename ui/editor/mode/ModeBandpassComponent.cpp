@@ -1,0 +1,3 @@
+#include "ui/editor/mode/ModeBandpassComponent.h"
+
+ModeBandpassComponent::ModeBandpassComponent(UIContext& services) : BaseComponent(services, {}) {}
