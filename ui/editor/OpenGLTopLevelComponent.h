@@ -172,7 +172,6 @@ public:
 
 private:
     void addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply);
-    void applyKeytrackingColours(const UIConfig& config);
     void applyOverlayConfig(const UIConfig& config);
     void createDisplayTexture();
     void releaseDisplayTexture();

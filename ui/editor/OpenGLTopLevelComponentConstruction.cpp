@@ -225,7 +225,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     guarded("build the keytracking group", [this] { keytracking.addComponents(); });
     // The numbers look enabled or disabled from the first frame.
     guarded("apply the keytracking state", [this] { keytracking.onKeytrackingChanged(); });
-    addConfigListener("keytracking", [this](const UIConfig& c) { applyKeytrackingColours(c); });
+    addConfigListener("keytracking", [this](const UIConfig& c) { keytracking.applyColours(c.keytracking.colors); });
 
     ModeComponent* panels[] = {&modeA, &modeB, &modeC};
     const char* names[] = {"A", "B", "C"};
@@ -292,27 +292,6 @@ void OpenGLTopLevelComponent::addConfigListener(std::string applies, std::functi
 {
     uiConfigListeners.push_back({std::move(applies), apply});
     uiConfigProvider.addListener(std::move(apply));
-}
-
-void OpenGLTopLevelComponent::applyKeytrackingColours(const UIConfig& config)
-{
-    const auto& k = config.keytracking.colors;
-    auto& button = keytracking.keytrackingButton;
-    const bool on = button.currentValue >= 0.5f;
-    button.labelColorOn = k.buttonKeytracking;
-    button.labelColorOff = k.buttonDisabled;
-    button.componentColor = on ? k.buttonKeytracking : k.buttonDisabled;
-    for (auto* number :
-         {&keytracking.noteOffsetSlider, &keytracking.pitchBendDownSlider, &keytracking.pitchBendUpSlider})
-    {
-        number->componentColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
-        number->backgroundColour = Color(0.0f, 0.0f, 0.0f, 0.0f);
-        number->enabledColour = k.buttonKeytracking;
-        number->disabledColour = k.buttonDisabled;
-    }
-    keytracking.enabledColour = k.buttonKeytracking;
-    keytracking.disabledColour = k.buttonDisabled;
-    keytracking.colon.componentColor = on ? keytracking.enabledColour : keytracking.disabledColour;
 }
 
 void OpenGLTopLevelComponent::outputClipTooltipText(int state)

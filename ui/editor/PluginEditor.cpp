@@ -33,13 +33,13 @@ PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
 
     setResizable(true, true);
     const auto initial = uiConfigProvider.config.initialWindowSize;
-    if (auto* constrainer = getConstrainer())
+    if (auto* bounds = getConstrainer())
     {
-        constrainer->setFixedAspectRatio(
+        bounds->setFixedAspectRatio(
             static_cast<double>(static_cast<float>(initial.width) / static_cast<float>(initial.height)));
-        constrainer->setMinimumSize(initial.width, initial.height);
-        constrainer->setMaximumSize(std::max(constrainer->getMaximumWidth(), initial.width),
-                                    std::max(constrainer->getMaximumHeight(), initial.height));
+        bounds->setMinimumSize(initial.width, initial.height);
+        bounds->setMaximumSize(std::max(bounds->getMaximumWidth(), initial.width),
+                               std::max(bounds->getMaximumHeight(), initial.height));
     }
     setSize(editorConfig.currentWindowSize.width, editorConfig.currentWindowSize.height);
     setWantsKeyboardFocus(false);

@@ -76,15 +76,15 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
         EXPECT_EQ(list.at(lowerHalf + i)->getName(), stripNames[i]);
 
     // Position 15: the keytracking group right after the output read-out.
-    const juce::Component* keytracking[] = {&t.keytracking.keytrackingButton, &t.keytracking.noteOffsetSlider,
-                                            &t.keytracking.pitchBendDownSlider, &t.keytracking.colon,
-                                            &t.keytracking.pitchBendUpSlider};
+    const juce::Component* keytracking[] = {&t.keytracking.getButton(), &t.keytracking.getNoteOffset(),
+                                            &t.keytracking.getPitchBendDown(), &t.keytracking.getColon(),
+                                            &t.keytracking.getPitchBendUp()};
     for (size_t i = 0; i < std::size(keytracking); ++i)
         EXPECT_EQ(list.at(lowerHalf + std::size(strips) + i), keytracking[i]) << "keytracking control " << i;
 
     // Positions 16 to 18: mode panels, header and footer, in that order, after the keytracking group.
     const size_t footerStart = indexOf(t.footer.getHelpButton());
-    EXPECT_GT(footerStart, indexOf(t.keytracking.pitchBendUpSlider));
+    EXPECT_GT(footerStart, indexOf(t.keytracking.getPitchBendUp()));
     EXPECT_LT(indexOf(t.footer.getBypassButton()), list.size());
 
     // Positions 19 and 20 close the list: the tooltip's five parts, then the explanation's two panels.
@@ -237,15 +237,15 @@ TEST_F(TopLevel, HelpModeUnrollsTheExplanationOfTheHoveredControl)
     t.toggleMenu();
     ASSERT_TRUE(t.isMenuOpen());
     EXPECT_EQ(t.menu.getBounds(), juce::Rectangle<int>(44, 32, 423, 192));
-    EXPECT_EQ(t.keytracking.keytrackingButton.getBounds(), juce::Rectangle<int>());
-    EXPECT_EQ(t.keytracking.pitchBendUpSlider.getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ(t.keytracking.getButton().getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ(t.keytracking.getPitchBendUp().getBounds(), juce::Rectangle<int>());
     mouse::enter(t.outputFader);
     EXPECT_EQ(t.explanation.info, nullptr);
     mouse::exit(t.outputFader);
     t.closeMenu();
     EXPECT_FALSE(t.isMenuOpen());
     EXPECT_EQ(t.menu.getBounds(), juce::Rectangle<int>());
-    EXPECT_FALSE(t.keytracking.keytrackingButton.getBounds().isEmpty());
+    EXPECT_FALSE(t.keytracking.getButton().getBounds().isEmpty());
 
     mouse::click(help, centreOf(help));
     EXPECT_FALSE(t.isHelpModeOn());

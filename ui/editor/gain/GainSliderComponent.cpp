@@ -8,7 +8,7 @@ GainSliderComponent::GainSliderComponent(UIContext& services) : SliderComponent(
     deadFraction = 0.16f;
 }
 
-void GainSliderComponent::setTooltip(std::string text)
+void GainSliderComponent::setTooltip(const std::string& text)
 {
     setHoverTooltipFunction([this, text] {
         return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,

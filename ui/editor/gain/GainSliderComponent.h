@@ -3,6 +3,7 @@
 #include "ui/framework/GuardedValue.h"
 #include "ui/framework/SliderComponent.h"
 
+#include <atomic>
 #include <string>
 
 class LevelMeter;
@@ -11,10 +12,10 @@ class GainSliderComponent : public SliderComponent
 {
 public:
     explicit GainSliderComponent(UIContext& context);
-    void setTooltip(std::string text);
+    void setTooltip(const std::string& text);
 
     GuardedValue<Color> backgroundColor {Color(0.035f, 0.027f, 0.035f, 1.0f)};
     GuardedValue<Color> gridLineColor {Color(0.4f, 0.4f, 0.4f, 1.0f)};
-    const LevelMeter* meterLeft = nullptr;
-    const LevelMeter* meterRight = nullptr;
+    std::atomic<const LevelMeter*> meterLeft {nullptr};
+    std::atomic<const LevelMeter*> meterRight {nullptr};
 };

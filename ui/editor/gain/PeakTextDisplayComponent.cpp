@@ -4,7 +4,7 @@
 
 PeakTextDisplayComponent::PeakTextDisplayComponent(UIContext& services) : BaseComponent(services, {}) {}
 
-void PeakTextDisplayComponent::setTooltip(std::string text)
+void PeakTextDisplayComponent::setTooltip(const std::string& text)
 {
     setHoverTooltipFunction([this, text] {
         return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,

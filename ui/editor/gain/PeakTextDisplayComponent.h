@@ -2,6 +2,7 @@
 
 #include "ui/framework/BaseComponent.h"
 
+#include <atomic>
 #include <string>
 
 class LevelMeter;
@@ -10,8 +11,8 @@ class PeakTextDisplayComponent : public BaseComponent
 {
 public:
     explicit PeakTextDisplayComponent(UIContext& context);
-    void setTooltip(std::string text);
+    void setTooltip(const std::string& text);
 
-    const LevelMeter* meterLeft = nullptr;
-    const LevelMeter* meterRight = nullptr;
+    std::atomic<const LevelMeter*> meterLeft {nullptr};
+    std::atomic<const LevelMeter*> meterRight {nullptr};
 };

@@ -45,6 +45,15 @@ void KeytrackingGroup::setBoundsEmpty()
         c->setBounds(0, 0, 0, 0);
 }
 
+void KeytrackingGroup::applyColours(const KeytrackingColors& colours)
+{
+    enabledColour = colours.buttonKeytracking;
+    disabledColour = colours.buttonDisabled;
+    keytrackingButton.labelColorOn = colours.buttonKeytracking;
+    keytrackingButton.labelColorOff = colours.buttonDisabled;
+    onKeytrackingChanged();
+}
+
 void KeytrackingGroup::onKeytrackingChanged()
 {
     const bool on = keytrackingButton.currentValue >= 0.5f;

@@ -6,6 +6,7 @@
 
 class TopLevelComponentInterface;
 struct ExplanationConfig;
+struct KeytrackingColors;
 struct KeytrackingConfig;
 
 class KeytrackingGroup
@@ -16,14 +17,23 @@ public:
     void addComponents();
     void resized(juce::Rectangle<int> window, const KeytrackingConfig& config);
     void setBoundsEmpty();
+    void applyColours(const KeytrackingColors& colours);
     void onKeytrackingChanged();
 
+    ButtonComponent& getButton() { return keytrackingButton; }
+    NumberSliderComponent& getNoteOffset() { return noteOffsetSlider; }
+    NumberSliderComponent& getPitchBendDown() { return pitchBendDownSlider; }
+    NumberSliderComponent& getPitchBendUp() { return pitchBendUpSlider; }
+    TextComponent& getColon() { return colon; }
+
+    Color enabledColour;
+    Color disabledColour;
+
+private:
     TopLevelComponentInterface& topLevel;
     ButtonComponent keytrackingButton;
     NumberSliderComponent noteOffsetSlider;
     NumberSliderComponent pitchBendDownSlider;
     TextComponent colon;
     NumberSliderComponent pitchBendUpSlider;
-    Color enabledColour;
-    Color disabledColour;
 };
