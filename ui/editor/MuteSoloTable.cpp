@@ -21,8 +21,8 @@ MuteSoloTable findModeMuteSoloParameters(const APVTSInterface& apvts)
     for (size_t mode = 0; mode < 3; ++mode)
     {
         const std::string prefix = std::string("Mode ") + letters[mode] + " ";
-        table.entries[mode] = apvts.getParameter(prefix + "Mute");
-        table.entries[mode + 3] = apvts.getParameter(prefix + "Solo");
+        table.parameters[mode] = apvts.getParameter(prefix + "Mute");
+        table.parameters[mode + 3] = apvts.getParameter(prefix + "Solo");
     }
     return table;
 }
@@ -31,6 +31,6 @@ bool isModeSilenced(const MuteSoloTable& table, std::uint64_t mode)
 {
     if (mode > 2)
         return false;
-    const bool anySolo = isOn(table.entries[3]) || isOn(table.entries[4]) || isOn(table.entries[5]);
-    return isOn(table.entries[mode]) || (anySolo && !isOn(table.entries[mode + 3]));
+    const bool anySolo = isOn(table.parameters[3]) || isOn(table.parameters[4]) || isOn(table.parameters[5]);
+    return isOn(table.parameters[mode]) || (anySolo && !isOn(table.parameters[mode + 3]));
 }
