@@ -38,6 +38,23 @@ std::array<int, 3> ReadBackFrame::rgb(int x, int yFromTop) const
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
+bool writeFramePng(const ReadBackFrame& frame, const juce::File& file)
+{
+    if (frame.width <= 0 || frame.height <= 0)
+        return false;
+    juce::Image image(juce::Image::RGB, frame.width, frame.height, false);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const auto c = frame.rgb(x, y);
+            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(c[0]), static_cast<juce::uint8>(c[1]),
+                                                static_cast<juce::uint8>(c[2])));
+        }
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
 GLFrameProbe::GLFrameProbe(juce::OpenGLRenderer& renderer) : inner(renderer)
 {
     onDebugMessage = [this](const std::string& message) { record("GL debug: " + message); };

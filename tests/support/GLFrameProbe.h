@@ -28,6 +28,9 @@ struct ReadBackFrame
     std::array<int, 3> rgb(int x, int yFromTop) const;
 };
 
+// Writes the frame as a PNG file (for a person to look at); false when it cannot be written.
+bool writeFramePng(const ReadBackFrame& frame, const juce::File& file);
+
 // Sits between an OpenGL context and the renderer it drives (an editor, for instance): it forwards the three
 // callbacks, installs a GL debug callback when a context is created, collects GL errors (debug callback and
 // glGetError after each callback), counts frames and reads each frame back from the default framebuffer after the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -167,6 +168,11 @@ TEST_F(TopLevel, FrameShowsThePanelsInTheThemeColoursAndRecolours)
     };
     provider.loadTheme(writeTheme("first.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF")));
     auto frame = harness.render();
+    // A picture of the frame for a person to look at, on request.
+    if (const char* picture = std::getenv("TESSEL_EDITOR_FRAME_PNG"))
+    {
+        EXPECT_TRUE(writeFramePng(frame, juce::File(picture)));
+    }
     for (const auto& p : probes)
         EXPECT_TRUE(nearRgb(frame.rgb(p.at.x, p.at.y), p.first)) << p.what;
 
