@@ -121,6 +121,13 @@ bool EditorHarness::open()
     return pumpMessagesUntil([this] { return probe->createdCount.load() > 0; }, 20000);
 }
 
+bool EditorHarness::reattach()
+{
+    const int before = probe->createdCount.load();
+    probe->interpose(editor->getOpenGLContext(), *editor);
+    return pumpMessagesUntil([this, before] { return probe->createdCount.load() > before; }, 20000);
+}
+
 void EditorHarness::close()
 {
     if (editor == nullptr)

@@ -64,6 +64,8 @@ public:
 
     // Creates the editor and shows it on the desktop; false when no OpenGL context came up.
     bool open();
+    // Attaches the editor's context again (through the probe) and waits for the new context.
+    bool reattach();
     // Deletes the editor as a host does when it closes the window; the probe stays for its GL error record.
     void close();
     // Renders one frame (after publishing the controls' state as the frame timer does) and returns it.

@@ -283,10 +283,13 @@ TEST_F(TopLevel, AFailingControlIsReportedOnceAndTheRestIsDrawn)
     ThrowingControl throwing(t.getUIContext());
     BackgroundComponent unknownProgram(t.getUIContext());
     unknownProgram.setShaderName("no_such_program");
+    // The render list only changes while no context runs.
+    harness.editor->getOpenGLContext().detach();
     t.addComponent(throwing, "throwing", Color());
     t.addComponent(unknownProgram, "unknown", Color());
     throwing.setBounds(0, 0, 10, 10);
     unknownProgram.setBounds(0, 0, 10, 10);
+    ASSERT_TRUE(harness.reattach());
     harness.editor->getUIConfigProvider().loadTheme(
         writeTheme("failing.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF")));
 
