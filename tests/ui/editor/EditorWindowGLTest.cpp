@@ -147,3 +147,21 @@ TEST(EditorFramePacing, TimerPeriodFromTheTargetFrameRate)
     for (const auto& [rate, period] : cases)
         EXPECT_EQ(PluginEditor::framePeriodMilliseconds(rate), period) << rate;
 }
+
+TEST_F(EditorWindow, EachNewContextBuildsItsProgramsAndFontsAgain)
+{
+    const auto theme = writeTheme("again.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
+    open();
+    harness.editor->getUIConfigProvider().loadTheme(theme);
+    for (int round = 0; round < 3; ++round)
+    {
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(harness.reattach()) << "round " << round;
+        const auto frame = harness.render();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(harness.top().shaderCache.contains("flat_color")) << "round " << round;
+        EXPECT_TRUE(harness.top().fonts.contains("OpenSansSemiBold")) << "round " << round;
+        EXPECT_TRUE(nearRgb(frame.rgb(172, 300), {0x70, 0x80, 0x90})) << "round " << round;
+    }
+    EXPECT_EQ(harness.probe->closedCount.load(), 3);
+}
