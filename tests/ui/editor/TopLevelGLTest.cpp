@@ -64,11 +64,21 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
     for (size_t i = 0; i < std::size(head); ++i)
         EXPECT_EQ(list[i], head[i]) << "position " << i;
 
+    // Position 7 goes on with the menu's four buttons and its slider.
+    const juce::Component* menuParts[] = {&t.menu.presetsButton, &t.menu.savePresetButton, &t.menu.themesButton,
+                                          &t.menu.openFolderButton, &t.menu.slider};
+    for (size_t i = 0; i < std::size(menuParts); ++i)
+        EXPECT_EQ(list[std::size(head) + i], menuParts[i]) << "menu part " << i;
+    const char* menuNames[] = {"Menu Presets Button", "Menu Save Presets Button", "Menu Themes Button",
+                               "Open Folder Button", "slider_presets"};
+    for (size_t i = 0; i < std::size(menuNames); ++i)
+        EXPECT_EQ(list[std::size(head) + i]->getName(), menuNames[i]);
+
     // Positions 8 to 14, one after the other: the lower half and the two gain strips.
     const juce::Component* strips[] = {&t.backgroundLowerHalf, &t.inputBackground,  &t.inputFader, &t.inputPeak,
                                        &t.outputBackground,    &t.outputFader,      &t.outputPeak};
     const size_t lowerHalf = indexOf(t.backgroundLowerHalf);
-    EXPECT_GT(lowerHalf, indexOf(t.menu));
+    EXPECT_EQ(lowerHalf, std::size(head) + std::size(menuParts));
     for (size_t i = 0; i < std::size(strips); ++i)
         EXPECT_EQ(list.at(lowerHalf + i), strips[i]) << "strip element " << i;
     const char* stripNames[] = {"backgroundLowerHalf", "background_slider_drive", "slider_drive", "peakTextDisplayIn",
@@ -85,7 +95,10 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
 
     // Positions 16 to 18: mode panels, header and footer, in that order, after the keytracking group.
     const size_t footerStart = indexOf(t.footer.getHelpButton());
-    EXPECT_GT(footerStart, indexOf(t.keytracking.getPitchBendUp()));
+    const size_t headerStart = indexOf(t.header.background);
+    EXPECT_GT(headerStart, indexOf(t.keytracking.getPitchBendUp()));
+    EXPECT_LT(indexOf(t.header.nextArrow), footerStart);
+    EXPECT_LT(headerStart, footerStart);
     EXPECT_LT(indexOf(t.footer.getBypassButton()), list.size());
 
     // Positions 19 and 20 close the list: the tooltip's five parts, then the explanation's two panels.
