@@ -88,6 +88,16 @@ void AudioPluginAudioProcessor::buildLinkedParameterGroups()
     }
 }
 
+std::uint64_t AudioPluginAudioProcessor::getStateRestoreCount() const
+{
+    return stateRestoreCount.load() + presetManager.getPresetLoadCount();
+}
+
+bool AudioPluginAudioProcessor::isRestoringState() const
+{
+    return isLoadingState.load() || presetManager.isApplyingPreset();
+}
+
 bool AudioPluginAudioProcessor::modeLinkCondition() const
 {
     if (isLoadingState.load() || presetManager.isApplyingPreset())
@@ -335,12 +345,18 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    // The restore is counted before the flag falls.
     struct LoadingStateFlag
     {
-        explicit LoadingStateFlag(std::atomic<bool>& f) : flag(f) { flag.store(true); }
-        ~LoadingStateFlag() { flag.store(false); }
+        LoadingStateFlag(std::atomic<bool>& f, std::atomic<std::uint64_t>& c) : flag(f), count(c) { flag.store(true); }
+        ~LoadingStateFlag()
+        {
+            count.fetch_add(1);
+            flag.store(false);
+        }
         std::atomic<bool>& flag;
-    } loading(isLoadingState);
+        std::atomic<std::uint64_t>& count;
+    } loading(isLoadingState, stateRestoreCount);
 
     try
     {

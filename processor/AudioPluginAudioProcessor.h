@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,12 @@ public:
     // Set while a saved state is being applied; mode linking is off then.
     std::atomic<bool> isLoadingState{ false };
 
+    // The number of state restores and preset loads finished so far. Each is counted at its end, before
+    // isRestoringState() turns false, so an observer on another thread sees one or the other. Any thread.
+    std::uint64_t getStateRestoreCount() const;
+    // True while a saved state or a preset file is being applied. Any thread.
+    bool isRestoringState() const;
+
     // Whether a mode parameter change may move the other modes: "All Modes Link" is on and neither a state nor
     // a preset file is being applied.
     bool modeLinkCondition() const;
@@ -102,6 +109,7 @@ private:
     std::array<LevelMeter, 2> inputLevelMeters;
     std::array<LevelMeter, 2> outputLevelMeters;
     std::atomic<float> hostBpm{ 120.0f };
+    std::atomic<std::uint64_t> stateRestoreCount{ 0 };
     float lastLatencySamples = 0.0f;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelayLine;
     int maxBlockSamples = 0;

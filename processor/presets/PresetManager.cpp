@@ -38,6 +38,19 @@ public:
 private:
     std::atomic<bool>& flag;
 };
+
+// Counts one more when it goes out of scope.
+class ScopedCount
+{
+public:
+    explicit ScopedCount(std::atomic<std::uint64_t>& counterToBump) : counter(counterToBump) {}
+    ~ScopedCount() { counter.fetch_add(1); }
+    ScopedCount(const ScopedCount&) = delete;
+    ScopedCount& operator=(const ScopedCount&) = delete;
+
+private:
+    std::atomic<std::uint64_t>& counter;
+};
 } // namespace
 
 PresetManager::PresetManager(APVTSInterface* apvtsToUse, const std::string& productWord,
@@ -239,6 +252,8 @@ void PresetManager::loadPreset(const LoadableFileInfo& info)
             throw std::invalid_argument(std::string("the file holds no JSON object but ") + document.type_name());
         {
             const ScopedFlag applying(applyingPreset);
+            // Counted before the flag falls, so an observer sees either the flag or the new count.
+            const ScopedCount counted(presetLoadCount);
             converter->applyState(document, *apvts);
         }
         {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,9 @@ public:
 
     // True while a preset file's values are being applied (mode linking stays off then).
     bool isApplyingPreset() const { return applyingPreset.load(); }
+    // The number of preset files applied so far; counted at the end of each application, before
+    // isApplyingPreset() turns false. Any thread.
+    std::uint64_t getPresetLoadCount() const { return presetLoadCount.load(); }
 
     const PresetIOInterface& getPresetIO() const { return *io; }
 
@@ -103,4 +107,5 @@ private:
     bool pendingModified = false;
 
     std::atomic<bool> applyingPreset{ false };
+    std::atomic<std::uint64_t> presetLoadCount{ 0 };
 };
