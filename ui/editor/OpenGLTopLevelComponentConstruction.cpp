@@ -263,6 +263,9 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
 
     guarded("build the footer", [this] { footer.addComponents(getVersionString(), getBuildCommitId()); });
     footer.getVersionButton().onClick = [this] { onVersionButtonClicked(); };
+    // Restored channel bypasses stand: a processing-mode change that a state or preset brings resets nothing.
+    footer.getProcessingModeButton().setStateRestoreSource([this] { return processor.getStateRestoreCount(); },
+                                                           [this] { return processor.isRestoringState(); });
     oversamplingValueHook = footer.getOversamplingSlider().onValueChanged;
     footer.getOversamplingSlider().onValueChanged = [this] { showOversamplingValueTooltip(); };
     addConfigListener("footer", [this](const UIConfig& c) { footer.applyColours(c.footer.colors); });

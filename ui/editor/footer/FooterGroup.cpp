@@ -14,6 +14,7 @@ juce::Rectangle<float> fractions(const ComponentBounds& b)
 FooterGroup::FooterGroup(TopLevelComponentInterface& owner, const FooterConfig& config, const ExplanationConfig&,
                          const std::string&)
     : topLevel(owner), footerConfig(config), background(owner.getUIContext()), helpButton(owner.getUIContext()),
+      processingModeButton(owner),
       versionButton(owner.getUIContext()), mixSlider(owner.getUIContext()),
       oversamplingSlider(owner.getUIContext()), bypassButton(owner.getUIContext())
 {

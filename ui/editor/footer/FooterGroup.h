@@ -3,6 +3,7 @@
 #include "ui/editor/footer/BypassButtonComponent.h"
 #include "ui/editor/footer/MixSliderComponent.h"
 #include "ui/editor/footer/OversamplingSliderComponent.h"
+#include "ui/editor/footer/ProcessingModeButtonComponent.h"
 #include "ui/editor/footer/VersionButton.h"
 #include "ui/framework/BackgroundComponent.h"
 
@@ -24,6 +25,7 @@ public:
     void applyColours(const FooterColors& colours);
 
     ButtonComponent& getHelpButton() { return helpButton; }
+    ProcessingModeButtonComponent& getProcessingModeButton() { return processingModeButton; }
     BypassButtonComponent& getBypassButton() { return bypassButton; }
     VersionButton& getVersionButton() { return versionButton; }
     MixSliderComponent& getMixSlider() { return mixSlider; }
@@ -34,6 +36,7 @@ private:
     const FooterConfig& footerConfig;
     BackgroundComponent background;
     ButtonComponent helpButton;
+    ProcessingModeButtonComponent processingModeButton;
     VersionButton versionButton;
     MixSliderComponent mixSlider;
     OversamplingSliderComponent oversamplingSlider;
