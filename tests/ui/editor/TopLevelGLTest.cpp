@@ -302,14 +302,16 @@ TEST_F(TopLevel, AFailingControlIsReportedOnceAndTheRestIsDrawn)
     t.addComponent(unknownProgram, "unknown", Color());
     throwing.setBounds(0, 0, 10, 10);
     unknownProgram.setBounds(0, 0, 10, 10);
-    ASSERT_TRUE(harness.reattach());
+    // Frames may start as soon as the context is back: everything they report is captured.
+    ::testing::internal::CaptureStderr();
+    const bool reattached = harness.reattach();
     harness.editor->getUIConfigProvider().loadTheme(
         writeTheme("failing.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF")));
 
-    ::testing::internal::CaptureStderr();
     harness.render();
     const auto frame = harness.render();
     const auto errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reattached);
     EXPECT_TRUE(nearRgb(frame.rgb(172, 300), {0x70, 0x80, 0x90}));
 
     const auto count = [&errors](const std::string& text) {
