@@ -173,7 +173,6 @@ public:
 private:
     void addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply);
     void applyOverlayConfig(const UIConfig& config);
-    void createDisplayTexture();
     void releaseDisplayTexture();
 
     std::vector<BaseComponent*> renderList;
@@ -187,7 +186,6 @@ private:
     std::function<void()> oversamplingValueHook;
     int lastClipState = 0; // the "True Peak Clip" state the clip button showed last
     RenderErrorLog renderErrors; // render thread
-    bool displayTextureMade = false; // render thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpenGLTopLevelComponent)
 };

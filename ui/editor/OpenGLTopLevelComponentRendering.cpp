@@ -26,33 +26,18 @@ void OpenGLTopLevelComponent::newOpenGLContextCreated()
         auto* control = renderList[i];
         renderErrors.run(errorKey("context creation", *control, i), [control] { control->newOpenGLContextCreated(); });
     }
-    renderErrors.run("creating the display texture", [this] { createDisplayTexture(); });
+    renderErrors.run("creating the display texture", [this] { display.createTexture(); });
     for (auto* panel : {&modeA, &modeB, &modeC})
         renderErrors.run("creating a band-pass texture", [panel] { panel->createResponseTexture(); });
     renderErrors.run("creating the full-screen quad", [this] { bloom.createFullscreenQuad(); });
 }
 
-void OpenGLTopLevelComponent::createDisplayTexture()
-{
-    glGenTextures(1, &display.texture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, display.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1024, 1, 0, GL_RGBA, GL_FLOAT, display.textureData.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    displayTextureMade = true;
-}
-
 void OpenGLTopLevelComponent::releaseDisplayTexture()
 {
-    if (!displayTextureMade)
+    if (display.texture == 0)
         return;
     glDeleteTextures(1, &display.texture);
     display.texture = 0;
-    displayTextureMade = false;
 }
 
 void OpenGLTopLevelComponent::renderOpenGL()

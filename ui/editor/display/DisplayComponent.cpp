@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace juce::gl;
+
 float modeDisplayValue(const ModeDelayProcessor& mode, std::uint64_t bin)
 {
     const auto& filter = mode.getBandpassFilter();
@@ -25,4 +27,17 @@ void DisplayComponent::setBandpassComponents(ModeBandpassComponent& modeA, ModeB
                                              ModeBandpassComponent& modeC)
 {
     bandpassEditors = {&modeA, &modeB, &modeC};
+}
+
+void DisplayComponent::createTexture()
+{
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1024, 1, 0, GL_RGBA, GL_FLOAT, textureData.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }

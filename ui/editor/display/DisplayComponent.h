@@ -24,6 +24,7 @@ public:
     void setSources(Source modeA, Source modeB, Source modeC);
     void setBandpassComponents(ModeBandpassComponent& modeA, ModeBandpassComponent& modeB,
                                ModeBandpassComponent& modeC);
+    void createTexture();
 
     GLuint texture = 0;
     std::vector<float> textureData = std::vector<float>(4096, 0.0f);
