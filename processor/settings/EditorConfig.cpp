@@ -57,10 +57,14 @@ EditorConfig loadEditorConfig(const std::string& dataFolder, int defaultWidth, i
     {
         std::ifstream stream(toFileSystemPath(path), std::ios::binary);
         EditorConfig config;
-        nlohmann::json::parse(stream).get_to(config);
-        std::cout << "successfully loaded editor config from '" << std::quoted(path) << "'\n";
-        if (config.currentWindowSize.width <= 0 || config.currentWindowSize.height <= 0)
+        const auto document = nlohmann::json::parse(stream);
+        document.get_to(config);
+        if (!document.contains("currentWindowSize") && !document.contains("current_window_size"))
             config.currentWindowSize = defaults.currentWindowSize;
+        else if (!isUsableWindowSize(config.currentWindowSize))
+            throw std::invalid_argument("the window size needs a width and a height from 1 to "
+                                        + std::to_string(maximumWindowExtent));
+        std::cout << "successfully loaded editor config from '" << std::quoted(path) << "'\n";
         return config;
     }
     catch (const std::exception& e)

@@ -22,7 +22,8 @@ void from_json(const nlohmann::json& j, EditorConfig& config);
 void to_json(nlohmann::json& j, const EditorConfig& config);
 
 // Reads "<dataFolder>/editor.json". Without a usable file the result is the default size, no theme and 60 frames
-// per second; a file that holds no usable size (absent, or 0 or less) also takes the default size. An empty data
+// per second; a file without a size takes the default size. A size outside 1..8192 pixels makes the file unusable
+// (the defaults, with the same message as a malformed file). An empty data
 // folder path means there is no data folder: the defaults, and nothing is read.
 EditorConfig loadEditorConfig(const std::string& dataFolder, int defaultWidth, int defaultHeight);
 

@@ -256,15 +256,16 @@ void from_json(const nlohmann::json& j, UIConfig& config)
     const auto& size = j.at("initialWindowSize");
     (void) size.get<nlohmann::json::array_t>();
     config.initialWindowSize = { jsonToInt(size.at(0)), jsonToInt(size.at(1)) };
-    if (config.initialWindowSize.width <= 0 || config.initialWindowSize.height <= 0)
-        throw std::invalid_argument("\"initialWindowSize\" needs a width and a height above 0");
+    if (!isUsableWindowSize(config.initialWindowSize))
+        throw std::invalid_argument("\"initialWindowSize\" needs a width and a height from 1 to "
+                                    + std::to_string(maximumWindowExtent));
 
     if (j.contains("customUiScalingFactor"))
     {
         requireJsonNumber(j.at("customUiScalingFactor"));
         read(j, "customUiScalingFactor", config.customUiScalingFactor);
-        if (!(config.customUiScalingFactor > 0.0f) || !std::isfinite(config.customUiScalingFactor))
-            throw std::invalid_argument("\"customUiScalingFactor\" must be above 0");
+        if (!(config.customUiScalingFactor > 0.0f) || !(config.customUiScalingFactor <= maximumUiScalingFactor))
+            throw std::invalid_argument("\"customUiScalingFactor\" must be above 0 and at most 8");
     }
 
     read(j, "backgroundGainInSlider", config.backgroundGainInSlider);

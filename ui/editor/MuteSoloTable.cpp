@@ -2,23 +2,35 @@
 
 #include "processor/parameters/APVTSInterface.h"
 
-MuteSoloTable findModeMuteSoloParameters(APVTSInterface& apvts)
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <string>
+
+namespace
+{
+bool isOn(const juce::RangedAudioParameter* parameter)
+{
+    return parameter != nullptr && parameter->getValue() > 0.5f;
+}
+} // namespace
+
+MuteSoloTable findModeMuteSoloParameters(const APVTSInterface& apvts)
 {
     MuteSoloTable table;
     const char* letters[] = {"A", "B", "C"};
-    for (size_t k = 0; k < 3; ++k)
+    for (size_t mode = 0; mode < 3; ++mode)
     {
-        table.parameters[k] = apvts.getParameter(std::string("Mode ") + letters[k] + " Mute");
-        table.parameters[k + 3] = apvts.getParameter(std::string("Mode ") + letters[k] + " Solo");
+        const std::string prefix = std::string("Mode ") + letters[mode] + " ";
+        table.parameters[mode] = apvts.getParameter(prefix + "Mute");
+        table.parameters[mode + 3] = apvts.getParameter(prefix + "Solo");
     }
     return table;
 }
 
 bool isModeSilenced(const MuteSoloTable& table, std::uint64_t mode)
 {
-    const auto on = [](const juce::RangedAudioParameter* p) { return p != nullptr && p->getValue() > 0.5f; };
     if (mode > 2)
         return false;
-    const bool anySolo = on(table.parameters[3]) || on(table.parameters[4]) || on(table.parameters[5]);
-    return on(table.parameters[mode]) || (anySolo && !on(table.parameters[mode + 3]));
+    const bool anySolo = isOn(table.parameters[3]) || isOn(table.parameters[4]) || isOn(table.parameters[5]);
+    return isOn(table.parameters[mode]) || (anySolo && !isOn(table.parameters[mode + 3]));
 }

@@ -1,18 +1,125 @@
 #include "ui/editor/PluginEditor.h"
 
 #include "processor/AudioPluginAudioProcessor.h"
+#include "processor/files/DataFolder.h"
 
-PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner), processorRef(owner)
+#include <algorithm>
+#include <iostream>
+
+namespace
 {
-    setSize(512, 456);
+const char* const productWord = "tessel";
 }
 
-PluginEditor::~PluginEditor() = default;
-
-void PluginEditor::paint(juce::Graphics& g)
+PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
+    : juce::AudioProcessorEditor(owner),
+      processor(owner),
+      uiConfigProvider("plugin_ui.json"),
+      editorConfig(loadEditorConfig(getBaseDataFolderPath(productWord), uiConfigProvider.config.initialWindowSize.width,
+                                    uiConfigProvider.config.initialWindowSize.height)),
+      topLevel(uiConfigProvider, owner.getPluginConfig(), owner.getApvtsInterface(), owner.getPresetManager(),
+               openGLContext, owner)
 {
-    g.fillAll(juce::Colours::black);
+    openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL4_1);
+    openGLContext.setRenderer(this);
+    openGLContext.attachTo(*this);
+    openGLContext.setComponentPaintingEnabled(true);
+    openGLContext.setSwapInterval(0);
+
+    const int period = framePeriodMilliseconds(editorConfig.targetFrameRate);
+    openGLContext.setContinuousRepainting(period == 0);
+    if (period > 0)
+        startTimer(period);
+
+    setResizable(true, true);
+    const auto initial = uiConfigProvider.config.initialWindowSize;
+    if (auto* bounds = getConstrainer())
+    {
+        bounds->setFixedAspectRatio(
+            static_cast<double>(static_cast<float>(initial.width) / static_cast<float>(initial.height)));
+        bounds->setMinimumSize(initial.width, initial.height);
+        bounds->setMaximumSize(std::max(bounds->getMaximumWidth(), initial.width),
+                               std::max(bounds->getMaximumHeight(), initial.height));
+    }
+    setSize(editorConfig.currentWindowSize.width, editorConfig.currentWindowSize.height);
+    setWantsKeyboardFocus(false);
+    addAndMakeVisible(topLevel);
+
+    try
+    {
+        uiConfigProvider.loadTheme(editorConfig.theme);
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "editor: could not apply the theme: " << e.what() << std::endl;
+    }
+    uiConfigProvider.onThemeLoaded = [this](const std::string& path) { rememberTheme(path); };
+}
+
+PluginEditor::~PluginEditor()
+{
+    stopTimer();
+    openGLContext.detach();
+    saveEditorConfig(getBaseDataFolderPath(productWord), editorConfig);
+}
+
+int PluginEditor::framePeriodMilliseconds(int targetFrameRate)
+{
+    return targetFrameRate <= 0 ? 0 : std::max(1, 1000 / targetFrameRate);
+}
+
+void PluginEditor::resized()
+{
+    topLevel.setBounds(0, 0, getWidth(), getHeight());
+    editorConfig.currentWindowSize = {getWidth(), getHeight()};
+}
+
+void PluginEditor::newOpenGLContextCreated()
+{
+    try
+    {
+        topLevel.newOpenGLContextCreated();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << std::endl;
+    }
+}
+
+void PluginEditor::renderOpenGL()
+{
+    try
+    {
+        topLevel.renderOpenGL();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << std::endl;
+    }
+}
+
+void PluginEditor::openGLContextClosing()
+{
+    try
+    {
+        topLevel.openGLContextClosing();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << std::endl;
+    }
+}
+
+void PluginEditor::timerCallback()
+{
+    topLevel.publishRenderStates();
+    openGLContext.triggerRepaint();
+}
+
+void PluginEditor::rememberTheme(const std::string& path)
+{
+    editorConfig.theme = path;
+    std::cout << path << std::endl;
 }
 
 // The processor knows its editor only through this factory, which lives with the editor so that nothing below the

@@ -71,8 +71,7 @@ TEST_F(EditorConfigFiles, ReadsUsableFiles)
         { "fractions and extra elements", R"({"currentWindowSize": [800.9, 600.2, 7], "targetFrameRate": 0})",
           makeConfig(800, 600, "", 0) },
         { "no size", R"({"theme": "x.json"})", makeConfig(512, 456, "x.json", 60) },
-        { "zero width", R"({"currentWindowSize": [0, 600], "targetFrameRate": -1})", makeConfig(512, 456, "", -1) },
-        { "negative height", R"({"currentWindowSize": [800, -600]})", makeConfig(512, 456, "", 60) },
+        { "largest size", R"({"currentWindowSize": [8192, 8192.9]})", makeConfig(8192, 8192, "", 60) },
         { "unknown keys", R"({"currentWindowSize": [700, 500], "other": {"a": 1}})", makeConfig(700, 500, "", 60) },
     };
     for (const auto& c : cases)
@@ -91,6 +90,10 @@ TEST_F(EditorConfigFiles, UnusableFilesGiveTheDefaultsWithAMessage)
         { "size not an array", R"({"currentWindowSize": 800})" },
         { "size not numbers", R"({"currentWindowSize": ["800", "600"]})" },
         { "size beyond int", R"({"currentWindowSize": [1e30, 600]})" },
+        { "zero width", R"({"currentWindowSize": [0, 600], "theme": "x.json", "targetFrameRate": -1})" },
+        { "negative height", R"({"currentWindowSize": [800, -600]})" },
+        { "width beyond 8192", R"({"currentWindowSize": [8193, 600], "theme": "x.json"})" },
+        { "height beyond 8192", R"({"current_window_size": [800, 100000]})" },
         { "size not numbers but booleans", R"({"currentWindowSize": [true, true]})" },
         { "theme not a string", R"({"theme": 3})" },
         { "frame rate not a number", R"({"targetFrameRate": "60"})" },

@@ -392,6 +392,12 @@ TEST(LoadUIConfig, ReadsACompleteFileWithoutMerging)
     expected.colors.background = Color::fromHexString("01020304");
     EXPECT_TRUE(config == expected);
 
+    document["initialWindowSize"] = { 8192, 8192 };
+    document["customUiScalingFactor"] = 8.0;
+    const auto largest = loadUIConfig(folder.writeFile("largest.json", document.dump()).getFullPathName().toStdString());
+    EXPECT_EQ(largest.initialWindowSize, (WindowSize{ 8192, 8192 }));
+    EXPECT_FLOAT_EQ(largest.customUiScalingFactor, 8.0f);
+
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(loadUIConfig(folder.path() + "/missing.json") == getDefaultUIConfig());
     EXPECT_TRUE(loadUIConfig("") == getDefaultUIConfig());
@@ -425,6 +431,10 @@ TEST(LoadUIConfig, UnusableFilesGiveTheBuiltInConfigWithAMessage)
         { with("initialWindowSize", { 1e12, 456 }), "out of range" },
         { with("customUiScalingFactor", 0), "customUiScalingFactor" },
         { with("customUiScalingFactor", -2.5), "customUiScalingFactor" },
+        { with("customUiScalingFactor", 8.01), "customUiScalingFactor" },
+        { with("customUiScalingFactor", 1e300), "customUiScalingFactor" },
+        { with("initialWindowSize", { 8193, 456 }), "initialWindowSize" },
+        { with("initialWindowSize", { 512, 20000 }), "initialWindowSize" },
         { with("customUiScalingFactor", "2"), "type must be number, but is string" },
         { with("customUiScalingFactor", true), "type must be number, but is boolean" },
         { with("initialWindowSize", { true, true }), "type must be number, but is boolean" },

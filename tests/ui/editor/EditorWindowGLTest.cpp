@@ -1,0 +1,167 @@
+#include "support/GLTestWindow.h"
+#include "tests/ui/editor/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!hasDisplay())
+            GTEST_SKIP() << "no display";
+        removeEditorSettings();
+    }
+
+    void TearDown() override
+    {
+        harness.close();
+        if (harness.probe != nullptr)
+        {
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string> {});
+        }
+        removeEditorSettings();
+    }
+
+    void open() { ASSERT_TRUE(harness.open()) << "the editor got no OpenGL 4.1 context"; }
+
+    static nlohmann::json savedSettings()
+    {
+        return nlohmann::json::parse(editorDataFolder().getChildFile("editor.json").loadFileAsString().toStdString());
+    }
+
+    static void writeSettings(const nlohmann::json& document)
+    {
+        const auto file = editorDataFolder().getChildFile("editor.json");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText(document.dump());
+    }
+
+    EditorHarness harness;
+};
+} // namespace
+
+TEST_F(EditorWindow, OpensAtTheInitialSizeAndSavesItsSettingsAtClose)
+{
+    open();
+    auto& editor = *harness.editor;
+    EXPECT_EQ(editor.getWidth(), 512);
+    EXPECT_EQ(editor.getHeight(), 456);
+    EXPECT_EQ(harness.top().getBounds(), juce::Rectangle<int>(0, 0, 512, 456));
+    EXPECT_TRUE(editor.isTimerRunning());
+    EXPECT_EQ(editor.getTimerInterval(), 16);
+    EXPECT_TRUE(editor.isResizable());
+    EXPECT_FALSE(editor.getWantsKeyboardFocus());
+
+    const auto frame = harness.render();
+    EXPECT_EQ(frame.width, 512);
+    EXPECT_EQ(frame.height, 456);
+
+    harness.close();
+    EXPECT_EQ(savedSettings(),
+              nlohmann::json::parse(R"({"currentWindowSize": [512, 456], "theme": "", "targetFrameRate": 60})"));
+}
+
+TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
+{
+    open();
+    auto& editor = *harness.editor;
+    auto* constrainer = editor.getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_DOUBLE_EQ(constrainer->getFixedAspectRatio(), static_cast<double>(512.0f / 456.0f));
+    EXPECT_EQ(constrainer->getMinimumWidth(), 512);
+    EXPECT_EQ(constrainer->getMinimumHeight(), 456);
+
+    for (const auto asked : {juce::Rectangle<int>(0, 0, 300, 200), juce::Rectangle<int>(0, 0, 1024, 2000),
+                             juce::Rectangle<int>(0, 0, 900, 500), juce::Rectangle<int>(0, 0, 1024, 912)})
+    {
+        editor.setBoundsConstrained(asked);
+        const int w = editor.getWidth(), h = editor.getHeight();
+        EXPECT_GE(w, 512) << asked.toString();
+        EXPECT_GE(h, 456) << asked.toString();
+        EXPECT_NEAR(static_cast<double>(w) / h, 512.0 / 456.0, 1.5 / h) << asked.toString();
+        EXPECT_EQ(harness.top().getBounds(), juce::Rectangle<int>(0, 0, w, h));
+        EXPECT_EQ(editor.getEditorConfig().currentWindowSize, (WindowSize {w, h}));
+    }
+
+    // The layout follows: at 1024 x 912 the display background is twice its size at 512 x 456.
+    editor.setSize(1024, 912);
+    EXPECT_EQ(harness.top().backgroundDisplay.getBounds(), juce::Rectangle<int>(88, 64, 847, 384));
+    const auto frame = harness.render();
+    EXPECT_EQ(frame.width, 1024);
+    EXPECT_EQ(frame.height, 912);
+}
+
+TEST_F(EditorWindow, ReopensWithTheSavedSizeAndTheme)
+{
+    const auto theme = writeTheme("reopen.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
+    open();
+    ::testing::internal::CaptureStdout();
+    harness.editor->getUIConfigProvider().loadTheme(theme); // as the menu does
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), theme + "\n");
+    EXPECT_EQ(harness.editor->getEditorConfig().theme, theme);
+    harness.editor->setSize(700, 623);
+    harness.close();
+
+    const auto saved = savedSettings();
+    EXPECT_EQ(saved["currentWindowSize"], nlohmann::json::parse("[700, 623]"));
+    EXPECT_EQ(saved["theme"], theme);
+
+    open();
+    EXPECT_EQ(harness.editor->getWidth(), 700);
+    EXPECT_EQ(harness.editor->getHeight(), 623);
+    EXPECT_EQ(harness.editor->getUIConfigProvider().config.colors.background, Color::fromHexString("#102030FF"));
+    // Between the mode panels A and B, scaled from 512 x 456: the lower half in the theme's colour.
+    const auto frame = harness.render();
+    EXPECT_TRUE(nearRgb(frame.rgb(172 * 700 / 512, 300 * 623 / 456), {0x70, 0x80, 0x90}));
+}
+
+TEST_F(EditorWindow, StaleThemePathAndSmallSavedSizeAreKept)
+{
+    writeSettings({{"currentWindowSize", {300, 200}}, {"theme", "/no/such/theme.json"}, {"targetFrameRate", 144}});
+    open();
+    EXPECT_EQ(harness.editor->getWidth(), 300); // restored exactly, not through the constrainer
+    EXPECT_EQ(harness.editor->getHeight(), 200);
+    EXPECT_EQ(harness.editor->getTimerInterval(), 6);
+    EXPECT_TRUE(harness.editor->getUIConfigProvider().config == getDefaultUIConfig());
+    harness.close();
+    EXPECT_EQ(savedSettings()["theme"], "/no/such/theme.json");
+}
+
+TEST_F(EditorWindow, ZeroFrameRateRepaintsContinuouslyWithoutTimer)
+{
+    writeSettings({{"currentWindowSize", {512, 456}}, {"theme", ""}, {"targetFrameRate", 0}});
+    open();
+    EXPECT_FALSE(harness.editor->isTimerRunning());
+    const int before = harness.probe->frameCount.load();
+    EXPECT_TRUE(pumpMessagesUntil([&] { return harness.probe->frameCount.load() >= before + 3; }, 20000));
+}
+
+TEST(EditorFramePacing, TimerPeriodFromTheTargetFrameRate)
+{
+    const std::pair<int, int> cases[] = {{60, 16}, {144, 6}, {3, 333}, {1000, 1}, {5000, 1}, {0, 0}, {-10, 0}};
+    for (const auto& [rate, period] : cases)
+        EXPECT_EQ(PluginEditor::framePeriodMilliseconds(rate), period) << rate;
+}
+
+TEST_F(EditorWindow, EachNewContextBuildsItsProgramsAndFontsAgain)
+{
+    const auto theme = writeTheme("again.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
+    open();
+    harness.editor->getUIConfigProvider().loadTheme(theme);
+    for (int round = 0; round < 3; ++round)
+    {
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(harness.reattach()) << "round " << round;
+        const auto frame = harness.render();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(harness.top().shaderCache.contains("flat_color")) << "round " << round;
+        EXPECT_TRUE(harness.top().fonts.contains("OpenSansSemiBold")) << "round " << round;
+        EXPECT_TRUE(nearRgb(frame.rgb(172, 300), {0x70, 0x80, 0x90})) << "round " << round;
+    }
+    EXPECT_EQ(harness.probe->closedCount.load(), 3);
+}

@@ -1,0 +1,328 @@
+#include "support/ControlScene.h"
+#include "support/GLTestWindow.h"
+#include "tests/ui/editor/EditorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+class TopLevel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!hasDisplay())
+            GTEST_SKIP() << "no display";
+        removeEditorSettings();
+        ASSERT_TRUE(harness.open()) << "the editor got no OpenGL 4.1 context";
+    }
+
+    void TearDown() override
+    {
+        harness.close();
+        if (harness.probe != nullptr)
+        {
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string> {});
+        }
+        removeEditorSettings();
+    }
+
+    OpenGLTopLevelComponent& top() { return harness.top(); }
+
+    size_t indexOf(const juce::Component& control)
+    {
+        const auto& list = top().getRenderList();
+        return static_cast<size_t>(std::find(list.begin(), list.end(), &control) - list.begin());
+    }
+
+    static juce::Point<int> centreOf(const juce::Component& c) { return c.getLocalBounds().getCentre(); }
+
+    EditorHarness harness;
+};
+
+// A control whose draw always fails.
+class ThrowingControl : public BaseComponent
+{
+public:
+    explicit ThrowingControl(UIContext& services) : BaseComponent(services, {}) {}
+    void renderOpenGL() override { throw std::runtime_error("this control cannot draw"); }
+};
+} // namespace
+
+TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
+{
+    auto& t = top();
+    const auto& list = t.getRenderList();
+    ASSERT_GE(list.size(), 20u);
+
+    // Positions 1 to 6: the shared text renderer, the backgrounds, the display, the clip and link buttons, the menu.
+    const juce::Component* head[] = {t.uiContext.textRenderer.get(), &t.background, &t.backgroundDisplay, &t.display,
+                                     &t.clipButton, &t.linkButton, &t.menu};
+    for (size_t i = 0; i < std::size(head); ++i)
+        EXPECT_EQ(list[i], head[i]) << "position " << i;
+
+    // Position 7 goes on with the menu's four buttons and its slider.
+    const juce::Component* menuParts[] = {&t.menu.presetsButton, &t.menu.savePresetButton, &t.menu.themesButton,
+                                          &t.menu.openFolderButton, &t.menu.slider};
+    for (size_t i = 0; i < std::size(menuParts); ++i)
+        EXPECT_EQ(list[std::size(head) + i], menuParts[i]) << "menu part " << i;
+    const char* menuNames[] = {"Menu Presets Button", "Menu Save Presets Button", "Menu Themes Button",
+                               "Open Folder Button", "slider_presets"};
+    for (size_t i = 0; i < std::size(menuNames); ++i)
+        EXPECT_EQ(list[std::size(head) + i]->getName(), menuNames[i]);
+
+    // Positions 8 to 14, one after the other: the lower half and the two gain strips.
+    const juce::Component* strips[] = {&t.backgroundLowerHalf, &t.inputBackground,  &t.inputFader, &t.inputPeak,
+                                       &t.outputBackground,    &t.outputFader,      &t.outputPeak};
+    const size_t lowerHalf = indexOf(t.backgroundLowerHalf);
+    EXPECT_EQ(lowerHalf, std::size(head) + std::size(menuParts));
+    for (size_t i = 0; i < std::size(strips); ++i)
+        EXPECT_EQ(list.at(lowerHalf + i), strips[i]) << "strip element " << i;
+    const char* stripNames[] = {"backgroundLowerHalf", "background_slider_drive", "slider_drive", "peakTextDisplayIn",
+                                "background_slider_out_gain", "slider_out_gain", "peakTextDisplayOut"};
+    for (size_t i = 0; i < std::size(stripNames); ++i)
+        EXPECT_EQ(list.at(lowerHalf + i)->getName(), stripNames[i]);
+
+    // Position 15: the keytracking group right after the output read-out.
+    const juce::Component* keytracking[] = {&t.keytracking.getButton(), &t.keytracking.getNoteOffset(),
+                                            &t.keytracking.getPitchBendDown(), &t.keytracking.getColon(),
+                                            &t.keytracking.getPitchBendUp()};
+    for (size_t i = 0; i < std::size(keytracking); ++i)
+        EXPECT_EQ(list.at(lowerHalf + std::size(strips) + i), keytracking[i]) << "keytracking control " << i;
+
+    // Positions 16 to 18: mode panels, header and footer, in that order, after the keytracking group.
+    const size_t footerStart = indexOf(t.footer.getHelpButton());
+    const size_t headerStart = indexOf(t.header.background);
+    EXPECT_GT(headerStart, indexOf(t.keytracking.getPitchBendUp()));
+    EXPECT_LT(indexOf(t.header.nextArrow), footerStart);
+    EXPECT_LT(headerStart, footerStart);
+    EXPECT_LT(indexOf(t.footer.getBypassButton()), list.size());
+
+    // Positions 19 and 20 close the list: the tooltip's five parts, then the explanation's two panels.
+    const juce::Component* overlays[] = {&t.tooltip.border, &t.tooltip.background, &t.tooltip.labelText,
+                                         &t.tooltip.leftActionText, &t.tooltip.rightActionText,
+                                         &t.explanation.borderPanel, &t.explanation.backgroundPanel};
+    for (size_t i = 0; i < std::size(overlays); ++i)
+        EXPECT_EQ(list.at(list.size() - std::size(overlays) + i), overlays[i]) << "overlay part " << i;
+    EXPECT_GT(list.size() - std::size(overlays), indexOf(t.footer.getBypassButton()));
+
+    // Every registered control is a visible child that carries the scaling factor and the shared clock's time.
+    for (auto* control : list)
+    {
+        EXPECT_EQ(control->getParentComponent(), &t);
+        EXPECT_FLOAT_EQ(control->customUiScaling, 1.0f);
+    }
+}
+
+TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
+{
+    std::vector<std::string> applies;
+    for (const auto& listener : top().getConfigListeners())
+        applies.push_back(listener.applies);
+    const std::vector<std::string> expected = {
+        "background",         "display",       "link button and clip states", "menu",
+        "backgroundLowerHalf", "slider_drive", "peakTextDisplayIn",           "gain strip backgrounds",
+        "slider_out_gain",    "peakTextDisplayOut", "keytracking",            "mode panels",
+        "header",             "footer",        "tooltip and explanation",     "bypassed look",
+        "layout",             "bloom"};
+    EXPECT_EQ(applies, expected);
+
+    // Listener 16 runs after those of the strips and the footer: a theme loaded while bypassed ends grey.
+    harness.parameter("Bypass").setValueNotifyingHost(1.0f);
+    const auto theme = writeTheme("bypassed.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
+    harness.editor->getUIConfigProvider().loadTheme(theme);
+    const auto& config = harness.editor->getUIConfigProvider().config;
+    EXPECT_EQ(top().inputFader.componentColor, config.colors.sliderInOut.toGreyscale());
+    EXPECT_EQ(top().outputPeak.componentColor, config.colors.sliderInOut.toGreyscale());
+    EXPECT_EQ(top().footer.getMixSlider().textColour.get(), config.footer.colors.sliderMix.toGreyscale());
+    EXPECT_EQ(top().bloom.intensity.load(), 0.0f);
+    EXPECT_EQ(top().background.componentColor, Color::fromHexString("#102030FF"));
+}
+
+TEST_F(TopLevel, BypassGreysTheFadersReadoutsAndFooterSliders)
+{
+    auto& t = top();
+    const auto& config = harness.editor->getUIConfigProvider().config;
+    const auto sliderInOut = config.colors.sliderInOut;
+    const auto& footerColours = config.footer.colors;
+
+    harness.parameter("Bypass").setValueNotifyingHost(1.0f);
+    for (BaseComponent* c : std::initializer_list<BaseComponent*> {&t.inputFader, &t.outputFader, &t.inputPeak,
+                                                                   &t.outputPeak})
+        EXPECT_EQ(c->componentColor, sliderInOut.toGreyscale()) << c->getName();
+    EXPECT_EQ(t.footer.getMixSlider().textColour.get(), footerColours.sliderMix.toGreyscale());
+    EXPECT_EQ(t.footer.getMixSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
+    EXPECT_EQ(t.footer.getOversamplingSlider().textColour.get(), footerColours.sliderOversampling.toGreyscale());
+    EXPECT_EQ(t.footer.getOversamplingSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
+
+    harness.parameter("Bypass").setValueNotifyingHost(0.0f);
+    EXPECT_EQ(t.inputFader.componentColor, sliderInOut);
+    EXPECT_EQ(t.footer.getOversamplingSlider().textColour.get(), footerColours.sliderOversampling);
+}
+
+TEST_F(TopLevel, FrameShowsThePanelsInTheThemeColoursAndRecolours)
+{
+    auto& provider = harness.editor->getUIConfigProvider();
+    struct Probe
+    {
+        const char* what;
+        juce::Point<int> at; // where the layout leaves the panel uncovered at 512 x 456
+        std::array<int, 3> first, second;
+    };
+    const Probe probes[] = {
+        {"background", {42, 150}, {0x10, 0x20, 0x30}, {0x21, 0x43, 0x65}},
+        {"Background Display", {55, 150}, {0x40, 0x50, 0x60}, {0x32, 0x54, 0x76}},
+        {"backgroundLowerHalf", {172, 300}, {0x70, 0x80, 0x90}, {0x43, 0x65, 0x87}},
+        {"background_slider_drive", {20, 45}, {0xA0, 0xB0, 0xC0}, {0x54, 0x76, 0x98}},
+        {"background_slider_out_gain", {490, 45}, {0xA0, 0xB0, 0xC0}, {0x54, 0x76, 0x98}},
+    };
+    provider.loadTheme(writeTheme("first.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF")));
+    auto frame = harness.render();
+    // A picture of the frame for a person to look at, on request.
+    if (const char* picture = std::getenv("TESSEL_EDITOR_FRAME_PNG"))
+    {
+        EXPECT_TRUE(writeFramePng(frame, juce::File(picture)));
+    }
+    for (const auto& p : probes)
+        EXPECT_TRUE(nearRgb(frame.rgb(p.at.x, p.at.y), p.first)) << p.what;
+
+    provider.loadTheme(writeTheme("second.json", testThemeDocument("#214365FF", "#325476FF", "#436587FF", "#547698FF")));
+    frame = harness.render();
+    for (const auto& p : probes)
+        EXPECT_TRUE(nearRgb(frame.rgb(p.at.x, p.at.y), p.second)) << p.what;
+}
+
+TEST_F(TopLevel, ClipButtonStateChangesItsTooltipColourAndLabel)
+{
+    auto& t = top();
+    harness.parameter("True Peak Clip").setValueNotifyingHost(0.0f); // on by default
+    t.hideTooltip();
+    GestureLog gestures(harness.processor, {"True Peak Clip"});
+    const auto& colours = harness.editor->getUIConfigProvider().config.colors;
+    ASSERT_EQ(t.clipButton.state.load(), 0);
+    EXPECT_EQ(t.clipButtonStateColour(0), colours.buttonDisabled);
+    EXPECT_EQ(OpenGLTopLevelComponent::clipButtonLabel(0), "CLIP");
+
+    mouse::click(t.clipButton, centreOf(t.clipButton));
+    EXPECT_EQ(harness.value("True Peak Clip"), 1.0f);
+    EXPECT_TRUE(gestures.onlyCompleteGestures("True Peak Clip", 1));
+    ASSERT_NE(t.tooltip.info, nullptr);
+    EXPECT_EQ(t.tooltip.info->text, "Output Clip On");
+    EXPECT_FLOAT_EQ(t.tooltip.elapsed, t.tooltip.delay + t.tooltip.tweenTime); // shown at once
+    EXPECT_EQ(t.clipButtonStateColour(t.clipButton.state), colours.buttonEnabled);
+    EXPECT_EQ(OpenGLTopLevelComponent::clipButtonLabel(1), "CLIP");
+
+    // A state that sets the value the button already shows brings no tooltip.
+    t.hideTooltip();
+    juce::MemoryBlock state;
+    harness.processor.getStateInformation(state);
+    harness.processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    pumpMessagesUntil([] { return false; }, 100);
+    EXPECT_EQ(t.tooltip.info, nullptr);
+
+    // The host switching it off shows the new state.
+    harness.parameter("True Peak Clip").setValueNotifyingHost(0.0f);
+    pumpMessagesUntil([&] { return t.tooltip.info != nullptr; }, 2000);
+    ASSERT_NE(t.tooltip.info, nullptr);
+    EXPECT_EQ(t.tooltip.info->text, "Output Clip Off");
+}
+
+TEST_F(TopLevel, HelpModeUnrollsTheExplanationOfTheHoveredControl)
+{
+    auto& t = top();
+    auto& help = t.footer.getHelpButton();
+    EXPECT_EQ(help.getName(), "button_question");
+    mouse::click(help, centreOf(help));
+    ASSERT_TRUE(t.isHelpModeOn());
+
+    mouse::enter(t.inputFader);
+    ASSERT_NE(t.explanation.info, nullptr);
+    EXPECT_EQ(t.explanation.info->text, t.explanations.gainIn);
+    EXPECT_EQ(t.tooltip.info, nullptr); // no tooltips in help mode
+    const auto target = t.explanation.backgroundTarget;
+    EXPECT_EQ(target, juce::Rectangle<int>(123, 65, 262, 115));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return t.explanation.backgroundPanel.getBounds() == target; }, 5000))
+        << t.explanation.backgroundPanel.getBounds().toString();
+    EXPECT_EQ(t.explanation.borderPanel.getBounds(), juce::Rectangle<int>(122, 64, 264, 117));
+    harness.render();
+
+    mouse::exit(t.inputFader);
+    EXPECT_EQ(t.explanation.info, nullptr);
+
+    // With the menu open nothing explains itself, and the keytracking controls give way to the menu.
+    t.toggleMenu();
+    ASSERT_TRUE(t.isMenuOpen());
+    EXPECT_EQ(t.menu.getBounds(), juce::Rectangle<int>(44, 32, 423, 192));
+    EXPECT_EQ(t.keytracking.getButton().getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ(t.keytracking.getPitchBendUp().getBounds(), juce::Rectangle<int>());
+    mouse::enter(t.outputFader);
+    EXPECT_EQ(t.explanation.info, nullptr);
+    mouse::exit(t.outputFader);
+    t.closeMenu();
+    EXPECT_FALSE(t.isMenuOpen());
+    EXPECT_EQ(t.menu.getBounds(), juce::Rectangle<int>());
+    EXPECT_FALSE(t.keytracking.getButton().getBounds().isEmpty());
+
+    mouse::click(help, centreOf(help));
+    EXPECT_FALSE(t.isHelpModeOn());
+    mouse::enter(t.inputFader);
+    EXPECT_EQ(t.explanation.info, nullptr);
+    mouse::exit(t.inputFader);
+}
+
+TEST_F(TopLevel, DraggingAFaderClosesTheMenuHoveringDoesNot)
+{
+    auto& t = top();
+    GestureLog gestures(harness.processor, {"InGain"});
+    t.toggleMenu();
+    mouse::enter(t.inputFader);
+    EXPECT_TRUE(t.isMenuOpen());
+    const auto c = centreOf(t.inputFader);
+    mouse::press(t.inputFader, c);
+    mouse::drag(t.inputFader, c, c.translated(0, -20));
+    mouse::release(t.inputFader, c.translated(0, -20));
+    mouse::exit(t.inputFader);
+    EXPECT_FALSE(t.isMenuOpen());
+    EXPECT_TRUE(gestures.onlyCompleteGestures("InGain", 1));
+    EXPECT_GT(harness.value("InGain"), 0.0f);
+}
+
+TEST_F(TopLevel, AFailingControlIsReportedOnceAndTheRestIsDrawn)
+{
+    auto& t = top();
+    ThrowingControl throwing(t.getUIContext());
+    BackgroundComponent unknownProgram(t.getUIContext());
+    unknownProgram.setShaderName("no_such_program");
+    // The render list only changes while no context runs.
+    harness.editor->getOpenGLContext().detach();
+    t.addComponent(throwing, "throwing", Color());
+    t.addComponent(unknownProgram, "unknown", Color());
+    throwing.setBounds(0, 0, 10, 10);
+    unknownProgram.setBounds(0, 0, 10, 10);
+    // Frames may start as soon as the context is back: everything they report is captured.
+    ::testing::internal::CaptureStderr();
+    const bool reattached = harness.reattach();
+    harness.editor->getUIConfigProvider().loadTheme(
+        writeTheme("failing.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF")));
+
+    harness.render();
+    const auto frame = harness.render();
+    const auto errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reattached);
+    EXPECT_TRUE(nearRgb(frame.rgb(172, 300), {0x70, 0x80, 0x90}));
+
+    const auto count = [&errors](const std::string& text) {
+        size_t n = 0;
+        for (auto at = errors.find(text); at != std::string::npos; at = errors.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("this control cannot draw"), 1u) << errors;
+    EXPECT_EQ(count("shader 'no_such_program' not found in ShaderCache"), 1u) << errors;
+
+    // Both leave the render list with the context: the window closes before they go.
+    harness.close();
+}

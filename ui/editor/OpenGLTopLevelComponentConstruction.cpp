@@ -1,0 +1,378 @@
+#include "ui/editor/OpenGLTopLevelComponent.h"
+
+#include "processor/AudioPluginAudioProcessor.h"
+#include "processor/ProductTexts.h"
+#include "processor/parameters/APVTSInterface.h"
+#include "processor/settings/UIConfigProvider.h"
+#include "ui/framework/MasterClock.h"
+#include "ui/framework/text/ControlLabel.h"
+#include "ui/framework/text/EmbeddedFonts.h"
+#include "ui/framework/text/TextComponent.h"
+
+#include <iostream>
+
+namespace
+{
+// Runs one construction step; an exception it throws is written to the error stream and the editor is built
+// without that step.
+template <typename Step>
+void guarded(const char* what, Step&& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "editor: could not " << what << ": " << e.what() << std::endl;
+    }
+}
+
+// Tooltip placements: facing, width factor, height factor, x offset factor, y offset factor.
+struct Placement
+{
+    int facing;
+    float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
+};
+constexpr Placement clipPlacement {0, 4.5f, 1.0f, 0.0f, 0.0f};
+constexpr Placement linkPlacement {0, 1.3f, 1.0f, 0.0f, 0.0f};
+constexpr Placement inputFaderPlacement {2, 2.5f, 1.0f, 0.0f, 0.0f};
+constexpr Placement outputFaderPlacement {1, 2.5f, 1.0f, 0.0f, 0.0f};
+constexpr Placement inputPeakPlacement {2, 1.75f, 1.0f, 0.0f, 0.0f};
+constexpr Placement outputPeakPlacement {1, 1.75f, 1.0f, 0.0f, 0.0f};
+
+void place(BaseComponent& control, const Placement& p)
+{
+    control.setTooltipPlacement(p.facing, p.widthFactor, p.heightFactor, p.xOffsetFactor, p.yOffsetFactor);
+}
+
+// The page the version button opens outside help mode.
+const char* productPageAddress()
+{
+    return JucePlugin_ManufacturerWebsite "/tessel";
+}
+} // namespace
+
+OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, const PluginConfig& constants,
+                                                 APVTSInterface& parameters, PresetManager& presets,
+                                                 juce::OpenGLContext& openGLContext,
+                                                 AudioPluginAudioProcessor& owner)
+    : context(openGLContext),
+      apvts(parameters),
+      glInterface(&openGLContext),
+      masterClock(std::make_shared<MasterClock>()),
+      uiContext {context, shaderCache, apvts, *this, *this, typefaces, fonts, glInterface, masterClock, {}},
+      processor(owner),
+      presetManager(presets),
+      uiConfig(&provider.config),
+      uiConfigProvider(provider),
+      pluginConfig(constants),
+      explanations(loadExplanationConfig()),
+      muteSoloTable(findModeMuteSoloParameters(parameters)),
+      background(uiContext),
+      backgroundDisplay(uiContext),
+      display(uiContext),
+      inputBackground(uiContext),
+      inputPeak(uiContext),
+      inputFader(uiContext),
+      outputBackground(uiContext),
+      outputPeak(uiContext),
+      outputFader(uiContext),
+      header(*this, provider.config.header, explanations, "TESSEL"),
+      clipButton(uiContext),
+      linkButton(uiContext),
+      backgroundLowerHalf(uiContext),
+      modeA(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(0)),
+      modeB(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(1)),
+      modeC(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(2)),
+      keytracking(*this, explanations),
+      footer(*this, provider.config.footer, explanations, getVersionString()),
+      tooltip(*this),
+      explanation(*this),
+      menu(uiContext, *this, presets, provider, provider.config.menu),
+      bloom(uiContext)
+{
+    const auto& colours = uiConfig->colors;
+    clipStateColours = std::array<Color, 2> {colours.buttonDisabled, colours.buttonEnabled};
+
+    guarded("load the typefaces", [this] { registerEmbeddedTypefaces(typefaces, juce::Component::getLookAndFeel()); });
+
+    uiContext.textRenderer = createTextRenderer(uiContext);
+    addComponent(*uiContext.textRenderer);
+
+    addComponent(background, "background", colours.background);
+    addConfigListener("background", [this](const UIConfig& c) { background.componentColor = c.colors.background; });
+
+    addComponent(backgroundDisplay, "Background Display", colours.displayBackground);
+
+    display.setName("Display Component");
+    display.setSources([this](std::uint64_t bin) { return displaySource(0, bin); },
+                       [this](std::uint64_t bin) { return displaySource(1, bin); },
+                       [this](std::uint64_t bin) { return displaySource(2, bin); });
+    display.muteSoloTable = &muteSoloTable;
+    addComponent(display);
+    addConfigListener("display", [this](const UIConfig& c) {
+        backgroundDisplay.componentColor = c.colors.displayBackground;
+        const auto& d = c.displayColors;
+        display.backgroundColor = d.background;
+        display.gridLineColor = d.gridLines;
+        display.modeColors[0] = d.modeA;
+        display.modeColors[1] = d.modeB;
+        display.modeColors[2] = d.modeC;
+        display.silencedColor = d.silenced;
+    });
+
+    clipButton.setName("Output Clip Button");
+    guarded("bind the clip button", [this] { clipButton.connectToApvtsParameter(apvts, "True Peak Clip"); });
+    clipButton.setLabelForState(&OpenGLTopLevelComponent::clipButtonLabel);
+    place(clipButton, clipPlacement);
+    clipButton.setTooltip("Output Clip Off");
+    clipButton.setExplanation(explanations.clip);
+    lastClipState = clipButton.state.load();
+    clipButton.setOnStateChange([this](int state) { outputClipTooltipText(state); });
+    clipButton.setColourForState([this](int state) { return clipButtonStateColour(state); });
+    addComponent(clipButton);
+
+    linkButton.setName("button_link");
+    addComponent(linkButton);
+    place(linkButton, linkPlacement);
+    linkButton.setTooltip("Link Modes");
+    guarded("bind the link button", [this] { linkButton.connectToApvtsParameter(apvts, "All Modes Link"); });
+    linkButton.setLabel("Link");
+    linkButton.setExplanation(explanations.linkModes);
+    addConfigListener("link button and clip states", [this](const UIConfig& c) {
+        clipStateColours = std::array<Color, 2> {c.colors.buttonDisabled, c.colors.buttonEnabled};
+        linkButton.labelColorOn = c.colors.buttonEnabled;
+        linkButton.labelColorOff = c.colors.buttonDisabled;
+        linkButton.componentColor = linkButton.currentValue >= 0.5f ? c.colors.buttonEnabled : c.colors.buttonDisabled;
+    });
+
+    display.setBandpassComponents(modeA.getBandpassComponent(), modeB.getBandpassComponent(),
+                                  modeC.getBandpassComponent());
+    display.onInteraction = [this] { closeMenuAction(); };
+
+    addComponent(menu);
+    guarded("build the menu", [this] { menu.addComponents(); });
+    addConfigListener("menu", [this](const UIConfig& c) { menu.applyConfig(c.menu); });
+
+    addComponent(backgroundLowerHalf, "backgroundLowerHalf", colours.backgroundLowerHalf);
+    addConfigListener("backgroundLowerHalf",
+                      [this](const UIConfig& c) { backgroundLowerHalf.componentColor = c.colors.backgroundLowerHalf; });
+
+    const auto& inputMeters = processor.getInputLevelMeters();
+    const auto& outputMeters = processor.getOutputLevelMeters();
+    const float gainReset = pluginConfig.gainConfig.initial;
+
+    addComponent(inputBackground, "background_slider_drive", colours.sliderInOutBackground);
+
+    inputFader.setName("slider_drive");
+    addComponent(inputFader);
+    inputFader.setTooltip("In Gain");
+    place(inputFader, inputFaderPlacement);
+    guarded("bind the input fader", [this] { inputFader.connectToApvtsParameter(apvts, "InGain"); });
+    inputFader.setExplanation(explanations.gainIn);
+    inputFader.doubleClickValue = gainReset;
+    inputFader.onChange = [this] { closeMenuAction(); };
+    inputFader.meterLeft = &inputMeters[0];
+    inputFader.meterRight = &inputMeters[1];
+    addConfigListener("slider_drive", [this](const UIConfig& c) {
+        inputFader.componentColor = c.colors.sliderInOut;
+        inputFader.backgroundColor = c.colors.sliderInOutBackground;
+        inputFader.gridLineColor = c.colors.gridLines;
+    });
+
+    inputPeak.setName("peakTextDisplayIn");
+    addComponent(inputPeak);
+    inputPeak.meterLeft = &inputMeters[0];
+    inputPeak.meterRight = &inputMeters[1];
+    place(inputPeak, inputPeakPlacement);
+    inputPeak.setTooltip("Peak In");
+    inputPeak.setExplanation(explanations.peakIn);
+    addConfigListener("peakTextDisplayIn", [this](const UIConfig& c) { inputPeak.componentColor = c.colors.sliderInOut; });
+
+    addComponent(outputBackground, "background_slider_out_gain", colours.sliderInOutBackground);
+    addConfigListener("gain strip backgrounds", [this](const UIConfig& c) {
+        inputBackground.componentColor = c.colors.sliderInOutBackground;
+        outputBackground.componentColor = c.colors.sliderInOutBackground;
+    });
+
+    outputFader.setName("slider_out_gain");
+    addComponent(outputFader);
+    outputFader.setTooltip("Out Gain");
+    place(outputFader, outputFaderPlacement);
+    guarded("bind the output fader", [this] { outputFader.connectToApvtsParameter(apvts, "OutGain"); });
+    outputFader.setExplanation(explanations.gainOut);
+    outputFader.doubleClickValue = gainReset;
+    outputFader.onChange = [this] { closeMenuAction(); };
+    outputFader.meterLeft = &outputMeters[0];
+    outputFader.meterRight = &outputMeters[1];
+    addConfigListener("slider_out_gain", [this](const UIConfig& c) {
+        outputFader.componentColor = c.colors.sliderInOut;
+        outputFader.backgroundColor = c.colors.sliderInOutBackground;
+        outputFader.gridLineColor = c.colors.gridLines;
+    });
+
+    outputPeak.setName("peakTextDisplayOut");
+    addComponent(outputPeak);
+    outputPeak.meterLeft = &outputMeters[0];
+    outputPeak.meterRight = &outputMeters[1];
+    place(outputPeak, outputPeakPlacement);
+    outputPeak.setTooltip("Peak Out");
+    outputPeak.setExplanation(explanations.peakOut);
+    addConfigListener("peakTextDisplayOut",
+                      [this](const UIConfig& c) { outputPeak.componentColor = c.colors.sliderInOut; });
+
+    guarded("build the keytracking group", [this] { keytracking.addComponents(); });
+    // The numbers look enabled or disabled from the first frame.
+    guarded("apply the keytracking state", [this] { keytracking.onKeytrackingChanged(); });
+    addConfigListener("keytracking", [this](const UIConfig& c) { keytracking.applyColours(c.keytracking.colors); });
+
+    ModeComponent* panels[] = {&modeA, &modeB, &modeC};
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& panel = *panels[i];
+        panel.setModeName(names[i]);
+        guarded("build a mode panel", [&panel] { panel.addComponents(); });
+        panel.muteSoloTable = &muteSoloTable;
+        panel.modeIndex = i;
+        panel.getBandpassComponent().muteSoloTable = &muteSoloTable;
+        panel.getBandpassComponent().modeIndex = i;
+        panel.setTempoSource([this] { return processor.getHostBpm(); });
+    }
+    addConfigListener("mode panels", [this](const UIConfig& c) {
+        modeA.applyColours(c.mode);
+        modeB.applyColours(c.mode);
+        modeC.applyColours(c.mode);
+    });
+
+    for (const char* letter : names)
+        for (const char* word : {"Solo", "Mute"})
+            if (auto* parameter = apvts.getParameter(std::string("Mode ") + letter + " " + word))
+                muteSoloAttachments.push_back(std::make_unique<juce::ParameterAttachment>(
+                    *parameter,
+                    [this](float) {
+                        modeA.applyColours(uiConfig->mode);
+                        modeB.applyColours(uiConfig->mode);
+                        modeC.applyColours(uiConfig->mode);
+                    },
+                    apvts.getUndoManager()));
+
+    guarded("build the header", [this] { header.addComponents(); });
+    addConfigListener("header", [this](const UIConfig& c) { header.applyColours(c.header.colors); });
+
+    guarded("build the footer", [this] { footer.addComponents(getVersionString(), getBuildCommitId()); });
+    footer.getVersionButton().onClick = [this] { onVersionButtonClicked(); };
+    // Restored channel bypasses stand: a processing-mode change that a state or preset brings resets nothing.
+    footer.getProcessingModeButton().setStateRestoreSource([this] { return processor.getStateRestoreCount(); },
+                                                           [this] { return processor.isRestoringState(); });
+    oversamplingValueHook = footer.getOversamplingSlider().onValueChanged;
+    footer.getOversamplingSlider().onValueChanged = [this] { showOversamplingValueTooltip(); };
+    addConfigListener("footer", [this](const UIConfig& c) { footer.applyColours(c.footer.colors); });
+
+    tooltip.addComponents();
+    tooltip.onShown = [](const TooltipInfo&) {};
+    tooltip.onHidden = [] {};
+
+    explanation.addComponents();
+    addConfigListener("tooltip and explanation", [this](const UIConfig& c) { applyOverlayConfig(c); });
+
+    footer.getBypassButton().bypassLookHook = [this](bool bypassed) { setBypassedLook(bypassed); };
+    addConfigListener("bypassed look", [this](const UIConfig& c) { reapplyBypassedLook(c); });
+    addConfigListener("layout", [this](const UIConfig&) { relayout(); });
+
+    bloom.threshold = uiConfig->bloom.threshold;
+    bloom.knee = uiConfig->bloom.knee;
+    bloom.intensity = uiConfig->bloom.intensity;
+    addConfigListener("bloom", [this](const UIConfig& c) {
+        bloom.threshold = c.bloom.threshold;
+        bloom.knee = c.bloom.knee;
+        bloom.intensity = c.bloom.intensity;
+    });
+}
+
+void OpenGLTopLevelComponent::addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply)
+{
+    uiConfigListeners.push_back({std::move(applies), apply});
+    uiConfigProvider.addListener(std::move(apply));
+}
+
+void OpenGLTopLevelComponent::outputClipTooltipText(int state)
+{
+    const std::string text = state == 0 ? "Output Clip Off" : state == 1 ? "Output Clip On" : "Err";
+    clipButton.setTooltip(text);
+    // A preset or state that sets the value the button already shows changes nothing on screen.
+    const bool changed = state != lastClipState;
+    lastClipState = state;
+    if (changed)
+        showTooltip(makeFixedTooltip(clipButton, text, clipPlacement.facing, clipPlacement.widthFactor,
+                                     clipPlacement.heightFactor, clipPlacement.xOffsetFactor,
+                                     clipPlacement.yOffsetFactor),
+                    true);
+}
+
+std::string OpenGLTopLevelComponent::clipButtonLabel(int)
+{
+    return "CLIP";
+}
+
+Color OpenGLTopLevelComponent::clipButtonStateColour(int state) const
+{
+    const auto colours = clipStateColours.get();
+    return state == 0 ? colours[0] : colours[1];
+}
+
+float OpenGLTopLevelComponent::displaySource(size_t mode, std::uint64_t bin) const
+{
+    return modeDisplayValue(processor.getDelayEngine().getMode(mode), bin);
+}
+
+void OpenGLTopLevelComponent::closeMenuAction()
+{
+    closeMenu();
+}
+
+void OpenGLTopLevelComponent::onVersionButtonClicked()
+{
+    const bool explanationOnScreen = explanation.info != nullptr && explanation.elapsed >= explanation.delay;
+    if (explanationOnScreen)
+    {
+        std::cout << "copy hash to clipboard\n" << std::flush;
+        juce::SystemClipboard::copyTextToClipboard(getBuildCommitId());
+    }
+    else
+    {
+        juce::URL(productPageAddress()).launchInDefaultBrowser();
+    }
+}
+
+void OpenGLTopLevelComponent::showOversamplingValueTooltip()
+{
+    if (oversamplingValueHook)
+        oversamplingValueHook();
+}
+
+void OpenGLTopLevelComponent::setBypassedLook(bool bypassed)
+{
+    const auto grey = [bypassed](Color c) { return bypassed ? c.toGreyscale() : c; };
+    const auto& colours = uiConfig->colors;
+    const auto& footerColours = uiConfig->footer.colors;
+    for (BaseComponent* control :
+         std::initializer_list<BaseComponent*> {&inputFader, &outputFader, &inputPeak, &outputPeak})
+        control->componentColor = grey(colours.sliderInOut);
+    auto& mix = footer.getMixSlider();
+    mix.textColour = grey(footerColours.sliderMix);
+    mix.barColour = grey(footerColours.backgroundHighlighted);
+    auto& oversampling = footer.getOversamplingSlider();
+    oversampling.textColour = grey(footerColours.sliderOversampling);
+    oversampling.barColour = grey(footerColours.backgroundHighlighted);
+    repaint();
+}
+
+void OpenGLTopLevelComponent::reapplyBypassedLook(const UIConfig&)
+{
+    auto& bypass = footer.getBypassButton();
+    if (bypass.bypassLookHook)
+        bypass.bypassLookHook(bypass.currentValue >= 0.5f);
+    repaint();
+}
