@@ -5,7 +5,7 @@
 
 #include "processor/AudioPluginAudioProcessor.h"
 #include "processor/files/DataFolder.h"
-#include "support/GLFrameProbe.h"
+#include "support/GLXFrameWatch.h"
 #include "support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ namespace
 bool pumpUntilFrame(int frame, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
-    while (GLFrameProbe::swappedFrames() < frame)
+    while (GLXFrameWatch::swappedFrames() < frame)
     {
         if (juce::Time::getMillisecondCounter() > end)
             return false;
@@ -49,23 +49,23 @@ void editorFrame(benchmark::State& state, int width, int height)
     editor->setSize(width, height);
     editor->addToDesktop(0);
     editor->setVisible(true);
-    GLFrameProbe::takeErrors();
+    GLXFrameWatch::takeErrors();
 
     // Programs, fonts and render targets are made in the first frames.
-    if (!pumpUntilFrame(GLFrameProbe::swappedFrames() + 20, 60000))
+    if (!pumpUntilFrame(GLXFrameWatch::swappedFrames() + 20, 60000))
     {
         state.SkipWithError("the editor drew no frames");
         return;
     }
 
     for (auto _ : state)
-        if (!pumpUntilFrame(GLFrameProbe::swappedFrames() + 1, 10000))
+        if (!pumpUntilFrame(GLXFrameWatch::swappedFrames() + 1, 10000))
         {
             state.SkipWithError("the editor stopped drawing");
             break;
         }
 
-    if (!GLFrameProbe::takeErrors().empty())
+    if (!GLXFrameWatch::takeErrors().empty())
         state.SkipWithError("the driver reported GL errors");
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     processor.editorBeingDeleted(editor.get());

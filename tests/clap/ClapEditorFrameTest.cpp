@@ -1,7 +1,7 @@
 #include "ClapHostWindow.h"
 #include "ClapTestHost.h"
 #include "support/EditorFrameChecks.h"
-#include "support/GLFrameProbe.h"
+#include "support/GLXFrameWatch.h"
 #include "support/TestTheme.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ class ClapEditorFrames : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(GLFrameProbe::isWatching());
+        ASSERT_TRUE(GLXFrameWatch::isWatching());
         if (!hasDisplay())
             GTEST_SKIP() << "no X display";
         ASSERT_TRUE(window.isOpen());
@@ -46,13 +46,13 @@ protected:
         ASSERT_NE(gui, nullptr);
         std::error_code ec;
         std::filesystem::remove(dataFolder() / "editor.json", ec);
-        GLFrameProbe::takeErrors();
+        GLXFrameWatch::takeErrors();
     }
 
     void TearDown() override
     {
         instance.reset();
-        EXPECT_TRUE(GLFrameProbe::takeErrors().empty());
+        EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
     }
 
     bool open()
@@ -72,24 +72,24 @@ protected:
 
     bool waitForFrames(int count)
     {
-        const int target = GLFrameProbe::swappedFrames() + count;
-        return pumpUntil(host, instance->plugin(), [&] { return GLFrameProbe::swappedFrames() >= target; },
+        const int target = GLXFrameWatch::swappedFrames() + count;
+        return pumpUntil(host, instance->plugin(), [&] { return GLXFrameWatch::swappedFrames() >= target; },
                          std::chrono::milliseconds(30000));
     }
 
     // Copies frames until one satisfies the condition (or the time is up); returns the last one copied.
-    GLFrame settledFrame(const std::function<bool(const GLFrame&)>& condition = [](const GLFrame&) { return true; })
+    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&) { return true; })
     {
         EXPECT_TRUE(waitForFrames(3)) << "the editor draws frames";
-        GLFrame frame;
+        SwappedFrame frame;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end)
         {
-            GLFrameProbe::requestFrame();
-            if (!pumpUntil(host, instance->plugin(), [] { return GLFrameProbe::frameReady(); },
+            GLXFrameWatch::requestFrame();
+            if (!pumpUntil(host, instance->plugin(), [] { return GLXFrameWatch::frameReady(); },
                            std::chrono::milliseconds(30000)))
                 break;
-            frame = GLFrameProbe::takeFrame();
+            frame = GLXFrameWatch::takeFrame();
             if (condition(frame))
                 break;
         }
@@ -120,7 +120,7 @@ TEST_F(ClapEditorFrames, OpensAtTheBuiltInSizeAndDrawsWithoutGLErrors)
     EXPECT_EQ(frame.width, builtInWidth);
     EXPECT_EQ(frame.height, builtInHeight);
     EXPECT_GT(distinctColours(frame), 16u) << "the frame shows the editor, not a cleared window";
-    EXPECT_TRUE(GLFrameProbe::takeErrors().empty());
+    EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
     close();
 
     const auto settings = readEditorSettings();
@@ -153,7 +153,7 @@ TEST_F(ClapEditorFrames, KeepsAspectRatioAndMinimumSizeWhileResized)
         EXPECT_TRUE(keepsAspectRatio(static_cast<int>(width), static_cast<int>(height))) << width << " x " << height;
         EXPECT_TRUE(keepsMinimumSize(static_cast<int>(width), static_cast<int>(height))) << width << " x " << height;
         ASSERT_TRUE(gui->set_size(instance->plugin(), width, height));
-        const auto frame = settledFrame([&](const GLFrame& f) {
+        const auto frame = settledFrame([&](const SwappedFrame& f) {
             return f.width == static_cast<int>(width) && f.height == static_cast<int>(height);
         });
         EXPECT_EQ(frame.width, static_cast<int>(width));
@@ -239,7 +239,7 @@ TEST_F(ClapEditorFrames, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)
         ASSERT_TRUE(open());
         EXPECT_TRUE(waitForFrames(1)) << "the editor draws";
         close();
-        const auto errors = GLFrameProbe::takeErrors();
+        const auto errors = GLXFrameWatch::takeErrors();
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
     running = false;

@@ -25,7 +25,7 @@ class HostedEditorTest : public ::testing::TestWithParam<PluginFormat>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(GLFrameProbe::isWatching());
+        ASSERT_TRUE(GLXFrameWatch::isWatching());
         if (!hasDisplay())
             GTEST_SKIP() << "no X display";
         plugin = loadTessel(GetParam(), sampleRate, blockSize);
@@ -33,7 +33,7 @@ protected:
         plugin->enableAllBuses();
         plugin->prepareToPlay(sampleRate, blockSize);
         editorSettingsFile().deleteFile();
-        GLFrameProbe::takeErrors();
+        GLXFrameWatch::takeErrors();
     }
 
     void TearDown() override
@@ -41,11 +41,11 @@ protected:
         if (plugin != nullptr)
             plugin->releaseResources();
         plugin.reset();
-        EXPECT_TRUE(GLFrameProbe::takeErrors().empty());
+        EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
     }
 
     // The size of the frames the editor draws, once it has drawn a few.
-    GLFrame settledFrame(const std::function<bool(const GLFrame&)>& condition = [](const GLFrame&) { return true; })
+    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&) { return true; })
     {
         EXPECT_TRUE(waitForFrames(3)) << "the editor draws frames";
         return captureFrameWhere(condition);
@@ -75,7 +75,7 @@ TEST_P(HostedEditorTest, OpensAtTheBuiltInSizeAndDrawsWithoutGLErrors)
     EXPECT_EQ(frame.width, builtInWidth);
     EXPECT_EQ(frame.height, builtInHeight);
     EXPECT_GT(distinctColours(frame), 16u) << "the frame shows the editor, not a cleared window";
-    EXPECT_TRUE(GLFrameProbe::takeErrors().empty());
+    EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
 
     editor.close();
     const auto settings = readEditorSettings();
@@ -94,17 +94,17 @@ TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
         settledFrame();
 
         editor.get()->setSize(1024, 1024);
-        auto frame = settledFrame([](const GLFrame& f) { return f.width > builtInWidth; });
+        auto frame = settledFrame([](const SwappedFrame& f) { return f.width > builtInWidth; });
         EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
         EXPECT_GE(frame.width, 1000);
 
         editor.get()->setSize(300, 200);
-        frame = settledFrame([](const GLFrame& f) { return f.width < 1000; });
+        frame = settledFrame([](const SwappedFrame& f) { return f.width < 1000; });
         EXPECT_TRUE(keepsMinimumSize(frame.width, frame.height)) << frame.width << " x " << frame.height;
         EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
 
         editor.get()->setSize(800, 720);
-        frame = settledFrame([](const GLFrame& f) { return f.width > 700; });
+        frame = settledFrame([](const SwappedFrame& f) { return f.width > 700; });
         EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
         lastSize = { frame.width, frame.height };
     }
@@ -177,7 +177,7 @@ TEST_P(HostedEditorTest, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)
         HostedEditor editor(*plugin);
         ASSERT_NE(editor.get(), nullptr);
         EXPECT_TRUE(waitForFrames(1)) << "the editor draws";
-        const auto errors = GLFrameProbe::takeErrors();
+        const auto errors = GLXFrameWatch::takeErrors();
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
     running = false;

@@ -42,7 +42,7 @@ int writeEditorScreenshot(const juce::File& file)
         }
     });
 
-    GLFrame frame;
+    SwappedFrame frame;
     {
         HostedEditor editor(*plugin);
         if (editor.get() != nullptr && waitForFrames(60))

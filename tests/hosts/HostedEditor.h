@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PluginLoader.h"
-#include "support/GLFrameProbe.h"
+#include "support/GLXFrameWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <nlohmann/json.hpp>
@@ -85,31 +85,31 @@ private:
 // Pumps messages until `count` more frames have been swapped; false when they did not come.
 inline bool waitForFrames(int count, int timeoutMilliseconds = 30000)
 {
-    const int target = GLFrameProbe::swappedFrames() + count;
-    return pumpMessagesUntil([&] { return GLFrameProbe::swappedFrames() >= target; }, timeoutMilliseconds);
+    const int target = GLXFrameWatch::swappedFrames() + count;
+    return pumpMessagesUntil([&] { return GLXFrameWatch::swappedFrames() >= target; }, timeoutMilliseconds);
 }
 
 // Copies frames until one satisfies the condition (or the time is up) and returns the last one copied; empty when
 // no frame came at all.
-inline GLFrame captureFrameWhere(const std::function<bool(const GLFrame&)>& condition,
+inline SwappedFrame captureFrameWhere(const std::function<bool(const SwappedFrame&)>& condition,
                                  int timeoutMilliseconds = 30000)
 {
-    GLFrame frame;
+    SwappedFrame frame;
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
     while (juce::Time::getMillisecondCounter() < end)
     {
-        GLFrameProbe::requestFrame();
+        GLXFrameWatch::requestFrame();
         const auto left = static_cast<int>(end - juce::Time::getMillisecondCounter());
-        if (!pumpMessagesUntil([] { return GLFrameProbe::frameReady(); }, std::max(left, 1)))
+        if (!pumpMessagesUntil([] { return GLXFrameWatch::frameReady(); }, std::max(left, 1)))
             break;
-        frame = GLFrameProbe::takeFrame();
+        frame = GLXFrameWatch::takeFrame();
         if (condition(frame))
             break;
     }
     return frame;
 }
 
-inline GLFrame captureFrame()
+inline SwappedFrame captureFrame()
 {
-    return captureFrameWhere([](const GLFrame&) { return true; });
+    return captureFrameWhere([](const SwappedFrame&) { return true; });
 }

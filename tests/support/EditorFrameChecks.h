@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/GLFrameProbe.h"
+#include "support/GLXFrameWatch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,7 +33,7 @@ inline std::pair<int, int> lowerHalfBackgroundPoint(int width, int height)
 }
 
 // The number of different colours in the frame: a drawn editor has many, an empty or cleared frame one or two.
-inline size_t distinctColours(const GLFrame& frame)
+inline size_t distinctColours(const SwappedFrame& frame)
 {
     std::set<std::uint32_t> colours;
     for (int y = 0; y < frame.height; y += 2)

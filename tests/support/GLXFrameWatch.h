@@ -13,7 +13,7 @@
 // buffer swap is counted. A frame can be copied from the back buffer just before it is shown.
 
 // One frame's pixels, rows top-down, four bytes per pixel in the order red, green, blue, alpha.
-struct GLFrame
+struct SwappedFrame
 {
     int width = 0;
     int height = 0;
@@ -24,7 +24,7 @@ struct GLFrame
     std::uint32_t rgb(int x, int y) const;
 };
 
-namespace GLFrameProbe
+namespace GLXFrameWatch
 {
 // Frames swapped by any context since the program started.
 int swappedFrames();
@@ -35,8 +35,8 @@ std::vector<std::string> takeErrors();
 // The next frame swapped after this call is copied; frameReady() turns true once it is there.
 void requestFrame();
 bool frameReady();
-GLFrame takeFrame();
+SwappedFrame takeFrame();
 
 // Whether the program's own definitions are the ones in use (a program built without the exports never calls them).
 bool isWatching();
-} // namespace GLFrameProbe
+} // namespace GLXFrameWatch

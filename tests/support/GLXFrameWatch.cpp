@@ -1,4 +1,4 @@
-#include "support/GLFrameProbe.h"
+#include "support/GLXFrameWatch.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -61,20 +61,20 @@ const LibGL& libGL()
     return library;
 }
 
-struct ProbeState
+struct WatchState
 {
     std::atomic<int> swaps{ 0 };
     std::atomic<bool> frameRequested{ false };
     std::mutex lock;
     std::vector<std::string> errors;
-    GLFrame frame;
+    SwappedFrame frame;
     bool frameTaken = false;
 };
 
-ProbeState& state()
+WatchState& state()
 {
-    static ProbeState probe;
-    return probe;
+    static WatchState watch;
+    return watch;
 }
 
 void GLAPIENTRY onDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
@@ -103,14 +103,14 @@ void installDebugCallback()
 }
 
 // Copies the back buffer of the drawable, leaving the read state as it was.
-GLFrame readBackBuffer(Display* display, GLXDrawable drawable)
+SwappedFrame readBackBuffer(Display* display, GLXDrawable drawable)
 {
     static const auto getIntegerv = libGL().get<GetIntegervFunction>("glGetIntegerv");
     static const auto bindFramebuffer = libGL().get<BindFramebufferFunction>("glBindFramebuffer");
     static const auto readBuffer = libGL().get<ReadBufferFunction>("glReadBuffer");
     static const auto pixelStorei = libGL().get<PixelStoreiFunction>("glPixelStorei");
     static const auto readPixels = libGL().get<ReadPixelsFunction>("glReadPixels");
-    GLFrame frame;
+    SwappedFrame frame;
     if (getIntegerv == nullptr || bindFramebuffer == nullptr || readBuffer == nullptr || pixelStorei == nullptr
         || readPixels == nullptr || libGL().queryDrawable == nullptr)
         return frame;
@@ -153,7 +153,7 @@ GLFrame readBackBuffer(Display* display, GLXDrawable drawable)
 }
 } // namespace
 
-std::uint32_t GLFrame::rgb(int x, int y) const
+std::uint32_t SwappedFrame::rgb(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0;
@@ -186,7 +186,7 @@ extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* d
     state().swaps.fetch_add(1);
 }
 
-namespace GLFrameProbe
+namespace GLXFrameWatch
 {
 int swappedFrames()
 {
@@ -215,7 +215,7 @@ bool frameReady()
     return state().frameTaken;
 }
 
-GLFrame takeFrame()
+SwappedFrame takeFrame()
 {
     const std::scoped_lock guard(state().lock);
     state().frameTaken = false;
@@ -228,4 +228,4 @@ bool isWatching()
            && ::dlsym(RTLD_DEFAULT, "glXSwapBuffers") == reinterpret_cast<void*>(&glXSwapBuffers)
            && libGL().makeCurrent != nullptr && libGL().swapBuffers != nullptr;
 }
-} // namespace GLFrameProbe
+} // namespace GLXFrameWatch

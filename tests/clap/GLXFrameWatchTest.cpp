@@ -1,4 +1,4 @@
-#include "support/GLFrameProbe.h"
+#include "support/GLXFrameWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ bool hasDisplay()
 }
 } // namespace
 
-// The probe that the editor tests rely on: a context made current through GLX gets the debug callback, which sees a
+// The watch that the editor tests rely on: a context made current through GLX gets the debug callback, which sees a
 // GL error; a requested frame is the back buffer just before the swap, top row first.
-TEST(GLFrameProbe, SeesErrorsAndCopiesFrames)
+TEST(GLXFrameWatch, SeesErrorsAndCopiesFrames)
 {
-    ASSERT_TRUE(GLFrameProbe::isWatching()) << "the program does not export the probe's GLX functions";
+    ASSERT_TRUE(GLXFrameWatch::isWatching()) << "the program does not export the watch's GLX functions";
     if (!hasDisplay())
         GTEST_SKIP() << "no X display";
     Display* display = XOpenDisplay(nullptr);
@@ -38,14 +38,14 @@ TEST(GLFrameProbe, SeesErrorsAndCopiesFrames)
     GLXContext context = glXCreateContext(display, visual, nullptr, True);
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(glXMakeCurrent(display, window, context));
-    GLFrameProbe::takeErrors();
+    GLXFrameWatch::takeErrors();
 
     glEnable(0x7fff); // not a capability
-    const auto errors = GLFrameProbe::takeErrors();
+    const auto errors = GLXFrameWatch::takeErrors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("GL error"), std::string::npos);
 
-    const int swapsBefore = GLFrameProbe::swappedFrames();
+    const int swapsBefore = GLXFrameWatch::swappedFrames();
     glViewport(0, 0, 64, 48);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -54,16 +54,16 @@ TEST(GLFrameProbe, SeesErrorsAndCopiesFrames)
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    GLFrameProbe::requestFrame();
+    GLXFrameWatch::requestFrame();
     glXSwapBuffers(display, window);
-    EXPECT_EQ(GLFrameProbe::swappedFrames(), swapsBefore + 1);
-    ASSERT_TRUE(GLFrameProbe::frameReady());
-    const auto frame = GLFrameProbe::takeFrame();
+    EXPECT_EQ(GLXFrameWatch::swappedFrames(), swapsBefore + 1);
+    ASSERT_TRUE(GLXFrameWatch::frameReady());
+    const auto frame = GLXFrameWatch::takeFrame();
     EXPECT_EQ(frame.width, 64);
     EXPECT_EQ(frame.height, 48);
     EXPECT_EQ(frame.rgb(10, 2), 0x0000ffu);
     EXPECT_EQ(frame.rgb(10, 20), 0xff0000u);
-    EXPECT_TRUE(GLFrameProbe::takeErrors().empty()) << "reading the frame back makes no error";
+    EXPECT_TRUE(GLXFrameWatch::takeErrors().empty()) << "reading the frame back makes no error";
 
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, context);
