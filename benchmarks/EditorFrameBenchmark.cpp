@@ -11,9 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 namespace
 {
@@ -25,9 +27,23 @@ bool pumpUntilFrame(int frame, int timeoutMilliseconds)
         if (juce::Time::getMillisecondCounter() > end)
             return false;
         if (!juce::dispatchNextMessageOnSystemQueue(true))
-            juce::Thread::yield();
+            juce::Thread::sleep(1);
     }
     return true;
+}
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Processor time of the process without the calling thread.
+double otherThreadsCpuSeconds()
+{
+    return cpuSeconds(RUSAGE_SELF) - cpuSeconds(RUSAGE_THREAD);
 }
 
 // "editor.json" with the size and a target frame rate of 0: the editor repaints continuously.
@@ -58,6 +74,7 @@ void editorFrame(benchmark::State& state, int width, int height)
         return;
     }
 
+    const double cpuBefore = otherThreadsCpuSeconds();
     for (auto _ : state)
         if (!pumpUntilFrame(GLXFrameWatch::swappedFrames() + 1, 10000))
         {
@@ -67,6 +84,8 @@ void editorFrame(benchmark::State& state, int width, int height)
 
     if (!GLXFrameWatch::takeErrors().empty())
         state.SkipWithError("the driver reported GL errors");
+    state.counters["cpu_ms"] = 1000.0 * (otherThreadsCpuSeconds() - cpuBefore)
+                               / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     processor.editorBeingDeleted(editor.get());
     editor.reset();
