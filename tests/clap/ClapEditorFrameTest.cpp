@@ -198,6 +198,31 @@ TEST_F(ClapEditorFrames, RestoresTheSavedSizeAndTheme)
     }
 }
 
+// The bloom pass works on the real frame: the same picture with a strong bloom is lighter around what glows, and
+// nowhere darker.
+TEST_F(ClapEditorFrames, BloomBrightensTheFrame)
+{
+    std::filesystem::create_directories(dataFolder());
+    const auto frameWithBloom = [&](double intensity, const char* name) {
+        const auto theme = (dataFolder() / name).string();
+        EXPECT_TRUE(writeTestTheme(theme, testLowerHalfColourText, intensity));
+        std::ofstream(dataFolder() / "editor.json") << nlohmann::json{
+            { "currentWindowSize", { builtInWidth, builtInHeight } }, { "theme", theme }, { "targetFrameRate", 60 }
+        }.dump();
+        EXPECT_TRUE(open());
+        const auto frame = settledFrame();
+        close();
+        return frame;
+    };
+    const auto without = frameWithBloom(0.0, "no-bloom.json");
+    const auto with = frameWithBloom(1.0, "strong-bloom.json");
+    ASSERT_FALSE(without.empty());
+    ASSERT_FALSE(with.empty());
+    const auto comparison = compareBloom(without, with);
+    EXPECT_GT(comparison.brighter, 100u);
+    EXPECT_EQ(comparison.darker, 0u);
+}
+
 // Fifty openings and closings while another thread processes audio: no GL error, no crash, audio stays finite, and
 // (checked by ctest on the program's output) no object left alive when the module unloads.
 TEST_F(ClapEditorFrames, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)

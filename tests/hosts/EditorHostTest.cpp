@@ -145,6 +145,28 @@ TEST_P(HostedEditorTest, RestoresTheSavedSizeAndTheme)
     }
 }
 
+// The bloom pass works on the real frame: the same picture with a strong bloom is lighter around what glows, and
+// nowhere darker.
+TEST_P(HostedEditorTest, BloomBrightensTheFrame)
+{
+    ASSERT_TRUE(tesselDataFolder().createDirectory());
+    const auto frameWithBloom = [&](double intensity) {
+        const auto theme = tesselDataFolder().getChildFile("bloom-" + juce::String(intensity) + ".json");
+        EXPECT_TRUE(writeTestTheme(theme.getFullPathName().toStdString(), testLowerHalfColourText, intensity));
+        writeEditorSettings(builtInWidth, builtInHeight, theme.getFullPathName().toStdString());
+        HostedEditor editor(*plugin);
+        EXPECT_NE(editor.get(), nullptr);
+        return settledFrame();
+    };
+    const auto without = frameWithBloom(0.0);
+    const auto with = frameWithBloom(1.0);
+    ASSERT_FALSE(without.empty());
+    ASSERT_FALSE(with.empty());
+    const auto comparison = compareBloom(without, with);
+    EXPECT_GT(comparison.brighter, 100u);
+    EXPECT_EQ(comparison.darker, 0u);
+}
+
 // Fifty openings and closings while another thread processes audio: no GL error, no crash, audio stays finite, and
 // (checked by ctest on the program's output) no object left alive when the plug-in module unloads.
 TEST_P(HostedEditorTest, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)

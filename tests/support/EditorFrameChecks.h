@@ -42,6 +42,32 @@ inline size_t distinctColours(const SwappedFrame& frame)
     return colours.size();
 }
 
+// Compares the same picture drawn without and with bloom: bloom only adds light, so no pixel may be darker, and
+// something must glow.
+struct BloomComparison
+{
+    size_t brighter = 0;
+    size_t darker = 0;
+};
+
+inline BloomComparison compareBloom(const SwappedFrame& without, const SwappedFrame& with)
+{
+    BloomComparison result;
+    if (without.width != with.width || without.height != with.height)
+        return result;
+    for (size_t i = 0; i + 3 < without.rgba.size(); i += 4)
+    {
+        int difference = 0;
+        for (size_t c = 0; c < 3; ++c)
+            difference += int(with.rgba[i + c]) - int(without.rgba[i + c]);
+        if (difference > 3)
+            ++result.brighter;
+        else if (difference < -3)
+            ++result.darker;
+    }
+    return result;
+}
+
 // The colour the test theme gives the lower half's background (see writeTestTheme).
 constexpr const char* testLowerHalfColourText = "#12C87AFF";
 constexpr std::uint32_t testLowerHalfColour = 0x12c87a;
