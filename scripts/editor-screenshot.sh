@@ -13,11 +13,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target TesselHostTests
 program="$(find "$build/tests/hosts" -type f -name TesselHostTests -perm -u+x | head -n 1)"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-    "$1" --editor-screenshot "$2"
-    rc=$?
-    kill $wm 2>/dev/null
-    exit $rc' _ "$program" "$output"
+exec bash "$root/scripts/with-display.sh" "$program" --editor-screenshot "$output"

@@ -12,13 +12,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target TesselBenchmarks
 export LP_NUM_THREADS=2
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 1
-    program="$1"
-    shift
-    "$program" --benchmark_filter=EditorFrame "$@"
-    rc=$?
-    kill $wm 2>/dev/null
-    exit $rc' _ "$build/benchmarks/TesselBenchmarks" "$@"
+exec bash "$root/scripts/with-display.sh" "$build/benchmarks/TesselBenchmarks" --benchmark_filter=EditorFrame "$@"
