@@ -21,10 +21,16 @@ ClapEditorWindow::~ClapEditorWindow()
     if (editor != nullptr)
     {
         removeChildComponent(editor.get());
+        editor->processor.editorBeingDeleted(editor.get());
         editor.reset();
     }
     if (isOnDesktop())
         removeFromDesktop();
+}
+
+void ClapEditorWindow::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
 }
 
 bool ClapEditorWindow::attachTo(unsigned long x11Window)

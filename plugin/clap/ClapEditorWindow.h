@@ -24,6 +24,8 @@ public:
     void adjustSize(uint32_t& width, uint32_t& height) const;
     bool setHostSize(uint32_t width, uint32_t height);
 
+    // Opaque: the editor covers the window, black shows only before the editor has its size.
+    void paint(juce::Graphics& g) override;
     void resized() override;
     void childBoundsChanged(juce::Component* child) override;
 

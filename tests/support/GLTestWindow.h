@@ -48,6 +48,9 @@ public:
     juce::OpenGLContext context;
     std::atomic<int> createdCount {0}, closedCount {0}, renderedCount {0};
 
+    // The GL frame covers the whole (opaque) window: nothing to paint.
+    void paint(juce::Graphics&) override {}
+
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;

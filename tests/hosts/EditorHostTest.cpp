@@ -1,0 +1,212 @@
+#include "HostedEditor.h"
+#include "support/EditorFrameChecks.h"
+#include "support/TestTheme.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace editor_frame;
+
+namespace
+{
+bool hasDisplay()
+{
+    const auto display = juce::SystemStats::getEnvironmentVariable("DISPLAY", {});
+    return display.isNotEmpty();
+}
+
+// The editor of the built VST3 and LV2 bundles, opened through JUCE's hosting classes in a real window.
+class HostedEditorTest : public ::testing::TestWithParam<PluginFormat>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GLXFrameWatch::isWatching());
+        if (!hasDisplay())
+            GTEST_SKIP() << "no X display";
+        plugin = loadTessel(GetParam(), sampleRate, blockSize);
+        ASSERT_NE(plugin, nullptr);
+        plugin->enableAllBuses();
+        plugin->prepareToPlay(sampleRate, blockSize);
+        editorSettingsFile().deleteFile();
+        GLXFrameWatch::takeErrors();
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+            plugin->releaseResources();
+        plugin.reset();
+        EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
+    }
+
+    // The size of the frames the editor draws, once it has drawn a few.
+    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&) { return true; })
+    {
+        EXPECT_TRUE(waitForFrames(3)) << "the editor draws frames";
+        return captureFrameWhere(condition);
+    }
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+std::string testThemePath()
+{
+    return tesselDataFolder().getChildFile("test-theme.json").getFullPathName().toStdString();
+}
+} // namespace
+
+// Without "editor.json" the editor opens at the built-in size, draws frames with the built-in look (bloom on) and
+// the driver reports no GL error; closing it writes the size, no theme and 60 frames per second.
+TEST_P(HostedEditorTest, OpensAtTheBuiltInSizeAndDrawsWithoutGLErrors)
+{
+    HostedEditor editor(*plugin);
+    ASSERT_NE(editor.get(), nullptr);
+    EXPECT_EQ(editor.get()->getWidth(), builtInWidth);
+    EXPECT_EQ(editor.get()->getHeight(), builtInHeight);
+
+    const auto frame = settledFrame();
+    EXPECT_EQ(frame.width, builtInWidth);
+    EXPECT_EQ(frame.height, builtInHeight);
+    EXPECT_GT(distinctColours(frame), 16u) << "the frame shows the editor, not a cleared window";
+    EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
+
+    editor.close();
+    const auto settings = readEditorSettings();
+    EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()), nlohmann::json({ builtInWidth, builtInHeight }));
+    EXPECT_EQ(settings.value("theme", std::string("?")), "");
+    EXPECT_EQ(settings.value("targetFrameRate", 0), 60);
+}
+
+// The host's resizes keep the aspect ratio and the minimum size; the size at closing is the size at the next opening.
+TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
+{
+    std::pair<int, int> lastSize;
+    {
+        HostedEditor editor(*plugin);
+        ASSERT_NE(editor.get(), nullptr);
+        settledFrame();
+
+        editor.get()->setSize(1024, 1024);
+        auto frame = settledFrame([](const SwappedFrame& f) { return f.width > builtInWidth; });
+        EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
+        EXPECT_GE(frame.width, 1000);
+
+        editor.get()->setSize(300, 200);
+        frame = settledFrame([](const SwappedFrame& f) { return f.width < 1000; });
+        EXPECT_TRUE(keepsMinimumSize(frame.width, frame.height)) << frame.width << " x " << frame.height;
+        EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
+
+        editor.get()->setSize(800, 720);
+        frame = settledFrame([](const SwappedFrame& f) { return f.width > 700; });
+        EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
+        lastSize = { frame.width, frame.height };
+    }
+    const auto settings = readEditorSettings();
+    EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()), nlohmann::json({ lastSize.first, lastSize.second }));
+
+    HostedEditor reopened(*plugin);
+    ASSERT_NE(reopened.get(), nullptr);
+    const auto frame = settledFrame();
+    EXPECT_EQ(frame.width, lastSize.first);
+    EXPECT_EQ(frame.height, lastSize.second);
+}
+
+// A saved size and theme are restored at opening, and closing writes them back.
+TEST_P(HostedEditorTest, RestoresTheSavedSizeAndTheme)
+{
+    ASSERT_TRUE(tesselDataFolder().createDirectory());
+    ASSERT_TRUE(writeTestTheme(testThemePath(), testLowerHalfColourText));
+    writeEditorSettings(640, 570, testThemePath());
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        {
+            HostedEditor editor(*plugin);
+            ASSERT_NE(editor.get(), nullptr);
+            EXPECT_EQ(editor.get()->getWidth(), 640);
+            EXPECT_EQ(editor.get()->getHeight(), 570);
+            const auto frame = settledFrame();
+            EXPECT_EQ(frame.width, 640);
+            EXPECT_EQ(frame.height, 570);
+            const auto [x, y] = lowerHalfBackgroundPoint(frame.width, frame.height);
+            EXPECT_EQ(frame.rgb(x, y), testLowerHalfColour) << "the saved theme's colours";
+        }
+        const auto settings = readEditorSettings();
+        EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()), nlohmann::json({ 640, 570 }));
+        EXPECT_EQ(settings.value("theme", std::string()), testThemePath());
+    }
+}
+
+// The bloom pass works on the real frame: the same picture with a strong bloom is lighter around what glows, and
+// nowhere darker.
+TEST_P(HostedEditorTest, BloomBrightensTheFrame)
+{
+    ASSERT_TRUE(tesselDataFolder().createDirectory());
+    const auto frameWithBloom = [&](double intensity) {
+        const auto theme = tesselDataFolder().getChildFile("bloom-" + juce::String(intensity) + ".json");
+        EXPECT_TRUE(writeTestTheme(theme.getFullPathName().toStdString(), testLowerHalfColourText, intensity));
+        writeEditorSettings(builtInWidth, builtInHeight, theme.getFullPathName().toStdString());
+        HostedEditor editor(*plugin);
+        EXPECT_NE(editor.get(), nullptr);
+        return settledFrame();
+    };
+    const auto without = frameWithBloom(0.0);
+    const auto with = frameWithBloom(1.0);
+    ASSERT_FALSE(without.empty());
+    ASSERT_FALSE(with.empty());
+    const auto comparison = compareBloom(without, with);
+    EXPECT_GT(comparison.brighter, 100u);
+    EXPECT_EQ(comparison.darker, 0u);
+}
+
+// Fifty openings and closings while another thread processes audio: no GL error, no crash, audio stays finite, and
+// (checked by ctest on the program's output) no object left alive when the plug-in module unloads.
+TEST_P(HostedEditorTest, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)
+{
+    std::atomic<bool> running{ true };
+    std::atomic<bool> finite{ true };
+    std::atomic<int> blocks{ 0 };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random(16);
+        while (running.load())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+            plugin->processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (!std::isfinite(buffer.getSample(ch, i)))
+                        finite = false;
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+
+    for (int cycle = 0; cycle < 50 && !HasFatalFailure(); ++cycle)
+    {
+        SCOPED_TRACE(cycle);
+        HostedEditor editor(*plugin);
+        ASSERT_NE(editor.get(), nullptr);
+        EXPECT_TRUE(waitForFrames(1)) << "the editor draws";
+        const auto errors = GLXFrameWatch::takeErrors();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+    running = false;
+    audio.join();
+    EXPECT_TRUE(finite.load());
+    EXPECT_GT(blocks.load(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HostedEditorTest, ::testing::Values(PluginFormat::vst3, PluginFormat::lv2),
+                         [](const auto& info) { return std::string(formatName(info.param)); });
