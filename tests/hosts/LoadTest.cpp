@@ -149,16 +149,22 @@ TEST_P(HostedTessel, ShowsEveryParameterWithItsNameDefaultAndTexts)
         EXPECT_NEAR(parameter->getValue(), defaultNormalised, 1e-6f);
         if (row.kind != Kind::floating)
             EXPECT_NEAR(defaultNormalised, (row.defaultValue - row.min) / (row.max - row.min), 1e-3f);
-        // Value texts come from the plug-in in VST3; LV2 has no text conversion (the Turtle scale points of
-        // the choices are checked with lv2info).
-        if (GetParam() == PluginFormat::vst3)
-            for (const auto& [value, text] : row.texts)
+        // Value texts come from the plug-in in VST3. An LV2 host has only the Turtle: its scale points name each
+        // value of a choice or switch, and an integer shows its number (linear ranges: every listed value is
+        // checked).
+        for (const auto& [value, text] : row.texts)
+        {
+            if (row.kind != Kind::floating)
+                EXPECT_EQ(parameter->getText((value - row.min) / (row.max - row.min), 1024).toStdString(), text)
+                    << "at " << value;
+            else if (GetParam() == PluginFormat::vst3)
             {
                 if (value == row.defaultValue)
                     EXPECT_EQ(parameter->getText(defaultNormalised, 1024).toStdString(), text);
                 if (const float at = textEndpoint(row, value); at >= 0.0f)
                     EXPECT_EQ(parameter->getText(at, 1024).toStdString(), text) << "at " << value;
             }
+        }
     }
 }
 
