@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Debian's LV2 hosts accept the bundle: lilv lists and describes it (with its named preset), and jalv runs it headless against a dummy
-# JACK server, with its ports visible to JACK, and exits cleanly.
+# Debian's LV2 hosts accept the bundle: lilv lists and describes it (with its named preset), and jalv runs it
+# headless against a dummy JACK server, with its ports visible to JACK, and exits cleanly.
 set -euo pipefail
 : "${TESSEL_LV2_BUNDLE:?}" "${TESSEL_LV2_URI:?}"
 export LV2_PATH="$(dirname "$TESSEL_LV2_BUNDLE")"
