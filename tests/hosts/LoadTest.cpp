@@ -183,14 +183,11 @@ TEST_P(HostedTessel, ReportsOversamplerLatencyPlusTwoAndAudioPassesAtMixZero)
         // At 1x any signal passes exactly; with oversampling a signal well inside the pass band.
         const auto input = oversampling == 0 ? noise(16 * blockSize, 0.25f, 1) : sines(16 * blockSize);
         const auto output = run(input);
-        if (oversampling > 0)
-            pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; });
-        pumpMessages();
+        // An LV2 plug-in reports a new latency through its port, which the host reads after processing.
+        EXPECT_TRUE(pumpMessagesUntil([&] {
+            return oversampling == 0 ? plugin->getLatencySamples() == 2 : plugin->getLatencySamples() > 2;
+        })) << plugin->getLatencySamples();
         const int latency = plugin->getLatencySamples();
-        if (oversampling == 0)
-            EXPECT_EQ(latency, 2);
-        else
-            EXPECT_GT(latency, 2);
 
         // The output is the input, `latency` samples late (exact at 1x, within the filters' ripple above).
         const float tolerance = oversampling == 0 ? 0.0f : 0.01f;
@@ -215,10 +212,8 @@ TEST_P(HostedTessel, HostBypassDelaysByTheReportedLatency)
     setRaw("OVERSAMPLING", 1.0f);
     plugin->prepareToPlay(sampleRate, blockSize);
     run(noise(2 * blockSize, 0.0f, 1));
-    pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; });
-    pumpMessages();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; }));
     const int latency = plugin->getLatencySamples();
-    ASSERT_GT(latency, 2);
 
     // The host switches its bypass parameter on (a VST3 host's bypass, an LV2 host's "enabled" port off).
     auto* hostBypass = plugin->getBypassParameter();

@@ -3,27 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
 using namespace juce::gl;
-
-bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 bool hasDisplay()
 {
@@ -63,7 +46,20 @@ bool GLTestWindow::attach()
 {
     const int before = createdCount.load();
     context.attachTo(*this);
-    return pumpMessagesUntil([&] { return createdCount.load() > before; });
+    if (!pumpMessagesUntil([&] { return createdCount.load() > before; }))
+    {
+        std::cerr << "GLTestWindow: no OpenGL context came up\n";
+        return false;
+    }
+    // JUCE falls back to a legacy context when the driver refuses the 4.1 core one; the editor needs the latter.
+    const int version = createdVersion.load();
+    if (version < 401 || !createdCoreProfile.load())
+    {
+        std::cerr << "GLTestWindow: the OpenGL context is " << version / 100 << "." << version % 100
+                  << (createdCoreProfile.load() ? " core" : " (not core)") << ", not 4.1 core or later\n";
+        return false;
+    }
+    return true;
 }
 
 void GLTestWindow::detach()
@@ -148,6 +144,12 @@ void GLTestWindow::recordError(const std::string& message)
 
 void GLTestWindow::newOpenGLContextCreated()
 {
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    createdVersion = major * 100 + minor;
+    createdCoreProfile = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(debugCallback, this);
