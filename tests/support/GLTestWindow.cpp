@@ -46,7 +46,8 @@ bool GLTestWindow::attach()
 {
     const int before = createdCount.load();
     context.attachTo(*this);
-    if (!pumpMessagesUntil([&] { return createdCount.load() > before; }))
+    // A generous limit: under ThreadSanitizer on a busy machine a context takes many seconds to come up.
+    if (!pumpMessagesUntil([&] { return createdCount.load() > before; }, 60000))
     {
         std::cerr << "GLTestWindow: no OpenGL context came up\n";
         return false;
@@ -87,7 +88,7 @@ void GLTestWindow::runOnRenderThread(const std::function<void()>& work)
             finished->store(true);
         },
         false);
-    if (!pumpMessagesUntil([&] { return finished->load(); }, 20000))
+    if (!pumpMessagesUntil([&] { return finished->load(); }, 60000))
         throw std::runtime_error("render thread did not run the work");
     if (*failure)
         std::rethrow_exception(*failure);
@@ -98,7 +99,7 @@ void GLTestWindow::renderFrame()
     // Wait for a frame that started after this request, not one already under way.
     const int request = ++frameRequests;
     context.triggerRepaint();
-    if (!pumpMessagesUntil([&] { return framesCompletedFor.load() >= request; }, 20000))
+    if (!pumpMessagesUntil([&] { return framesCompletedFor.load() >= request; }, 60000))
         throw std::runtime_error("no frame was rendered");
 }
 
