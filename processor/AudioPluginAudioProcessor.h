@@ -39,7 +39,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // The one program has a name: hosts list it (a VST3 program list, an LV2 preset), and an unnamed one is an
+    // error to them.
+    const juce::String getProgramName(int) override { return "Default"; }
     void changeProgramName(int, const juce::String&) override {}
     void releaseResources() override {}
     void reset() override {}

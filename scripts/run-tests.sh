@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tessel with its tests and runs every test with ctest, under a virtual X server with a window manager
-# (the editor tests open real OpenGL windows). The code's format is checked first.
+# (the editor tests open real OpenGL windows); then builds the tests that run work on several threads with
+# ThreadSanitizer and runs them (scripts/run-tsan-tests.sh). The code's format is checked first. Fails if any test
+# fails or any race is reported.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" test
@@ -11,4 +13,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_
 cmake --build "$build" -j"$(nproc)"
 
 jobs="$(nproc)"
-exec bash "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+set +e
+bash "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+tests=$?
+bash "$root/scripts/run-tsan-tests.sh"
+races=$?
+set -e
+[ "$tests" -eq 0 ] || echo "ctest failed (exit code $tests)"
+[ "$races" -eq 0 ] || echo "the ThreadSanitizer run failed (exit code $races)"
+[ "$tests" -eq 0 ] && [ "$races" -eq 0 ]

@@ -382,8 +382,7 @@ TEST(ClapProcess, ProcessorChangesReachTheHost)
 
     double now = NAN;
     ASSERT_TRUE(instance.params().get_value(instance.plugin(), frequency.id, &now));
-    if (now == frequency.default_value)
-        GTEST_SKIP() << "the processor does not follow notes yet";
+    ASSERT_NE(now, frequency.default_value) << "the note moved mode A's frequency";
     const auto sent = std::find_if(out.received.begin(), out.received.end(), [&](const auto& event) {
         return event.type == CLAP_EVENT_PARAM_VALUE && event.parameter == frequency.id;
     });

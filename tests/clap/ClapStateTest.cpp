@@ -33,8 +33,7 @@ TEST(ClapState, SavedStateRestoresValuesAndBytes)
     changeEveryParameter(original);
     const auto values = original.parameterValues();
     const auto bytes = original.saveState();
-    if (bytes.empty())
-        GTEST_SKIP() << "the processor writes no state block yet";
+    ASSERT_FALSE(bytes.empty()) << "the processor writes a state block";
 
     ClapInstance restored(host);
     const int rescansBefore = host.valueRescans;
@@ -89,8 +88,7 @@ TEST(ClapState, FailingOutputStreamFailsTheSave)
 {
     ClapTestHost host;
     ClapInstance instance(host);
-    if (instance.saveState().empty())
-        GTEST_SKIP() << "the processor writes no state block yet";
+    ASSERT_FALSE(instance.saveState().empty()) << "the processor writes a state block";
     clap_ostream_t failing{};
     failing.write = [](const clap_ostream_t*, const void*, uint64_t) -> int64_t { return -1; };
     EXPECT_FALSE(instance.state().save(instance.plugin(), &failing));

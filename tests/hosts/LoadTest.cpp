@@ -149,16 +149,22 @@ TEST_P(HostedTessel, ShowsEveryParameterWithItsNameDefaultAndTexts)
         EXPECT_NEAR(parameter->getValue(), defaultNormalised, 1e-6f);
         if (row.kind != Kind::floating)
             EXPECT_NEAR(defaultNormalised, (row.defaultValue - row.min) / (row.max - row.min), 1e-3f);
-        // Value texts come from the plug-in in VST3; LV2 has no text conversion (the Turtle scale points of
-        // the choices are checked with lv2info).
-        if (GetParam() == PluginFormat::vst3)
-            for (const auto& [value, text] : row.texts)
+        // Value texts come from the plug-in in VST3. An LV2 host has only the Turtle: its scale points name each
+        // value of a choice or switch, and an integer shows its number (linear ranges: every listed value is
+        // checked).
+        for (const auto& [value, text] : row.texts)
+        {
+            if (row.kind != Kind::floating)
+                EXPECT_EQ(parameter->getText((value - row.min) / (row.max - row.min), 1024).toStdString(), text)
+                    << "at " << value;
+            else if (GetParam() == PluginFormat::vst3)
             {
                 if (value == row.defaultValue)
                     EXPECT_EQ(parameter->getText(defaultNormalised, 1024).toStdString(), text);
                 if (const float at = textEndpoint(row, value); at >= 0.0f)
                     EXPECT_EQ(parameter->getText(at, 1024).toStdString(), text) << "at " << value;
             }
+        }
     }
 }
 
@@ -177,14 +183,11 @@ TEST_P(HostedTessel, ReportsOversamplerLatencyPlusTwoAndAudioPassesAtMixZero)
         // At 1x any signal passes exactly; with oversampling a signal well inside the pass band.
         const auto input = oversampling == 0 ? noise(16 * blockSize, 0.25f, 1) : sines(16 * blockSize);
         const auto output = run(input);
-        if (oversampling > 0)
-            pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; });
-        pumpMessages();
+        // An LV2 plug-in reports a new latency through its port, which the host reads after processing.
+        EXPECT_TRUE(pumpMessagesUntil([&] {
+            return oversampling == 0 ? plugin->getLatencySamples() == 2 : plugin->getLatencySamples() > 2;
+        })) << plugin->getLatencySamples();
         const int latency = plugin->getLatencySamples();
-        if (oversampling == 0)
-            EXPECT_EQ(latency, 2);
-        else
-            EXPECT_GT(latency, 2);
 
         // The output is the input, `latency` samples late (exact at 1x, within the filters' ripple above).
         const float tolerance = oversampling == 0 ? 0.0f : 0.01f;
@@ -209,10 +212,8 @@ TEST_P(HostedTessel, HostBypassDelaysByTheReportedLatency)
     setRaw("OVERSAMPLING", 1.0f);
     plugin->prepareToPlay(sampleRate, blockSize);
     run(noise(2 * blockSize, 0.0f, 1));
-    pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; });
-    pumpMessages();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return plugin->getLatencySamples() > 2; }));
     const int latency = plugin->getLatencySamples();
-    ASSERT_GT(latency, 2);
 
     // The host switches its bypass parameter on (a VST3 host's bypass, an LV2 host's "enabled" port off).
     auto* hostBypass = plugin->getBypassParameter();

@@ -17,12 +17,6 @@ inline const char* formatName(PluginFormat format)
     return format == PluginFormat::vst3 ? "VST3" : "LV2";
 }
 
-// Lets the plug-in's asynchronous notifications (latency changes, parameter updates) reach the host side.
-inline void pumpMessages(int milliseconds = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
 // Pumps messages until the condition holds or the time is up; returns whether it holds. Notifications from
 // the plug-in arrive asynchronously, later on a loaded machine.
 template <typename Condition>
@@ -33,7 +27,7 @@ bool pumpMessagesUntil(Condition condition, int timeoutMilliseconds = 10000)
     {
         if (juce::Time::getMillisecondCounter() > end)
             return false;
-        pumpMessages(10);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Debian's LV2 hosts accept the bundle: lilv lists and describes it, and jalv runs it headless against a dummy
-# JACK server, with its ports visible to JACK, and exits cleanly.
+# Debian's LV2 hosts accept the bundle: lilv lists and describes it (with its named preset), and jalv runs it
+# headless against a dummy JACK server, with its ports visible to JACK, and exits cleanly.
 set -euo pipefail
 : "${TESSEL_LV2_BUNDLE:?}" "${TESSEL_LV2_URI:?}"
 export LV2_PATH="$(dirname "$TESSEL_LV2_BUNDLE")"
@@ -13,6 +13,8 @@ lv2ls | grep -qxF "$TESSEL_LV2_URI" || { echo "lv2ls does not list $TESSEL_LV2_U
 lv2info "$TESSEL_LV2_URI" > "$work/info.txt"
 grep -q "Name: *Tessel" "$work/info.txt"
 grep -q "Has latency: *yes" "$work/info.txt"
+# The one program is the bundle's one preset, with its name.
+grep -A1 "Presets:" "$work/info.txt" | grep -qx "[[:space:]]*Default" || { echo "lv2info shows no preset Default"; exit 1; }
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 in out latency freeWheeling enabled; do
     grep -q "Symbol: *$symbol\$" "$work/info.txt" || { echo "lv2info shows no port $symbol"; exit 1; }
 done

@@ -3,27 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-}
-
 using namespace juce::gl;
-
-bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return done();
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 bool hasDisplay()
 {
@@ -63,7 +46,21 @@ bool GLTestWindow::attach()
 {
     const int before = createdCount.load();
     context.attachTo(*this);
-    return pumpMessagesUntil([&] { return createdCount.load() > before; });
+    // A generous limit: under ThreadSanitizer on a busy machine a context takes many seconds to come up.
+    if (!pumpMessagesUntil([&] { return createdCount.load() > before; }, 60000))
+    {
+        std::cerr << "GLTestWindow: no OpenGL context came up\n";
+        return false;
+    }
+    // JUCE falls back to a legacy context when the driver refuses the 4.1 core one; the editor needs the latter.
+    const int version = createdVersion.load();
+    if (version < 401 || !createdCoreProfile.load())
+    {
+        std::cerr << "GLTestWindow: the OpenGL context is " << version / 100 << "." << version % 100
+                  << (createdCoreProfile.load() ? " core" : " (not core)") << ", not 4.1 core or later\n";
+        return false;
+    }
+    return true;
 }
 
 void GLTestWindow::detach()
@@ -91,7 +88,7 @@ void GLTestWindow::runOnRenderThread(const std::function<void()>& work)
             finished->store(true);
         },
         false);
-    if (!pumpMessagesUntil([&] { return finished->load(); }, 20000))
+    if (!pumpMessagesUntil([&] { return finished->load(); }, 60000))
         throw std::runtime_error("render thread did not run the work");
     if (*failure)
         std::rethrow_exception(*failure);
@@ -102,7 +99,7 @@ void GLTestWindow::renderFrame()
     // Wait for a frame that started after this request, not one already under way.
     const int request = ++frameRequests;
     context.triggerRepaint();
-    if (!pumpMessagesUntil([&] { return framesCompletedFor.load() >= request; }, 20000))
+    if (!pumpMessagesUntil([&] { return framesCompletedFor.load() >= request; }, 60000))
         throw std::runtime_error("no frame was rendered");
 }
 
@@ -148,6 +145,12 @@ void GLTestWindow::recordError(const std::string& message)
 
 void GLTestWindow::newOpenGLContextCreated()
 {
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    createdVersion = major * 100 + minor;
+    createdCoreProfile = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(debugCallback, this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessagePump.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -10,9 +12,6 @@
 #include <string>
 #include <vector>
 
-// Runs the message loop until `done` returns true or the timeout passes; returns `done()`.
-bool pumpMessagesUntil(const std::function<bool()>& done, int timeoutMs = 10000);
-
 // A desktop window with an OpenGL 4.1 core context for tests. The context-created, render and closing steps call
 // the installed functions on the render thread. A GL debug callback records every error the driver reports.
 class GLTestWindow : public juce::Component, public juce::OpenGLRenderer
@@ -21,7 +20,8 @@ public:
     GLTestWindow(int width, int height);
     ~GLTestWindow() override;
 
-    // Attaches the context and waits until the context-created step has run. False when no context came up.
+    // Attaches the context and waits until the context-created step has run. False (with the reason on stderr)
+    // when no context came up or when it is not an OpenGL 4.1 (or later) core profile context.
     bool attach();
     // Detaches the context (the closing step runs on the render thread before this returns).
     void detach();
@@ -57,6 +57,8 @@ public:
 
 private:
     std::atomic<int> frameRequests {0}, framesCompletedFor {0};
+    std::atomic<int> createdVersion {0}; // major * 100 + minor of the last context created
+    std::atomic<bool> createdCoreProfile {false};
     std::mutex errorLock;
     std::vector<std::string> errors;
 };

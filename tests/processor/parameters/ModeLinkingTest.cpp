@@ -134,9 +134,11 @@ TEST_F(ModeLinking, WithLinkOffOnlyTheEditedModeMoves)
     setLink(false);
     auto& a = mode("A", "Q");
     const float b0 = mode("B", "Q").getValue();
+    const float c0 = mode("C", "Q").getValue();
     editorDrag(a, 0.9f);
+    EXPECT_NEAR(a.getValue(), 0.9f, 1e-3f);
     EXPECT_EQ(mode("B", "Q").getValue(), b0);
-    EXPECT_EQ(mode("C", "Q").getValue(), mode("C", "Q").getValue());
+    EXPECT_EQ(mode("C", "Q").getValue(), c0);
 }
 
 TEST_F(ModeLinking, ChangesThatAreNotEditorChangesAreNeverForwarded)

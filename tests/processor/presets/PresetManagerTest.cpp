@@ -192,10 +192,11 @@ TEST_F(Presets, LoadAppliesEveryModeWithLinkingOnAndTracksTheMarker)
     const float loaded = mix.getValue();
     mix.setValueNotifyingHost(0.75f);
     EXPECT_TRUE(manager().isModified());
-    pumpMessages(300);
+    EXPECT_TRUE(pumpMessagesUntil([this] { return !modifiedReports.empty(); }));
     mix.setValueNotifyingHost(loaded);
     EXPECT_FALSE(manager().isModified());
-    pumpMessages(300);
+    EXPECT_TRUE(pumpMessagesUntil([this] { return modifiedReports.size() >= 2; }));
+    EXPECT_TRUE(deliverPostedMessages());
     EXPECT_EQ(modifiedReports, (std::vector<bool>{ true, false }));
 }
 
@@ -329,7 +330,7 @@ TEST_F(Presets, CallbacksOfARestoreOnAnotherThreadRunOnTheMessageThread)
     }).join();
     EXPECT_TRUE(presetChanges.empty());
     EXPECT_EQ(manager().getCurrentPresetPath(), saved.path);
-    pumpMessages(50);
+    EXPECT_TRUE(deliverPostedMessages());
     ASSERT_EQ(presetChanges.size(), 1u);
     EXPECT_EQ(presetChanges[0].path, saved.path);
     EXPECT_EQ(modifiedReports, std::vector<bool>{ true });
@@ -343,7 +344,7 @@ TEST_F(Presets, CallbacksOfARestoreOnAnotherThreadRunOnTheMessageThread)
     manager().onModifiedChanged = {};
     presetChanges.clear();
     modifiedReports.clear();
-    pumpMessages(50);
+    EXPECT_TRUE(deliverPostedMessages());
     EXPECT_TRUE(presetChanges.empty());
     EXPECT_TRUE(modifiedReports.empty());
 }
@@ -509,12 +510,14 @@ TEST_F(Presets, StaysConsistentWhenRestoreLoadAndDrawingMeet)
     {
         manager().loadPreset((*list)[static_cast<size_t>(i) % 3]);
         manager().refreshPresetList();
-        pumpMessages(1);
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
     }
     host.join();
     running = false;
     render.join();
-    pumpMessages(20);
+    EXPECT_TRUE(deliverPostedMessages());
     ::testing::internal::GetCapturedStdout();
     ::testing::internal::GetCapturedStderr();
 

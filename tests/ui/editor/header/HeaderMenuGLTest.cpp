@@ -260,7 +260,7 @@ TEST_F(HeaderMenuGL, StateRestoredOnAnotherThreadReachesTheLabelOnTheMessageThre
     scene.reset();
     EXPECT_FALSE(static_cast<bool>(manager().onPresetChanged));
     EXPECT_FALSE(static_cast<bool>(manager().onModifiedChanged));
-    pumpMessages(100);
+    EXPECT_TRUE(deliverPostedMessages());
     EXPECT_EQ(manager().getCurrentPresetInfo().name, "Restored");
 }
 
@@ -373,7 +373,7 @@ TEST_F(HeaderMenuGL, SavePresetGoesThroughTheChooserAndOpenFolderRevealsTheDataF
     // Cancelled: nothing saved, nothing listed, the current preset unchanged.
     mouse::click(scene->menu.savePresetButton, {5, 5});
     ASSERT_TRUE(completeChooser("Ignored", 0));
-    pumpMessages(50);
+    EXPECT_TRUE(deliverPostedMessages());
     EXPECT_FALSE(presets.getChildFile("Ignored.preset").exists());
     EXPECT_EQ(manager().getCurrentPresetPath(), "");
 
