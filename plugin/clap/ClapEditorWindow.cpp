@@ -27,6 +27,17 @@ ClapEditorWindow::~ClapEditorWindow()
         removeFromDesktop();
 }
 
+#ifdef _WIN32
+bool ClapEditorWindow::attachTo(void* win32Window)
+{
+    if (win32Window == nullptr || editor == nullptr)
+        return false;
+    if (isOnDesktop())
+        removeFromDesktop();
+    addToDesktop(0, win32Window);
+    return isOnDesktop();
+}
+#else
 bool ClapEditorWindow::attachTo(unsigned long x11Window)
 {
     if (x11Window == 0 || editor == nullptr)
@@ -36,6 +47,7 @@ bool ClapEditorWindow::attachTo(unsigned long x11Window)
     addToDesktop(0, reinterpret_cast<void*>(static_cast<uintptr_t>(x11Window)));
     return isOnDesktop();
 }
+#endif
 
 bool ClapEditorWindow::canResize() const
 {
