@@ -28,10 +28,12 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
-# Programs that the build runs for the target (JUCE's LV2 helper) run under Wine.
+# Programs that the build runs for the target (JUCE's LV2 helper) run under Wine, in a Wine prefix inside the build
+# folder (the tests under Wine use the same one).
 find_program(TESSEL_WINE wine)
 if(TESSEL_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${TESSEL_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
+        "WINEDLLOVERRIDES=mscoree,mshtml=" ${TESSEL_WINE})
 endif()
 
 # JUCE's CMake package and its juceaide are the build machine's (Debian's juce-modules-source).
