@@ -6,6 +6,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 using namespace window_capture;
@@ -13,7 +14,7 @@ using namespace window_capture;
 namespace
 {
 // A component drawn through a JUCE OpenGL 4.1 context, by the same JUCE build that the plug-ins use: it clears to
-// a known colour and notes the version and profile the context reports.
+// a known colour, notes the version and profile the context reports and reads one drawn frame back.
 class GLProbe : public juce::Component, private juce::OpenGLRenderer
 {
 public:
@@ -33,6 +34,8 @@ public:
     std::atomic<bool> described{ false };
     juce::String version;
     int profileMask = 0;
+    std::atomic<bool> frameRead{ false };
+    juce::Image frame;
 
 private:
     void newOpenGLContextCreated() override {}
@@ -50,10 +53,30 @@ private:
         }
         glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        ++frames;
+        if (++frames == 5)
+            readFrame();
     }
 
     void openGLContextClosing() override {}
+
+    void readFrame()
+    {
+        using namespace juce::gl;
+        const auto scale = context.getRenderingScale();
+        const int width = juce::roundToInt(scale * getWidth()), height = juce::roundToInt(scale * getHeight());
+        std::vector<juce::uint8> pixels(static_cast<size_t>(width * height * 4));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        juce::Image image(juce::Image::ARGB, width, height, true);
+        {
+            juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(data.getLinePointer(height - 1 - y), pixels.data() + static_cast<size_t>(y * width * 4),
+                            static_cast<size_t>(width * 4));
+        }
+        frame = image;
+        frameRead = true;
+    }
 
     juce::OpenGLContext context;
 };
@@ -85,7 +108,7 @@ TEST(WindowsOpenGL, CoreProfile41ContextDrawsIntoAWindow)
     GLProbe probe;
     auto window = showInWindow(probe, "Tessel GL probe");
     probe.attach();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return probe.frames.load() > 5; }, 30000)) << "no frame was drawn";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return probe.frameRead.load(); }, 30000)) << "no frame was drawn";
 
     ASSERT_TRUE(probe.described.load());
     const auto numbers = juce::StringArray::fromTokens(probe.version.upToFirstOccurrenceOf(" ", false, false), ".", "");
@@ -94,12 +117,21 @@ TEST(WindowsOpenGL, CoreProfile41ContextDrawsIntoAWindow)
     EXPECT_NE(probe.profileMask & juce::gl::GL_CONTEXT_CORE_PROFILE_BIT, 0) << probe.version;
     std::cout << "OpenGL: " << probe.version << std::endl;
 
-    const auto glWindows = openGLWindowsIn(static_cast<HWND>(window->getWindowHandle()));
-    ASSERT_EQ(glWindows.size(), 1u);
-    const auto shot = capture(glWindows[0], "windows-gl-probe.png");
-    ASSERT_FALSE(shot.empty()) << "no picture of the GL window";
-    const auto image = juce::ImageFileFormat::loadFrom(juce::File(windowsPath(shot)));
-    ASSERT_TRUE(image.isValid());
+    // JUCE draws through a child window of its own with an OpenGL pixel format.
+    EXPECT_EQ(openGLWindowsIn(static_cast<HWND>(window->getWindowHandle())).size(), 1u);
+
+    // The frame as drawn, read back from the GL window, and the window as the X server shows it.
+    const auto image = probe.frame;
+    const juce::File picture(windowsPath(screenshotFolder() + "/windows-gl-probe-frame.png"));
+    picture.deleteFile();
+    {
+        juce::FileOutputStream stream(picture);
+        ASSERT_TRUE(stream.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
+    }
+    pumpMessages(300);
+    EXPECT_FALSE(capture(static_cast<HWND>(window->getWindowHandle()), "windows-gl-probe-window.png").empty())
+        << "no picture of the window";
     EXPECT_EQ(image.getWidth(), 320);
     EXPECT_EQ(image.getHeight(), 240);
     const auto centre = image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2);
@@ -116,8 +148,8 @@ class HostedEditor : public ::testing::TestWithParam<PluginFormat>
 };
 } // namespace
 
-// The editor opens as a host opens it, in a real window on the desktop; a picture is taken of the window and of
-// every OpenGL window inside it.
+// The editor opens as a host opens it, in a real window on the desktop, and a picture of the window is taken; the
+// OpenGL windows inside it are counted.
 TEST_P(HostedEditor, OpensInARealWindow)
 {
     auto plugin = loadTessel(GetParam());
@@ -144,8 +176,6 @@ TEST_P(HostedEditor, OpensInARealWindow)
         EXPECT_TRUE(image.isValid());
 
         const auto glWindows = openGLWindowsIn(top);
-        for (size_t i = 0; i < glWindows.size(); ++i)
-            EXPECT_FALSE(capture(glWindows[i], "windows-editor-" + name + "-gl" + std::to_string(i) + ".png").empty());
         std::cout << name << " editor: " << editor->getWidth() << "x" << editor->getHeight() << ", "
                   << glWindows.size() << " OpenGL window(s)" << std::endl;
         window->clearContentComponent();

@@ -4,16 +4,6 @@
 
 namespace window_capture
 {
-unsigned long x11WindowOf(HWND window)
-{
-    // Wine keeps the X11 window of a window with its own drawable (a GL child) as the "client" window, and that of
-    // a top-level window as the "whole" window.
-    for (const char* property : { "__wine_x11_client_window", "__wine_x11_whole_window" })
-        if (const auto id = reinterpret_cast<ULONG_PTR>(GetPropA(window, property)); id != 0)
-            return static_cast<unsigned long>(id);
-    return 0;
-}
-
 std::string screenshotFolder()
 {
     const char* folder = std::getenv("TESSEL_SCREENSHOT_DIR");
@@ -31,14 +21,15 @@ std::string windowsPath(const std::string& unixPath)
 
 std::string capture(HWND window, const std::string& fileName)
 {
-    const auto x11Window = x11WindowOf(window);
-    if (x11Window == 0)
+    RECT client{};
+    POINT origin{ 0, 0 };
+    if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin) || client.right <= 0 || client.bottom <= 0)
         return {};
     const std::string path = screenshotFolder() + "/" + fileName;
     DeleteFileA(windowsPath(path).c_str());
-    char id[32];
-    wsprintfA(id, "0x%lx", x11Window);
-    std::string command = "/usr/bin/import -window " + std::string(id) + " \"" + path + "\"";
+    char geometry[96];
+    wsprintfA(geometry, "%ldx%ld+%ld+%ld", client.right, client.bottom, origin.x, origin.y);
+    std::string command = "/usr/bin/import -window root -crop " + std::string(geometry) + " +repage \"" + path + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};

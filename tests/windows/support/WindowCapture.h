@@ -5,16 +5,13 @@
 #include <string>
 #include <vector>
 
-// Screenshots of Win32 windows under Wine. Wine shows a window through an X11 window of its own (a GL child window
-// through an offscreen one), so the picture is taken of that X11 window with ImageMagick's import, which Wine starts
-// as the Unix program it is.
+// Screenshots of Win32 windows under Wine. Wine's virtual screen is the X display's root window, so the picture is
+// the window's rectangle cut from the root window by ImageMagick's import, which Wine starts as the Unix program it
+// is.
 namespace window_capture
 {
-// The X11 window that Wine draws the window into, 0 when there is none.
-unsigned long x11WindowOf(HWND window);
-
-// Writes a PNG of the window into the screenshot folder under the given name; returns the file's Unix path, empty
-// when no picture was written.
+// Writes a PNG of the window's client area into the screenshot folder under the given name; returns the file's Unix
+// path, empty when no picture was written.
 std::string capture(HWND window, const std::string& fileName);
 
 // The folder for screenshots as a Unix path: $TESSEL_SCREENSHOT_DIR, else /tmp.
