@@ -30,8 +30,8 @@ std::vector<float> process(juce::AudioPluginInstance& plugin, const std::vector<
 }
 } // namespace
 
-// With every parameter at its default, a burst comes back once at the latency (the dry share) and again one
-// quarter note later, at 120 BPM without a host tempo.
+// With every parameter at its default, a burst comes back one quarter note later, at 120 BPM without a host tempo.
+// (The exact delay of the dry path is checked at mix 0 by the load tests.)
 TEST_P(DefaultEcho, ComesBackAtTheSetTime)
 {
     constexpr int blockSize = 256;
@@ -44,8 +44,6 @@ TEST_P(DefaultEcho, ComesBackAtTheSetTime)
     const int latency = plugin->getLatencySamples();
     EXPECT_EQ(latency, 2);
 
-    const auto dry = bestLag(input, output, 0, 200);
-    EXPECT_EQ(dry.lag, static_cast<size_t>(latency)) << "the dry share is late by the latency";
     const auto expected = static_cast<size_t>(defaultEchoSeconds * sampleRate) + static_cast<size_t>(latency);
     const auto echo = bestLag(input, output, static_cast<size_t>(0.1 * sampleRate), static_cast<size_t>(0.9 * sampleRate));
     EXPECT_GT(echo.strength, 0.05) << "an echo is heard";
