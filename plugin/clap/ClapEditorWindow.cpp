@@ -33,6 +33,17 @@ void ClapEditorWindow::paint(juce::Graphics& g)
     g.fillAll(juce::Colours::black);
 }
 
+#ifdef _WIN32
+bool ClapEditorWindow::attachTo(void* win32Window)
+{
+    if (win32Window == nullptr || editor == nullptr)
+        return false;
+    if (isOnDesktop())
+        removeFromDesktop();
+    addToDesktop(0, win32Window);
+    return isOnDesktop();
+}
+#else
 bool ClapEditorWindow::attachTo(unsigned long x11Window)
 {
     if (x11Window == 0 || editor == nullptr)
@@ -42,6 +53,7 @@ bool ClapEditorWindow::attachTo(unsigned long x11Window)
     addToDesktop(0, reinterpret_cast<void*>(static_cast<uintptr_t>(x11Window)));
     return isOnDesktop();
 }
+#endif
 
 bool ClapEditorWindow::canResize() const
 {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-// The processor's editor inside the host's X11 window: a borderless component, embedded as a child of the
-// window the host hands over, that follows the editor's size and passes the host's sizes on to the editor.
+// The processor's editor inside the host's window (X11, or Win32 on Windows): a borderless component, embedded as a
+// child of the window the host hands over, that follows the editor's size and passes the host's sizes on to the editor.
 class ClapEditorWindow : public juce::Component
 {
 public:
@@ -17,7 +17,11 @@ public:
     ~ClapEditorWindow() override;
 
     bool hasEditor() const { return editor != nullptr; }
+#ifdef _WIN32
+    bool attachTo(void* win32Window);
+#else
     bool attachTo(unsigned long x11Window);
+#endif
 
     bool canResize() const;
     bool getResizeHints(clap_gui_resize_hints_t& hints) const;

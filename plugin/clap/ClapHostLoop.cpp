@@ -1,3 +1,4 @@
+#ifndef _WIN32
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
@@ -105,3 +106,4 @@ void ClapHostLoop::onFd(int fd)
     if (fdWatch != nullptr && fdWatch->isWatched(fd))
         dispatchPending();
 }
+#endif

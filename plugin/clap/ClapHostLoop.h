@@ -8,7 +8,8 @@
 // Runs JUCE's Linux message loop on the host's main thread while an editor is open: JUCE's own message thread is
 // stopped, the host's main thread becomes JUCE's message thread, and JUCE's messages, timers and X11 events are
 // dispatched from the host's timer (timer-support) and from the host's watch on JUCE's file descriptors
-// (posix-fd-support). When the last loop goes, JUCE's own message thread starts again.
+// (posix-fd-support). When the last loop goes, JUCE's own message thread starts again. On Windows JUCE's messages
+// and timers travel through a hidden window of the host's main thread, which the host's own message loop serves.
 class ClapHostLoop
 {
 public:

@@ -19,6 +19,12 @@ thread_local bool insideEventCall = false;
 
 constexpr int maximumMidiEventsPerBlock = 2048;
 
+#ifdef _WIN32
+constexpr const char* editorWindowApi = CLAP_WINDOW_API_WIN32;
+#else
+constexpr const char* editorWindowApi = CLAP_WINDOW_API_X11;
+#endif
+
 bool isParameterValueEvent(const clap_event_header_t* event)
 {
     return event != nullptr && event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE
@@ -506,12 +512,17 @@ void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetail
 //==============================================================================
 bool ClapPlugin::hostCanDriveEditor() const
 {
+#ifdef _WIN32
+    // JUCE's messages go through a window of the host's main thread, which the host's own message loop serves.
+    return true;
+#else
     return host.timerSupport() != nullptr || host.fdSupport() != nullptr;
+#endif
 }
 
 bool ClapPlugin::guiApiSupported(const char* api, bool isFloating) const
 {
-    return initialised && api != nullptr && !isFloating && std::strcmp(api, CLAP_WINDOW_API_X11) == 0
+    return initialised && api != nullptr && !isFloating && std::strcmp(api, editorWindowApi) == 0
            && host.isMainThread();
 }
 
@@ -519,14 +530,15 @@ bool ClapPlugin::guiPreferredApi(const char** api, bool* isFloating) const
 {
     if (!initialised || api == nullptr || isFloating == nullptr || !host.isMainThread())
         return false;
-    *api = CLAP_WINDOW_API_X11;
+    *api = editorWindowApi;
     *isFloating = false;
     return true;
 }
 
 bool ClapPlugin::guiCreate(const char* api, bool isFloating)
 {
-    // The editor needs the host to run JUCE's message loop: through its timers or its file-descriptor watch.
+    // The editor needs the host to run JUCE's message loop: through its timers or its file-descriptor watch (on
+    // Windows through its own message loop).
     if (editorWindow != nullptr || !guiApiSupported(api, isFloating) || !hostCanDriveEditor())
         return false;
     hostLoop = std::make_unique<ClapHostLoop>(host);
@@ -599,9 +611,13 @@ bool ClapPlugin::guiSetParent(const clap_window_t* window)
 {
     if (editorWindow == nullptr || window == nullptr || !host.isMainThread())
         return false;
-    if (window->api != nullptr && std::strcmp(window->api, CLAP_WINDOW_API_X11) != 0)
+    if (window->api != nullptr && std::strcmp(window->api, editorWindowApi) != 0)
         return false;
+#ifdef _WIN32
+    return editorWindow->attachTo(window->win32);
+#else
     return editorWindow->attachTo(window->x11);
+#endif
 }
 
 bool ClapPlugin::guiShow()

@@ -1,6 +1,10 @@
 #include "support/ClapTestHost.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +18,16 @@ ClapModule& ClapModule::get()
 
 ClapModule::ClapModule()
 {
+#ifdef _WIN32
+    handle = ::LoadLibraryA(TESSEL_CLAP_MODULE);
+    if (handle == nullptr)
+    {
+        loadError = "LoadLibrary failed with error " + std::to_string(::GetLastError());
+        return;
+    }
+    pluginEntry = reinterpret_cast<const clap_plugin_entry_t*>(
+        reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle), "clap_entry")));
+#else
     handle = ::dlopen(TESSEL_CLAP_MODULE, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {
@@ -21,6 +35,7 @@ ClapModule::ClapModule()
         return;
     }
     pluginEntry = static_cast<const clap_plugin_entry_t*>(::dlsym(handle, "clap_entry"));
+#endif
     if (pluginEntry == nullptr)
     {
         loadError = "no clap_entry";

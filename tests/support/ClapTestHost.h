@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-// Tessel.clap loaded with dlopen and reached only through clap_entry. Loaded once per test process.
+// Tessel.clap loaded with dlopen (LoadLibrary on Windows) and reached only through clap_entry. Loaded once per test process.
 class ClapModule
 {
 public:
