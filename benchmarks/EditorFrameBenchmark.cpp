@@ -91,7 +91,8 @@ void editorFrame(benchmark::State& state, int width, int height)
     editor.reset();
 }
 
-const bool editorBenchmarksRegistered = [] {
+const bool editorBenchmarksRegistered = []
+{
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
     {

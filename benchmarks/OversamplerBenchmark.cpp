@@ -54,9 +54,9 @@ void upAndDown(benchmark::State& state, Make make)
         oversampler->processSamplesDown(block);
         benchmark::ClobberMemory();
     }
-    state.counters["load"] = benchmark::Counter(static_cast<double>(blockSize) / 48000.0
-                                                    * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["load"] =
+        benchmark::Counter(static_cast<double>(blockSize) / 48000.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

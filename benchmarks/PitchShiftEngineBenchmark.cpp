@@ -108,28 +108,39 @@ void pitchShiftModes(benchmark::State& state)
 // About 21 s of audio at 1x and 5 s at 8x, enough to cover many shifter intervals in every mode. The second
 // argument is the character: 3 is Pitch Shift; 5 (Bitcrusher) gives the same engine without the shifters, for
 // comparison.
-BENCHMARK(pitchShiftModes)->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/1x")->Args({ 0, 3 })
-    ->Iterations(benchmarkIterations(2000))->Unit(benchmark::kMicrosecond);
-BENCHMARK(pitchShiftModes)->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/8x")->Args({ 3, 3 })
-    ->Iterations(benchmarkIterations(500))->Unit(benchmark::kMicrosecond);
-BENCHMARK(pitchShiftModes)->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/1x")->Args({ 0, 5 })
-    ->Iterations(benchmarkIterations(2000))->Unit(benchmark::kMicrosecond);
-BENCHMARK(pitchShiftModes)->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/8x")->Args({ 3, 5 })
-    ->Iterations(benchmarkIterations(500))->Unit(benchmark::kMicrosecond);
+BENCHMARK(pitchShiftModes)
+    ->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/1x")
+    ->Args({ 0, 3 })
+    ->Iterations(benchmarkIterations(2000))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(pitchShiftModes)
+    ->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/8x")
+    ->Args({ 3, 3 })
+    ->Iterations(benchmarkIterations(500))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(pitchShiftModes)
+    ->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/1x")
+    ->Args({ 0, 5 })
+    ->Iterations(benchmarkIterations(2000))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(pitchShiftModes)
+    ->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/8x")
+    ->Args({ 3, 5 })
+    ->Iterations(benchmarkIterations(500))
+    ->Unit(benchmark::kMicrosecond);
 
 // The same engine with each of the other characters in all three modes (default character values), at 1x and 8x.
 namespace
 {
 const bool characterRowsRegistered = []
 {
-    const std::pair<int, const char*> characters[] = { { 0, "Tube" },     { 1, "BBD" },     { 2, "Saturation" },
+    const std::pair<int, const char*> characters[] = { { 0, "Tube" },           { 1, "BBD" },       { 2, "Saturation" },
                                                        { 4, "FrequencyShift" }, { 6, "Disperser" }, { 7, "Flanger" },
-                                                       { 8, "Chorus" },   { 9, "Flutter" } };
+                                                       { 8, "Chorus" },         { 9, "Flutter" } };
     for (const auto& [character, name] : characters)
-        for (const auto& [stages, factor, iterations] :
-             { std::tuple{ 0, "1x", 2000 }, std::tuple{ 3, "8x", 500 } })
-            benchmark::RegisterBenchmark((std::string("Engine/") + name + "3Modes/PingPong/Feedback0.6/" + factor).c_str(),
-                                         pitchShiftModes)
+        for (const auto& [stages, factor, iterations] : { std::tuple{ 0, "1x", 2000 }, std::tuple{ 3, "8x", 500 } })
+            benchmark::RegisterBenchmark(
+                (std::string("Engine/") + name + "3Modes/PingPong/Feedback0.6/" + factor).c_str(), pitchShiftModes)
                 ->Args({ stages, character })
                 ->Iterations(benchmarkIterations(iterations))
                 ->Unit(benchmark::kMicrosecond);

@@ -35,8 +35,9 @@ void pitchShifterAlone(benchmark::State& state)
         shifter.processBlock(block);
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["load"] = benchmark::Counter(static_cast<double>(length) / rate * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["load"] =
+        benchmark::Counter(static_cast<double>(length) / rate * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

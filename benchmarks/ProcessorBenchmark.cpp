@@ -63,9 +63,9 @@ void wholeProcessor(benchmark::State& state)
         processor.processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
-    state.counters["cpu_percent"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * blockSize / sampleRate / 100.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["cpu_percent"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockSize / sampleRate / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["blocks"] = static_cast<double>(state.iterations());
     state.SetLabel(std::to_string(1 << state.range(0)) + "x");
 }

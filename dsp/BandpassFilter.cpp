@@ -355,10 +355,18 @@ bool BandpassFilter::runSteady(float* left, float* right, size_t numFrames) noex
     bool cleared = false;
     switch (stageCount(currentSlope))
     {
-    case 1: cleared = current.runStereo<1>(left, right, numFrames, gain); break;
-    case 2: cleared = current.runStereo<2>(left, right, numFrames, gain); break;
-    case 4: cleared = current.runStereo<4>(left, right, numFrames, gain); break;
-    default: cleared = current.runStereo<0>(left, right, numFrames, gain); break;
+    case 1:
+        cleared = current.runStereo<1>(left, right, numFrames, gain);
+        break;
+    case 2:
+        cleared = current.runStereo<2>(left, right, numFrames, gain);
+        break;
+    case 4:
+        cleared = current.runStereo<4>(left, right, numFrames, gain);
+        break;
+    default:
+        cleared = current.runStereo<0>(left, right, numFrames, gain);
+        break;
     }
     if (cleared)
         previous.clear();

@@ -91,5 +91,4 @@ private:
     float tunedFrequency = -1.0f;
     std::unique_ptr<std::atomic<float>[]> response;
     std::unique_ptr<double[]> displayCosines; // cos(2 pi f_i / sampleRate) for the response
-
 };

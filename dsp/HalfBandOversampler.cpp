@@ -9,8 +9,14 @@ namespace
 typedef float Lanes __attribute__((vector_size(16), aligned(alignof(float)), may_alias));
 constexpr size_t lanes = sizeof(Lanes) / sizeof(float);
 
-inline Lanes load(const float* p) noexcept { return *reinterpret_cast<const Lanes*>(p); }
-inline void store(float* p, Lanes v) noexcept { *reinterpret_cast<Lanes*>(p) = v; }
+inline Lanes load(const float* p) noexcept
+{
+    return *reinterpret_cast<const Lanes*>(p);
+}
+inline void store(float* p, Lanes v) noexcept
+{
+    *reinterpret_cast<Lanes*>(p) = v;
+}
 
 // y[t] = sum over m = 0 .. numTaps - 1 of taps[m] * (x[t + m] + x[t + span - m]), with span = 2 numTaps - 1:
 // x holds span samples of history in front of the newest sample of the first window, x[span]. Each sum starts
@@ -241,8 +247,7 @@ void HalfBandOversampler::upsampleStage(Stage& stage, const juce::dsp::AudioBloc
     }
 }
 
-void HalfBandOversampler::downsampleStage(Stage& stage, juce::dsp::AudioBlock<float>& output,
-                                          size_t channels) noexcept
+void HalfBandOversampler::downsampleStage(Stage& stage, juce::dsp::AudioBlock<float>& output, size_t channels) noexcept
 {
     const size_t count = output.getNumSamples();
     const size_t numTaps = pairTaps.size();

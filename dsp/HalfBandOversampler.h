@@ -41,10 +41,10 @@ private:
     struct Stage
     {
         juce::AudioBuffer<float> buffer;
-        std::vector<float> upInput;   // 2x the input samples
-        std::vector<float> downEven;  // even input samples on the way down
-        std::vector<float> downOdd;   // odd input samples on the way down (centre-tap delay)
-        size_t channelStride = 0;     // per-channel size of the three vectors above
+        std::vector<float> upInput;  // 2x the input samples
+        std::vector<float> downEven; // even input samples on the way down
+        std::vector<float> downOdd;  // odd input samples on the way down (centre-tap delay)
+        size_t channelStride = 0;    // per-channel size of the three vectors above
     };
 
     float getUncompensatedLatency() const noexcept;

@@ -105,8 +105,8 @@ void KeytrackingNoteTracker::process(KeytrackingTarget targets[3], const juce::M
     }
 }
 
-bool KeytrackingNoteTracker::computeTarget(int mode, const KeytrackingSettings& settings,
-                                           const uint8_t modeChannel[3], float& frequency) const
+bool KeytrackingNoteTracker::computeTarget(int mode, const KeytrackingSettings& settings, const uint8_t modeChannel[3],
+                                           float& frequency) const
 {
     const uint8_t own = modeChannel[mode];
     if (own == KeytrackingChannel::off || (own != KeytrackingChannel::omni && !isChannel(own)))
@@ -193,7 +193,8 @@ bool KeytrackingNoteTracker::computeTarget(int mode, const KeytrackingSettings& 
         }
     }
 
-    const int32_t bend = own == KeytrackingChannel::omni ? lastPitchBend : records[static_cast<size_t>(own - 2)].pitchBend;
+    const int32_t bend =
+        own == KeytrackingChannel::omni ? lastPitchBend : records[static_cast<size_t>(own - 2)].pitchBend;
     const float notesPerOctave = settings.notesPerOctave;
     const float noteFactor = std::exp2(static_cast<float>(note + settings.noteOffset - 69) / notesPerOctave);
     const float position = (static_cast<float>(std::clamp(bend, 0, 16383)) / 16383.0f - 0.5f) * 2.0f;

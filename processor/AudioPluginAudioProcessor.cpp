@@ -60,15 +60,13 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      pluginConfig(loadConstants()),
-      apvts(*this, nullptr, "Parameters", toLayout(createParameterLayout(pluginConfig))),
-      apvtsWrapper(apvts),
-      presetManager(makePresetManager(apvtsWrapper)),
+      pluginConfig(loadConstants()), apvts(*this, nullptr, "Parameters", toLayout(createParameterLayout(pluginConfig))),
+      apvtsWrapper(apvts), presetManager(makePresetManager(apvtsWrapper)),
       parameterPointers(collectParameterPointers(apvts))
 {
     for (size_t mode = 0; mode < 3; ++mode)
-        keytrackingFrequencyParameters[mode] = apvts.getParameter(
-            modeParameterId(modeLetters[mode], ModeParameterId::freq));
+        keytrackingFrequencyParameters[mode] =
+            apvts.getParameter(modeParameterId(modeLetters[mode], ModeParameterId::freq));
     buildLinkedParameterGroups();
 }
 
@@ -147,8 +145,8 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int maximumExpe
 
     const float largestLatency = 2.0f + oversamplerBank->get(3)->getLatencyInSamples();
     bypassDelayLine.setMaximumDelayInSamples(static_cast<int>(largestLatency) + 1);
-    bypassDelayLine.prepare({ sampleRate, static_cast<juce::uint32>(maxBlockSamples),
-                              static_cast<juce::uint32>(numChannels) });
+    bypassDelayLine.prepare(
+        { sampleRate, static_cast<juce::uint32>(maxBlockSamples), static_cast<juce::uint32>(numChannels) });
     bypassDelayLine.reset();
     bypassChannels = numChannels;
 

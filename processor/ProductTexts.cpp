@@ -12,8 +12,8 @@ const std::string versionText = "v1.0.0";
 
 std::array<std::string, 10> getCharacterDisplayNames()
 {
-    static const std::array<std::string, 10> names{ "TUBE",       "BBD",       "SATURATION", "PITCH SHIFT",
-                                                    "FREQ SHIFT", "BITCRUSHER", "DISPERSER", "FLANGER",
+    static const std::array<std::string, 10> names{ "TUBE",       "BBD",        "SATURATION", "PITCH SHIFT",
+                                                    "FREQ SHIFT", "BITCRUSHER", "DISPERSER",  "FLANGER",
                                                     "CHORUS",     "FLUTTER" };
     return names;
 }

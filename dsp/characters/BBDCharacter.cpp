@@ -29,8 +29,8 @@ float BBDCharacter::limitedCutoff(float tone) const
 void BBDCharacter::prepare(double newSampleRate, int maxBlockSamples, int numChannels)
 {
     sampleRate = newSampleRate;
-    filter.prepare({sampleRate, static_cast<juce::uint32>(std::max(maxBlockSamples, 1)),
-                    static_cast<juce::uint32>(std::max(numChannels, 1))});
+    filter.prepare({ sampleRate, static_cast<juce::uint32>(std::max(maxBlockSamples, 1)),
+                     static_cast<juce::uint32>(std::max(numChannels, 1)) });
     filter.setType(juce::dsp::StateVariableTPTFilterType::lowpass);
     const auto cutoff = limitedCutoff(lastTone);
     filter.setCutoffFrequency(cutoff);

@@ -29,8 +29,7 @@ void forEachFrame(float* left, float* right, size_t numFrames, ProcessFrame proc
 } // namespace
 
 CharacterUnits::CharacterUnits()
-    : pitchShifter(std::make_unique<PitchShifter>()),
-      frequencyShifter(std::make_unique<StereoFrequencyShifter>())
+    : pitchShifter(std::make_unique<PitchShifter>()), frequencyShifter(std::make_unique<StereoFrequencyShifter>())
 {
 }
 
@@ -84,17 +83,38 @@ void CharacterUnits::resetUnit(uint8_t character)
 {
     switch (character)
     {
-    case CharacterType::tube: tube.reset(); break;
-    case CharacterType::bbd: bbd.reset(); break;
-    case CharacterType::saturation: saturation.reset(); break;
-    case CharacterType::pitchShift: pitchShifter->reset(); break;
-    case CharacterType::frequencyShift: frequencyShifter->reset(); break;
-    case CharacterType::bitcrusher: bitcrusher.reset(); break;
-    case CharacterType::disperser: disperser.reset(); break;
-    case CharacterType::flanger: flanger.reset(); break;
-    case CharacterType::chorus: chorus.reset(); break;
-    case CharacterType::flutter: flutter.reset(); break;
-    default: break;
+    case CharacterType::tube:
+        tube.reset();
+        break;
+    case CharacterType::bbd:
+        bbd.reset();
+        break;
+    case CharacterType::saturation:
+        saturation.reset();
+        break;
+    case CharacterType::pitchShift:
+        pitchShifter->reset();
+        break;
+    case CharacterType::frequencyShift:
+        frequencyShifter->reset();
+        break;
+    case CharacterType::bitcrusher:
+        bitcrusher.reset();
+        break;
+    case CharacterType::disperser:
+        disperser.reset();
+        break;
+    case CharacterType::flanger:
+        flanger.reset();
+        break;
+    case CharacterType::chorus:
+        chorus.reset();
+        break;
+    case CharacterType::flutter:
+        flutter.reset();
+        break;
+    default:
+        break;
     }
 }
 
@@ -102,9 +122,15 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
 {
     switch (character)
     {
-    case CharacterType::tube: tube.processFrames(left, right, numFrames); break;
-    case CharacterType::bbd: processEachFrame(bbd, left, right, numFrames); break;
-    case CharacterType::saturation: processEachFrame(saturation, left, right, numFrames); break;
+    case CharacterType::tube:
+        tube.processFrames(left, right, numFrames);
+        break;
+    case CharacterType::bbd:
+        processEachFrame(bbd, left, right, numFrames);
+        break;
+    case CharacterType::saturation:
+        processEachFrame(saturation, left, right, numFrames);
+        break;
     case CharacterType::pitchShift:
         forEachFrame(left, right, numFrames, [this](float* frame) { pitchShifter->processFrame(frame, 2); });
         break;
@@ -114,13 +140,20 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
     case CharacterType::bitcrusher:
         forEachFrame(left, right, numFrames, [this](float* frame) { bitcrusher.processFrame(frame); });
         break;
-    case CharacterType::disperser: processEachFrame(disperser, left, right, numFrames); break;
-    case CharacterType::flanger: processEachFrame(flanger, left, right, numFrames); break;
+    case CharacterType::disperser:
+        processEachFrame(disperser, left, right, numFrames);
+        break;
+    case CharacterType::flanger:
+        processEachFrame(flanger, left, right, numFrames);
+        break;
     case CharacterType::chorus:
         forEachFrame(left, right, numFrames, [this](float* frame) { chorus.processFrame(frame); });
         break;
-    case CharacterType::flutter: processEachFrame(flutter, left, right, numFrames); break;
-    default: break;
+    case CharacterType::flutter:
+        processEachFrame(flutter, left, right, numFrames);
+        break;
+    default:
+        break;
     }
 }
 

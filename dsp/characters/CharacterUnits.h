@@ -40,9 +40,12 @@ public:
     {
         switch (character)
         {
-        case CharacterType::pitchShift: return pitchShifter->getLatency(); // its input plus output latency
-        case CharacterType::flutter: return flutter.getLatencySamples();
-        default: return 0;
+        case CharacterType::pitchShift:
+            return pitchShifter->getLatency(); // its input plus output latency
+        case CharacterType::flutter:
+            return flutter.getLatencySamples();
+        default:
+            return 0;
         }
     }
 
@@ -54,11 +57,21 @@ public:
     {
         switch (character)
         {
-        case CharacterType::flanger: flanger.refill(frameAt); break;
-        case CharacterType::chorus: chorus.refill(frameAt); break;
-        case CharacterType::flutter: flutter.refill(frameAt); break;
-        case CharacterType::pitchShift: pitchShifter->refill(frameAt); break;
-        default: resetUnit(character); break;
+        case CharacterType::flanger:
+            flanger.refill(frameAt);
+            break;
+        case CharacterType::chorus:
+            chorus.refill(frameAt);
+            break;
+        case CharacterType::flutter:
+            flutter.refill(frameAt);
+            break;
+        case CharacterType::pitchShift:
+            pitchShifter->refill(frameAt);
+            break;
+        default:
+            resetUnit(character);
+            break;
         }
     }
 

@@ -60,4 +60,3 @@ void ChorusCharacter::processFrame(float* frame)
     frame[0] = left * m + (1.0f - m) * frame[0];
     frame[1] = right * m + (1.0f - m) * frame[1];
 }
-

@@ -46,5 +46,5 @@ std::complex<float> ComplexPoleFilter12::step(std::complex<float> x, int channel
         sumReal += nr;
         sumImag += ni;
     }
-    return {direct * xr + sumReal, direct * xi + sumImag};
+    return { direct * xr + sumReal, direct * xi + sumImag };
 }

@@ -15,8 +15,8 @@ public:
     void setPole(int k, std::complex<float> pole);
     void setDirectGain(float gain) { direct = gain; }
 
-    std::complex<float> getResidue(int k) const { return {residues[k], residues[k + numSections]}; }
-    std::complex<float> getPole(int k) const { return {poles[k], poles[k + numSections]}; }
+    std::complex<float> getResidue(int k) const { return { residues[k], residues[k + numSections] }; }
+    std::complex<float> getPole(int k) const { return { poles[k], poles[k + numSections] }; }
     float getDirectGain() const { return direct; }
 
     // Sizes the state for a number of channels (allocates; call while preparing) and clears it.

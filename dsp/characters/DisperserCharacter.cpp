@@ -12,7 +12,7 @@ DisperserCharacter::Coefficients DisperserCharacter::makeCoefficients(float f, f
     const auto n = 1.0f / std::tan(juce::MathConstants<float>::pi * f / static_cast<float>(rate));
     const auto e = n / quality;
     const auto c = 1.0f / (1.0f + e + n * n);
-    return {c * (1.0f - e + n * n), 2.0f * c * (1.0f - n * n)};
+    return { c * (1.0f - e + n * n), 2.0f * c * (1.0f - n * n) };
 }
 
 float DisperserCharacter::maximumFrequency(double rate)
@@ -47,7 +47,7 @@ void DisperserCharacter::prepare(double newSampleRate, int, int)
 void DisperserCharacter::reset()
 {
     sections.fill(SectionState{});
-    for (auto* smoother : {&outerSmoother, &middleSmoother, &sectionCountSmoother, &mixSmoother})
+    for (auto* smoother : { &outerSmoother, &middleSmoother, &sectionCountSmoother, &mixSmoother })
         smoother->setCurrentAndTargetValue(smoother->getTargetValue());
     coefficientsPending = true;
 }
@@ -70,7 +70,7 @@ void DisperserCharacter::setParameters(float newFrequency, float newQ, float amo
 
 void DisperserCharacter::writeCoefficients(float a, float b)
 {
-    shared = {a, b};
+    shared = { a, b };
 }
 
 void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>& context)
@@ -105,8 +105,9 @@ void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>
         const auto c0 = shared.a, c1 = shared.b, c2 = 1.0f, c3 = shared.b, c4 = shared.a;
         const auto inputLeft = left[i];
         const auto inputRight = right != nullptr ? right[i] : 0.0f;
-        float x[2] = {inputLeft, inputRight};
-        const auto runSections = [&](int32_t from, int32_t to) {
+        float x[2] = { inputLeft, inputRight };
+        const auto runSections = [&](int32_t from, int32_t to)
+        {
             for (int32_t section = from; section < to; ++section)
             {
                 auto& state = sections[static_cast<size_t>(section)];
@@ -123,10 +124,10 @@ void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>
 
         // All sections run every sample; the outputs after the whole count and after one more are blended.
         runSections(0, whole);
-        const float lower[2] = {x[0], x[1]};
+        const float lower[2] = { x[0], x[1] };
         const auto upperIndex = std::min(whole + 1, maximumSections);
         runSections(whole, upperIndex);
-        const float upper[2] = {x[0], x[1]};
+        const float upper[2] = { x[0], x[1] };
         runSections(upperIndex, maximumSections);
 
         left[i] = (lower[0] + (upper[0] - lower[0]) * fraction) * mix + (1.0f - mix) * inputLeft;

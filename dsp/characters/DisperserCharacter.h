@@ -40,8 +40,8 @@ private:
     // Both channels' states of one section side by side, so the two chains run in lockstep.
     struct SectionState
     {
-        float s1[2] = {0.0f, 0.0f};
-        float s2[2] = {0.0f, 0.0f};
+        float s1[2] = { 0.0f, 0.0f };
+        float s2[2] = { 0.0f, 0.0f };
     };
 
     float clampFrequency(float f) const;

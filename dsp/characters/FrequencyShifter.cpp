@@ -7,23 +7,25 @@ namespace
 {
 // Residues and poles of the continuous-time analytic-signal filter, normalised to the band edge.
 constexpr float designResidues[ComplexPoleFilter12::numSections][2] = {
-    {-0.00022435209f, 0.0054349904f}, {0.010750056f, -0.017389068f}, {-0.045679588f, 0.022916693f},
-    {0.112825006f, 0.0027841367f},    {-0.20806758f, -0.10462896f},  {0.28717837f, 0.3361924f},
-    {-0.2546753f, -0.6830339f},       {0.048108183f, 0.95406157f},   {0.22786136f, -0.89127356f},
-    {-0.36541185f, 0.5250883f},       {0.28072906f, -0.1551312f},    {-0.09350618f, 0.0051224586f}};
+    { -0.00022435209f, 0.0054349904f }, { 0.010750056f, -0.017389068f }, { -0.045679588f, 0.022916693f },
+    { 0.112825006f, 0.0027841367f },    { -0.20806758f, -0.10462896f },  { 0.28717837f, 0.3361924f },
+    { -0.2546753f, -0.6830339f },       { 0.048108183f, 0.95406157f },   { 0.22786136f, -0.89127356f },
+    { -0.36541185f, 0.5250883f },       { 0.28072906f, -0.1551312f },    { -0.09350618f, 0.0051224586f }
+};
 constexpr float designPoles[ComplexPoleFilter12::numSections][2] = {
-    {-0.0049533597f, 0.009257988f}, {-0.01785949f, 0.027349373f}, {-0.04137144f, 0.07447569f},
-    {-0.088214844f, 0.17834967f},   {-0.17922966f, 0.3960134f},   {-0.3382618f, 0.82922953f},
-    {-0.5576887f, 1.6129854f},      {-0.7351577f, 2.799874f},     {-0.7190574f, 4.163962f},
-    {-0.517871f, 5.2972484f},       {-0.28019747f, 5.995986f},    {-0.085275136f, 6.304849f}};
+    { -0.0049533597f, 0.009257988f }, { -0.01785949f, 0.027349373f }, { -0.04137144f, 0.07447569f },
+    { -0.088214844f, 0.17834967f },   { -0.17922966f, 0.3960134f },   { -0.3382618f, 0.82922953f },
+    { -0.5576887f, 1.6129854f },      { -0.7351577f, 2.799874f },     { -0.7190574f, 4.163962f },
+    { -0.517871f, 5.2972484f },       { -0.28019747f, 5.995986f },    { -0.085275136f, 6.304849f }
+};
 constexpr float designDirect = 0.0005241144f;
 constexpr float twoPi = 6.2831855f;
 } // namespace
 
 FrequencyShifter::FrequencyShifter()
 {
-    shift = {50.0, 50.0, 50.0, 50.0};
-    mixParameter = {1.0, 1.0, 1.0, 1.0};
+    shift = { 50.0, 50.0, 50.0, 50.0 };
+    mixParameter = { 1.0, 1.0, 1.0, 1.0 };
     designFilter(filter, static_cast<float>(config.sampleRate), config.numChannels, 2.0f);
 }
 
@@ -39,10 +41,10 @@ void FrequencyShifter::designFilter(ComplexPoleFilter12& filter, float sampleRat
     const auto w = std::min(20000.0f / sampleRate, 0.46f);
     for (int k = 0; k < ComplexPoleFilter12::numSections; ++k)
     {
-        filter.setResidue(k, {gain * w * designResidues[k][0], gain * w * designResidues[k][1]});
+        filter.setResidue(k, { gain * w * designResidues[k][0], gain * w * designResidues[k][1] });
         const auto magnitude = std::exp(w * designPoles[k][0]);
         const auto angle = w * designPoles[k][1];
-        filter.setPole(k, {magnitude * std::cos(angle), magnitude * std::sin(angle)});
+        filter.setPole(k, { magnitude * std::cos(angle), magnitude * std::sin(angle) });
     }
     filter.setDirectGain(gain * designDirect * w);
     filter.setNumChannels(channels);
@@ -57,7 +59,7 @@ void FrequencyShifter::configure(const Configuration& configuration)
 
 void FrequencyShifter::reset()
 {
-    for (auto* parameter : {&shift, &mixParameter})
+    for (auto* parameter : { &shift, &mixParameter })
     {
         parameter->rampStart = parameter->rampEnd;
         parameter->rampEnd = parameter->target;
@@ -72,7 +74,7 @@ void FrequencyShifter::Oscillator::advance(double increment)
 {
     phase = static_cast<float>(phase + increment);
     const auto angle = twoPi * phase;
-    value = {std::cos(angle), std::sin(angle)};
+    value = { std::cos(angle), std::sin(angle) };
 }
 
 void FrequencyShifter::process(const float* const* inputs, float* const* outputs, size_t numSamples)
@@ -88,7 +90,7 @@ void FrequencyShifter::process(const float* const* inputs, float* const* outputs
     if (position == 0.0)
     {
         auto changed = false;
-        for (auto* parameter : {&shift, &mixParameter})
+        for (auto* parameter : { &shift, &mixParameter })
         {
             parameter->rampStart = parameter->rampEnd;
             parameter->rampEnd = parameter->target;
@@ -120,8 +122,8 @@ void FrequencyShifter::process(const float* const* inputs, float* const* outputs
 
         const auto x = input[i];
         const auto y = filter.step(inputOscillator.value * x, 0);
-        output[i] = (y.real() * outputOscillator.value.real() - y.imag() * outputOscillator.value.imag()) * wet
-                    + x * dry;
+        output[i] =
+            (y.real() * outputOscillator.value.real() - y.imag() * outputOscillator.value.imag()) * wet + x * dry;
 
         const auto increment = incrementA + (incrementB - incrementA) * t;
         if (increment >= 0.0)

@@ -52,7 +52,7 @@ private:
     struct Oscillator
     {
         float phase = 0.0f;
-        std::complex<float> value{1.0f, 0.0f};
+        std::complex<float> value{ 1.0f, 0.0f };
 
         void advance(double increment);
     };

@@ -17,16 +17,16 @@ float Lfo::getValue(float p) const
 {
     switch (shape)
     {
-        case triangle:
-            if (p < 0.25f)
-                return 4.0f * p;
-            if (p < 0.75f)
-                return 2.0f - 4.0f * p;
-            return 4.0f * p - 4.0f;
-        case saw:
-            return 2.0f * p - 1.0f;
-        default:
-            return std::sin(6.2831855f * p);
+    case triangle:
+        if (p < 0.25f)
+            return 4.0f * p;
+        if (p < 0.75f)
+            return 2.0f - 4.0f * p;
+        return 4.0f * p - 4.0f;
+    case saw:
+        return 2.0f * p - 1.0f;
+    default:
+        return std::sin(6.2831855f * p);
     }
 }
 

@@ -6,7 +6,7 @@ void StereoFrequencyShifter::prepare(double sampleRate, int maxBlockSize, int ch
 {
     numChannels = std::clamp(channels, 1, 2);
     for (auto& shifter : shifters)
-        shifter.configure({sampleRate, 1, std::max(1, maxBlockSize)});
+        shifter.configure({ sampleRate, 1, std::max(1, maxBlockSize) });
     reset();
 }
 
@@ -31,7 +31,7 @@ void StereoFrequencyShifter::processFrame(float* frame)
 {
     for (int32_t channel = 0; channel < numChannels; ++channel)
     {
-        float* samples[] = {frame + channel};
+        float* samples[] = { frame + channel };
         shifters[static_cast<size_t>(channel)].process(samples, samples, 1);
     }
 }

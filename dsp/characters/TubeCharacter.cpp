@@ -101,12 +101,30 @@ void TubeCharacter::processFrames(float* left, float* right, size_t numFrames) n
 namespace
 {
 // The shaper's arithmetic on plain doubles; DoublePair brings the same operations for two lanes.
-double both(double x, double) noexcept { return x; }
-DoublePair both(double x, DoublePair) noexcept { return DoublePair::both(x); }
-double abs(double x) noexcept { return std::abs(x); }
-double signedSqrt(double x) noexcept { return std::copysign(std::sqrt(std::abs(x)), x); }
-double clamp(double x, double low, double high) noexcept { return x > low ? (x < high ? x : high) : low; }
-double roundedToFloat(double x) noexcept { return static_cast<double>(static_cast<float>(x)); }
+double both(double x, double) noexcept
+{
+    return x;
+}
+DoublePair both(double x, DoublePair) noexcept
+{
+    return DoublePair::both(x);
+}
+double abs(double x) noexcept
+{
+    return std::abs(x);
+}
+double signedSqrt(double x) noexcept
+{
+    return std::copysign(std::sqrt(std::abs(x)), x);
+}
+double clamp(double x, double low, double high) noexcept
+{
+    return x > low ? (x < high ? x : high) : low;
+}
+double roundedToFloat(double x) noexcept
+{
+    return static_cast<double>(static_cast<float>(x));
+}
 
 template <typename T>
 T integerPower(T base, int32_t n) noexcept

@@ -78,14 +78,10 @@ size_t fftSizeFor(size_t blockSize)
 }
 } // namespace
 
-PitchShifter::PitchShifter()
-    : PitchShifter(std::random_device{}())
-{
-}
+PitchShifter::PitchShifter() : PitchShifter(std::random_device{}()) {}
 
 PitchShifter::PitchShifter(uint32_t seed)
-    : random(seed),
-      lastSemitones(std::numeric_limits<float>::quiet_NaN()),
+    : random(seed), lastSemitones(std::numeric_limits<float>::quiet_NaN()),
       lastFormant(std::numeric_limits<float>::quiet_NaN())
 {
 }
@@ -297,8 +293,8 @@ void PitchShifter::startInterval()
     pitchProcessing = pitchRatio != 1.0f;
     formantProcessing = formantRatio != 1.0f;
     stretch = static_cast<float>(interval) / static_cast<float>(std::max<int64_t>(hop, 1));
-    totalSteps = (extraAnalysis ? channelCount + 1 : 0) + (channelCount + 1) + getSpectralStepCount() + 1
-                 + channelCount;
+    totalSteps =
+        (extraAnalysis ? channelCount + 1 : 0) + (channelCount + 1) + getSpectralStepCount() + 1 + channelCount;
 }
 
 void PitchShifter::keepSpectrum(Complex PitchSpectralState::BinRecord::*field)

@@ -162,7 +162,7 @@ private:
     size_t analysisPeak = 0;
     size_t synthesisPeak = 0;
     std::vector<float> timeBuffer;
-    std::vector<Complex> spectrum; // channel-major, binCount per channel
+    std::vector<Complex> spectrum;    // channel-major, binCount per channel
     std::vector<Complex> hopRotation; // per bin, the turn of its centre frequency over one interval
     SteppedFft fft;
     PitchSpectralState spectral;

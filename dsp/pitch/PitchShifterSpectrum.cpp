@@ -22,7 +22,8 @@ inline Value interpolateBins(int64_t index, float fraction, size_t count, Get ge
         const Value a = get(static_cast<size_t>(index));
         return a + (get(static_cast<size_t>(index) + 1) - a) * fraction;
     }
-    const auto at = [&](int64_t i) { return i >= 0 && i < static_cast<int64_t>(count) ? get(static_cast<size_t>(i)) : Value{}; };
+    const auto at = [&](int64_t i)
+    { return i >= 0 && i < static_cast<int64_t>(count) ? get(static_cast<size_t>(i)) : Value{}; };
     const Value a = at(index);
     const Value b = at(index + 1);
     return a + (b - a) * fraction;
@@ -422,8 +423,8 @@ float PitchShifter::estimateFundamental()
         while (i + 5 < binCount)
         {
             const Float4 level = load4(levels + i);
-            const auto candidate = (load4(levels + i - 1) <= level) & (load4(levels + i + 1) < level)
-                                   & (level > splat(levels[third]));
+            const auto candidate =
+                (load4(levels + i - 1) <= level) & (load4(levels + i + 1) < level) & (level > splat(levels[third]));
             if ((candidate[0] | candidate[1] | candidate[2] | candidate[3]) != 0)
                 break;
             i += 4;

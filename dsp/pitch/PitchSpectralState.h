@@ -70,8 +70,8 @@ struct PitchSpectralState
     size_t peakCount = 0;
     std::vector<MapEntry> binMap;
     std::vector<MappedValue> mappedValues;
-    std::vector<float> envelope; // binCount + 2, the last two stay 0
-    std::vector<PhaseTerms> phaseTerms; // one group of bins
+    std::vector<float> envelope;          // binCount + 2, the last two stay 0
+    std::vector<PhaseTerms> phaseTerms;   // one group of bins
     std::vector<float> recurrenceScratch; // binCount, for the sweeps across the bins
     std::vector<float> mappingScratch;    // 3 binCount, for the mapping's divisions
     float fundamentalBin = 0.0f;

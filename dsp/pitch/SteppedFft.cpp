@@ -340,33 +340,33 @@ void SteppedFft::runPlanEntry(const PlanEntry& entry, const float* input, float*
     const size_t m = complexSize;
     switch (entry.kind)
     {
-        case PlanKind::wholeFft:
-            pow2Fft(input, input + m, output, output + m, sign);
-            break;
-        case PlanKind::reorder3:
-        case PlanKind::reorder5:
-        case PlanKind::reorderQ:
-            reorder(input, oddFactor);
-            break;
-        case PlanKind::firstColumn:
-        case PlanKind::column:
-        {
-            const size_t o = entry.offset;
-            pow2Fft(work.data() + o, work.data() + m + o, output + o, output + m + o, sign);
-            break;
-        }
-        case PlanKind::twiddle:
-            twiddlePass(output, sign);
-            break;
-        case PlanKind::radix3:
-            radix3Pass(output, sign);
-            break;
-        case PlanKind::radix5:
-            radix5Pass(output, sign);
-            break;
-        case PlanKind::directDft:
-            directDftPass(output, sign);
-            break;
+    case PlanKind::wholeFft:
+        pow2Fft(input, input + m, output, output + m, sign);
+        break;
+    case PlanKind::reorder3:
+    case PlanKind::reorder5:
+    case PlanKind::reorderQ:
+        reorder(input, oddFactor);
+        break;
+    case PlanKind::firstColumn:
+    case PlanKind::column:
+    {
+        const size_t o = entry.offset;
+        pow2Fft(work.data() + o, work.data() + m + o, output + o, output + m + o, sign);
+        break;
+    }
+    case PlanKind::twiddle:
+        twiddlePass(output, sign);
+        break;
+    case PlanKind::radix3:
+        radix3Pass(output, sign);
+        break;
+    case PlanKind::radix5:
+        radix5Pass(output, sign);
+        break;
+    case PlanKind::directDft:
+        directDftPass(output, sign);
+        break;
     }
 }
 
@@ -693,7 +693,9 @@ void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, f
 {
     const size_t quarter = n / 4;
     const size_t step = stride * quarter;
-    const auto twiddle = [&](size_t index) { return std::pair{ twiddleRe[index * twiddleStep], twiddleIm[index * twiddleStep] }; };
+    const auto twiddle = [&](size_t index) {
+        return std::pair{ twiddleRe[index * twiddleStep], twiddleIm[index * twiddleStep] };
+    };
     size_t p = 0;
 
     if (stride == 1)
@@ -710,9 +712,9 @@ void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, f
                     w[2 * (m - 1) + 1][lane] = wi;
                 }
             const Radix4<inverse, Float4> y(load4(xRe + p), load4(xIm + p), load4(xRe + p + step),
-                                            load4(xIm + p + step), load4(xRe + p + 2 * step),
-                                            load4(xIm + p + 2 * step), load4(xRe + p + 3 * step),
-                                            load4(xIm + p + 3 * step), w[0], w[1], w[2], w[3], w[4], w[5]);
+                                            load4(xIm + p + step), load4(xRe + p + 2 * step), load4(xIm + p + 2 * step),
+                                            load4(xRe + p + 3 * step), load4(xIm + p + 3 * step), w[0], w[1], w[2],
+                                            w[3], w[4], w[5]);
             for (size_t lane = 0; lane < 4; ++lane)
             {
                 store4(yRe + 4 * (p + lane), Float4{ y.y0r[lane], y.y1r[lane], y.y2r[lane], y.y3r[lane] });
@@ -782,8 +784,8 @@ void radix4PassOf(size_t n, size_t stride, const float* xRe, const float* xIm, f
         for (; q < stride; ++q)
         {
             const Radix4<inverse, float> y(aRe[q], aIm[q], aRe[q + step], aIm[q + step], aRe[q + 2 * step],
-                                           aIm[q + 2 * step], aRe[q + 3 * step], aIm[q + 3 * step], w1r, w1i, w2r,
-                                           w2i, w3r, w3i);
+                                           aIm[q + 2 * step], aRe[q + 3 * step], aIm[q + 3 * step], w1r, w1i, w2r, w2i,
+                                           w3r, w3i);
             oRe[q] = y.y0r;
             oIm[q] = y.y0i;
             oRe[q + stride] = y.y1r;

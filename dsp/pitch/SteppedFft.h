@@ -71,8 +71,8 @@ private:
     void forwardPow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm);
     void inversePow2Fft(const float* inRe, const float* inIm, float* outRe, float* outIm);
     // One radix-2 or radix-4 pass of the power-of-two FFT over n elements of the given stride.
-    void runPow2Pass(size_t radix, size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe,
-                     float* yIm, float sign) const;
+    void runPow2Pass(size_t radix, size_t n, size_t stride, const float* xRe, const float* xIm, float* yRe, float* yIm,
+                     float sign) const;
     void reorder(const float* input, size_t stride);
     void twiddlePass(float* output, float sign);
     void radix3Pass(float* output, float sign);
@@ -86,16 +86,16 @@ private:
 
     std::vector<Complex> preRotation;  // t[j] = e^(-2 pi i j / N), j < M
     std::vector<Complex> postRotation; // u[k] = e^(i (-2 pi (k + 1/2) / N - pi / 2)), k <= N / 4
-    std::vector<float> crossTwiddles; // e^(-2 pi i r j / M) at (j - 1) * P + r: all real parts, then imaginary
-    std::vector<float> pow2TwiddleRe;     // e^(-2 pi i k / P), k < 3P / 4
+    std::vector<float> crossTwiddles;  // e^(-2 pi i r j / M) at (j - 1) * P + r: all real parts, then imaginary
+    std::vector<float> pow2TwiddleRe;  // e^(-2 pi i k / P), k < 3P / 4
     std::vector<float> pow2TwiddleIm;
     std::vector<float> oddTwiddleRe; // e^(-2 pi i k / Q), k < Q (Q of 7 or more)
     std::vector<float> oddTwiddleIm;
     std::vector<float> oddScratch; // 2Q floats
 
-    std::vector<float> bufferA;    // M complex, split
-    std::vector<float> bufferB;    // M complex, split
-    std::vector<float> work;       // M complex, split
+    std::vector<float> bufferA;     // M complex, split
+    std::vector<float> bufferB;     // M complex, split
+    std::vector<float> work;        // M complex, split
     std::vector<float> pow2Scratch; // P complex, split
 
     std::vector<PlanEntry> plan;

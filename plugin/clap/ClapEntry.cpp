@@ -62,4 +62,4 @@ const void* entryFactory(const char* id)
 } // namespace
 
 extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry{ TESSEL_CLAP_VERSION, entryInit, entryDeinit,
-                                                              entryFactory };
+                                                             entryFactory };

@@ -75,7 +75,8 @@ bool ClapParameterMap::getInfo(uint32_t index, clap_param_info_t& info) const
     const auto& entry = entries[index];
     info = {};
     info.id = entry.id;
-    info.flags = static_cast<clap_param_info_flags>(CLAP_PARAM_IS_AUTOMATABLE) | (entry.stepped ? static_cast<clap_param_info_flags>(CLAP_PARAM_IS_STEPPED) : 0u);
+    info.flags = static_cast<clap_param_info_flags>(CLAP_PARAM_IS_AUTOMATABLE)
+                 | (entry.stepped ? static_cast<clap_param_info_flags>(CLAP_PARAM_IS_STEPPED) : 0u);
     info.cookie = nullptr;
     copyText(info.name, sizeof(info.name), entry.parameter->getName(CLAP_NAME_SIZE - 1));
     copyText(info.module, sizeof(info.module), {});

@@ -31,8 +31,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPlayHead::getPosition() co
                                            static_cast<double>(current.loop_end_beats) / beatFactor });
     }
     if ((flags & CLAP_TRANSPORT_HAS_SECONDS_TIMELINE) != 0)
-        info.setTimeInSeconds(static_cast<double>(current.song_pos_seconds)
-                              / static_cast<double>(CLAP_SECTIME_FACTOR));
+        info.setTimeInSeconds(static_cast<double>(current.song_pos_seconds) / static_cast<double>(CLAP_SECTIME_FACTOR));
     info.setIsPlaying((flags & CLAP_TRANSPORT_IS_PLAYING) != 0);
     info.setIsRecording((flags & CLAP_TRANSPORT_IS_RECORDING) != 0);
     info.setIsLooping((flags & CLAP_TRANSPORT_IS_LOOP_ACTIVE) != 0);

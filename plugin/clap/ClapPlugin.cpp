@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace
 {
 // Set while values from the host (events, a state) are being applied on this thread: they are not sent back.
@@ -230,9 +229,8 @@ clap_process_status ClapPlugin::process(const clap_process_t* block)
     // The block is split at every time that carries a parameter change, so each change takes effect on its sample.
     uint32_t segmentStart = 0;
     const auto* events = block->in_events;
-    const uint32_t count = events != nullptr && events->size != nullptr && events->get != nullptr && frames > 0
-                               ? events->size(events)
-                               : 0;
+    const uint32_t count =
+        events != nullptr && events->size != nullptr && events->get != nullptr && frames > 0 ? events->size(events) : 0;
     for (uint32_t i = 0; i < count; ++i)
     {
         const auto* event = events->get(events, i);
@@ -282,7 +280,7 @@ void ClapPlugin::applyInputEvent(const clap_event_header_t& event, uint32_t samp
         const auto& note = reinterpret_cast<const clap_event_note_t&>(event);
         if (note.port_index > 0 || note.channel < 0 || note.channel > 15 || note.key < 0 || note.key > 127)
             break;
-        const float velocity = std::isfinite(note.velocity) ? juce::jlimit(0.0f, 1.0f, (float) note.velocity) : 0.0f;
+        const float velocity = std::isfinite(note.velocity) ? juce::jlimit(0.0f, 1.0f, (float)note.velocity) : 0.0f;
         const auto message = event.type == CLAP_EVENT_NOTE_ON
                                  ? juce::MidiMessage::noteOn(note.channel + 1, note.key, velocity)
                                  : juce::MidiMessage::noteOff(note.channel + 1, note.key, velocity);
@@ -547,9 +545,9 @@ bool ClapPlugin::guiCreate(const char* api, bool isFloating)
         hostLoop.reset();
         return false;
     }
-    editorWindow = std::make_unique<ClapEditorWindow>(*processor, [this](int width, int height) {
-        host.requestResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    });
+    editorWindow = std::make_unique<ClapEditorWindow>(
+        *processor, [this](int width, int height)
+        { host.requestResize(static_cast<uint32_t>(width), static_cast<uint32_t>(height)); });
     if (!editorWindow->hasEditor())
     {
         guiDestroy();

@@ -14,7 +14,8 @@ public:
     virtual std::atomic<float>* getRawParameterValue(const std::string& id) const = 0;
     virtual juce::UndoManager* getUndoManager() const = 0;
     virtual void addStateListener(juce::ValueTree::Listener* listener) = 0;
-    virtual void addParameterListener(const std::string& id, juce::AudioProcessorValueTreeState::Listener* listener) = 0;
+    virtual void addParameterListener(const std::string& id,
+                                      juce::AudioProcessorValueTreeState::Listener* listener) = 0;
     virtual void removeParameterListener(const std::string& id,
                                          juce::AudioProcessorValueTreeState::Listener* listener) = 0;
     // Unregisters a listener added with addStateListener; implementations that register none need not override.

@@ -20,8 +20,7 @@ public:
     static_assert(N >= 2, "a link group needs at least two members");
 
     // The members must be distinct parameters that already belong to a processor.
-    explicit LinkedParameterGroup(const std::array<juce::RangedAudioParameter*, N>& members)
-        : parameters(members)
+    explicit LinkedParameterGroup(const std::array<juce::RangedAudioParameter*, N>& members) : parameters(members)
     {
         for (size_t i = 0; i < N; ++i)
         {

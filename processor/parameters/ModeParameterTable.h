@@ -12,54 +12,54 @@
 //   suffix     : identifier suffix ("Mode A " + suffix)
 //   hostSuffix : host name suffix ("MODE A " + hostSuffix)
 //   linked     : moved together across modes by "All Modes Link"
-#define TESSEL_MODE_PARAMETERS(X)                                                         \
-    X(freq, "Freq", "FREQ", true)                                                         \
-    X(q, "Q", "Q", true)                                                                  \
-    X(slope, "Slope", "SLOPE", true)                                                      \
-    X(timeMode, "TimeMode", "TIME MODE", true)                                            \
-    X(noteValue, "Note Value", "NOTE VALUE", true)                                        \
-    X(noteModifier, "Note Modifier", "NOTE MODIFIER", true)                               \
-    X(freeTime, "Free Time", "FREE TIME", true)                                           \
-    X(feedback, "Feedback", "FEEDBACK", true)                                             \
-    X(gain, "Gain", "GAIN", true)                                                         \
-    X(delayType, "Delay Type", "DELAY TYPE", true)                                        \
-    X(character, "Character", "CHARACTER", true)                                          \
-    X(tubeInput, "Tube Input", "TUBE INPUT", true)                                        \
-    X(tubeDrive, "Tube Drive", "TUBE DRIVE", true)                                        \
-    X(tubeMix, "Tube Mix", "TUBE MIX", true)                                              \
-    X(bbdTone, "BBD Tone", "BBD TONE", true)                                              \
-    X(bbdNoise, "BBD Noise", "BBD NOISE", true)                                           \
-    X(bbdMix, "BBD Mix", "BBD MIX", true)                                                 \
-    X(saturation, "Saturation", "SATURATION", true)                                       \
-    X(saturationBias, "Saturation Bias", "SATURATION BIAS", true)                         \
-    X(saturationMix, "Saturation Mix", "SATURATION MIX", true)                            \
-    X(pitchShiftSemitones, "Pitch Shift Semitones", "PITCH SHIFT SEMITONES", true)        \
-    X(pitchShiftFormant, "Pitch Shift Formant", "PITCH SHIFT FORMANT", true)              \
-    X(pitchShiftMix, "Pitch Shift Mix", "PITCH SHIFT MIX", true)                          \
-    X(frequencyShift, "Frequency Shift", "FREQUENCY SHIFT HZ", true)                      \
-    X(frequencyShiftSpread, "Frequency Shift Spread", "FREQUENCY SHIFT SPREAD", true)     \
-    X(frequencyShiftMix, "Frequency Shift Mix", "FREQUENCY SHIFT MIX", true)              \
-    X(bitcrusherAmount, "Bitcrusher Amount", "BITCRUSHER AMOUNT", true)                   \
-    X(bitcrusherSkew, "Bitcrusher Skew", "BITCRUSHER SKEW", true)                         \
-    X(bitcrusherMix, "Bitcrusher Mix", "BITCRUSHER MIX", true)                            \
-    X(disperserFrequency, "Disperser Frequency", "DISPERSER FREQUENCY", true)             \
-    X(disperserQ, "Disperser Q", "DISPERSER Q", true)                                     \
-    X(disperserAmount, "Disperser Amount", "DISPERSER AMOUNT", true)                      \
-    X(disperserMix, "Disperser Mix", "DISPERSER MIX", true)                               \
-    X(flangerRate, "Flanger Rate", "FLANGER RATE", true)                                  \
-    X(flangerDepth, "Flanger Depth", "FLANGER DEPTH", true)                               \
-    X(flangerMix, "Flanger Mix", "FLANGER MIX", true)                                     \
-    X(chorusRate, "Chorus Rate", "CHORUS RATE", true)                                     \
-    X(chorusDepth, "Chorus Depth", "CHORUS DEPTH", true)                                  \
-    X(chorusMix, "Chorus Mix", "CHORUS MIX", true)                                        \
-    X(flutterRate, "Flutter Rate", "FLUTTER RATE", true)                                  \
-    X(flutterDepth, "Flutter Depth", "FLUTTER DEPTH", true)                               \
-    X(flutterMix, "Flutter Mix", "FLUTTER MIX", true)                                     \
-    X(balance, "Balance", "BALANCE", true)                                                \
-    X(pingPan, "Ping Pan", "PING PAN", true)                                               \
-    X(pongPan, "Pong Pan", "PONG PAN", true)                                              \
-    X(solo, "Solo", "SOLO", false)                                                        \
-    X(mute, "Mute", "MUTE", false)                                                        \
+#define TESSEL_MODE_PARAMETERS(X)                                                     \
+    X(freq, "Freq", "FREQ", true)                                                     \
+    X(q, "Q", "Q", true)                                                              \
+    X(slope, "Slope", "SLOPE", true)                                                  \
+    X(timeMode, "TimeMode", "TIME MODE", true)                                        \
+    X(noteValue, "Note Value", "NOTE VALUE", true)                                    \
+    X(noteModifier, "Note Modifier", "NOTE MODIFIER", true)                           \
+    X(freeTime, "Free Time", "FREE TIME", true)                                       \
+    X(feedback, "Feedback", "FEEDBACK", true)                                         \
+    X(gain, "Gain", "GAIN", true)                                                     \
+    X(delayType, "Delay Type", "DELAY TYPE", true)                                    \
+    X(character, "Character", "CHARACTER", true)                                      \
+    X(tubeInput, "Tube Input", "TUBE INPUT", true)                                    \
+    X(tubeDrive, "Tube Drive", "TUBE DRIVE", true)                                    \
+    X(tubeMix, "Tube Mix", "TUBE MIX", true)                                          \
+    X(bbdTone, "BBD Tone", "BBD TONE", true)                                          \
+    X(bbdNoise, "BBD Noise", "BBD NOISE", true)                                       \
+    X(bbdMix, "BBD Mix", "BBD MIX", true)                                             \
+    X(saturation, "Saturation", "SATURATION", true)                                   \
+    X(saturationBias, "Saturation Bias", "SATURATION BIAS", true)                     \
+    X(saturationMix, "Saturation Mix", "SATURATION MIX", true)                        \
+    X(pitchShiftSemitones, "Pitch Shift Semitones", "PITCH SHIFT SEMITONES", true)    \
+    X(pitchShiftFormant, "Pitch Shift Formant", "PITCH SHIFT FORMANT", true)          \
+    X(pitchShiftMix, "Pitch Shift Mix", "PITCH SHIFT MIX", true)                      \
+    X(frequencyShift, "Frequency Shift", "FREQUENCY SHIFT HZ", true)                  \
+    X(frequencyShiftSpread, "Frequency Shift Spread", "FREQUENCY SHIFT SPREAD", true) \
+    X(frequencyShiftMix, "Frequency Shift Mix", "FREQUENCY SHIFT MIX", true)          \
+    X(bitcrusherAmount, "Bitcrusher Amount", "BITCRUSHER AMOUNT", true)               \
+    X(bitcrusherSkew, "Bitcrusher Skew", "BITCRUSHER SKEW", true)                     \
+    X(bitcrusherMix, "Bitcrusher Mix", "BITCRUSHER MIX", true)                        \
+    X(disperserFrequency, "Disperser Frequency", "DISPERSER FREQUENCY", true)         \
+    X(disperserQ, "Disperser Q", "DISPERSER Q", true)                                 \
+    X(disperserAmount, "Disperser Amount", "DISPERSER AMOUNT", true)                  \
+    X(disperserMix, "Disperser Mix", "DISPERSER MIX", true)                           \
+    X(flangerRate, "Flanger Rate", "FLANGER RATE", true)                              \
+    X(flangerDepth, "Flanger Depth", "FLANGER DEPTH", true)                           \
+    X(flangerMix, "Flanger Mix", "FLANGER MIX", true)                                 \
+    X(chorusRate, "Chorus Rate", "CHORUS RATE", true)                                 \
+    X(chorusDepth, "Chorus Depth", "CHORUS DEPTH", true)                              \
+    X(chorusMix, "Chorus Mix", "CHORUS MIX", true)                                    \
+    X(flutterRate, "Flutter Rate", "FLUTTER RATE", true)                              \
+    X(flutterDepth, "Flutter Depth", "FLUTTER DEPTH", true)                           \
+    X(flutterMix, "Flutter Mix", "FLUTTER MIX", true)                                 \
+    X(balance, "Balance", "BALANCE", true)                                            \
+    X(pingPan, "Ping Pan", "PING PAN", true)                                          \
+    X(pongPan, "Pong Pan", "PONG PAN", true)                                          \
+    X(solo, "Solo", "SOLO", false)                                                    \
+    X(mute, "Mute", "MUTE", false)                                                    \
     X(channel, "Channel", "CHANNEL", true)
 
 struct ModeParameterInfo

@@ -29,8 +29,8 @@ LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<
     if (document.is_object() && document.contains("version"))
     {
         info.version = document.at("version").get<std::string>();
-        info.compatible = std::find(supportedVersions.begin(), supportedVersions.end(), info.version)
-                          != supportedVersions.end();
+        info.compatible =
+            std::find(supportedVersions.begin(), supportedVersions.end(), info.version) != supportedVersions.end();
     }
     else
     {
@@ -39,8 +39,7 @@ LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<
 
     info.group = document.is_object() && document.contains("group") ? document.at("group").get<std::string>()
                                                                     : std::string("Factory");
-    info.name = document.is_object() && document.contains("name")
-                    ? document.at("name").get<std::string>()
-                    : file.getFileNameWithoutExtension().toStdString();
+    info.name = document.is_object() && document.contains("name") ? document.at("name").get<std::string>()
+                                                                  : file.getFileNameWithoutExtension().toStdString();
     return info;
 }

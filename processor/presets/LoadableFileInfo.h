@@ -14,7 +14,7 @@ struct LoadableFileInfo
     std::string name;    // the file's "name", else the file name without its extension
     std::string version; // the file's "version", empty when it has none
     bool compatible = false;
-    std::string group;   // the file's "group", else "Factory"
+    std::string group; // the file's "group", else "Factory"
 };
 
 // The first JSON value of the stream; whatever follows it is not examined. Parse errors raise the JSON

@@ -40,8 +40,8 @@ std::map<std::string, float> jsonNumbersToMap(const nlohmann::json& value)
     {
         // Numbers beyond the float range land on its ends instead of being undefined.
         if (item.is_number())
-            numbers[key] = static_cast<float>(std::clamp(item.get<double>(), -static_cast<double>(FLT_MAX),
-                                                         static_cast<double>(FLT_MAX)));
+            numbers[key] = static_cast<float>(
+                std::clamp(item.get<double>(), -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
     };
     if (value.is_object())
     {

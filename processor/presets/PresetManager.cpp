@@ -56,11 +56,8 @@ private:
 PresetManager::PresetManager(APVTSInterface* apvtsToUse, const std::string& productWord,
                              std::unique_ptr<PresetConverterInterface> converterToUse,
                              std::shared_ptr<PresetIOInterface> ioToUse)
-    : apvts(apvtsToUse),
-      converter(std::move(converterToUse)),
-      io(std::move(ioToUse)),
-      parameterIds(converter->getParameterIds()),
-      presets(std::make_shared<const PresetList>())
+    : apvts(apvtsToUse), converter(std::move(converterToUse)), io(std::move(ioToUse)),
+      parameterIds(converter->getParameterIds()), presets(std::make_shared<const PresetList>())
 {
     if (io == nullptr)
         io = makeDefaultIO(productWord);
@@ -78,9 +75,9 @@ void PresetManager::checkStateFields(const nlohmann::json& state)
     if (!state.is_object())
         throw std::invalid_argument(std::string("the state is not a JSON object but ") + state.type_name());
     if (const auto name = state.find(presetNameStateKey); name != state.end())
-        (void) name->get<std::string>();
+        (void)name->get<std::string>();
     if (const auto modified = state.find(presetModifiedStateKey); modified != state.end())
-        (void) modified->get<bool>();
+        (void)modified->get<bool>();
 }
 
 juce::StringArray PresetManager::findPresetFiles() const
@@ -93,8 +90,7 @@ juce::StringArray PresetManager::findPresetFiles() const
         return {};
 
     juce::StringArray paths;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true,
-                                                  juce::String("*.") + presetFileExtension,
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, juce::String("*.") + presetFileExtension,
                                                   juce::File::FollowSymlinks::noCycles))
         paths.add(file.getFullPathName());
 

@@ -10,8 +10,8 @@
 struct EditorConfig
 {
     WindowSize currentWindowSize; // 0 x 0: no size known
-    std::string theme;       // full path of the theme loaded last; empty: the built-in look
-    int targetFrameRate = 60; // 0 or less: repaint continuously
+    std::string theme;            // full path of the theme loaded last; empty: the built-in look
+    int targetFrameRate = 60;     // 0 or less: repaint continuously
 
     bool operator==(const EditorConfig&) const = default;
 };

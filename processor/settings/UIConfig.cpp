@@ -45,35 +45,35 @@ void from_json(const nlohmann::json& j, Color& color)
 {
     switch (j.size())
     {
-        case 1:
-            color = Color::fromHexString(j.at(0).get<std::string>());
-            return;
-        case 3:
-            color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), 1.0f };
-            return;
-        case 4:
-            color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), numberAt(j, 3) };
-            return;
-        case 5:
+    case 1:
+        color = Color::fromHexString(j.at(0).get<std::string>());
+        return;
+    case 3:
+        color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), 1.0f };
+        return;
+    case 4:
+        color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), numberAt(j, 3) };
+        return;
+    case 5:
+    {
+        const auto type = j.at(0).get<std::string>();
+        if (type == "uint")
         {
-            const auto type = j.at(0).get<std::string>();
-            if (type == "uint")
-            {
-                const auto channel = [&j](std::size_t i) { return static_cast<float>(jsonToInt(j.at(i))) / 255.0f; };
-                color = { channel(1), channel(2), channel(3), channel(4) };
-            }
-            else if (type == "float")
-            {
-                color = { numberAt(j, 1), numberAt(j, 2), numberAt(j, 3), numberAt(j, 4) };
-            }
-            else
-            {
-                throw std::invalid_argument("Invalid type '" + type + "'");
-            }
-            return;
+            const auto channel = [&j](std::size_t i) { return static_cast<float>(jsonToInt(j.at(i))) / 255.0f; };
+            color = { channel(1), channel(2), channel(3), channel(4) };
         }
-        default:
-            throw std::invalid_argument("invalid number of color arguments");
+        else if (type == "float")
+        {
+            color = { numberAt(j, 1), numberAt(j, 2), numberAt(j, 3), numberAt(j, 4) };
+        }
+        else
+        {
+            throw std::invalid_argument("Invalid type '" + type + "'");
+        }
+        return;
+    }
+    default:
+        throw std::invalid_argument("invalid number of color arguments");
     }
 }
 
@@ -254,7 +254,7 @@ void from_json(const nlohmann::json& j, UIConfig& config)
 
     // The library's own errors for a value that is not an array or holds fewer than two elements.
     const auto& size = j.at("initialWindowSize");
-    (void) size.get<nlohmann::json::array_t>();
+    (void)size.get<nlohmann::json::array_t>();
     config.initialWindowSize = { jsonToInt(size.at(0)), jsonToInt(size.at(1)) };
     if (!isUsableWindowSize(config.initialWindowSize))
         throw std::invalid_argument("\"initialWindowSize\" needs a width and a height from 1 to "

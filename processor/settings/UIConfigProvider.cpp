@@ -48,7 +48,7 @@ void UIConfigProvider::rescanThemes()
     {
         const auto versions = getSupportedVersions();
         for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*.json", juce::File::findFiles,
-                                                                juce::File::FollowSymlinks::noCycles))
+                                                               juce::File::FollowSymlinks::noCycles))
         {
             try
             {

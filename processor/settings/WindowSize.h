@@ -18,6 +18,5 @@ inline constexpr float maximumUiScalingFactor = 8.0f;
 // Both sides from 1 to maximumWindowExtent pixels.
 inline bool isUsableWindowSize(const WindowSize& size)
 {
-    return size.width > 0 && size.height > 0 && size.width <= maximumWindowExtent
-           && size.height <= maximumWindowExtent;
+    return size.width > 0 && size.height > 0 && size.width <= maximumWindowExtent && size.height <= maximumWindowExtent;
 }

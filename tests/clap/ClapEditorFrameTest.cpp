@@ -73,12 +73,14 @@ protected:
     bool waitForFrames(int count)
     {
         const int target = GLXFrameWatch::swappedFrames() + count;
-        return pumpUntil(host, instance->plugin(), [&] { return GLXFrameWatch::swappedFrames() >= target; },
-                         std::chrono::milliseconds(30000));
+        return pumpUntil(
+            host, instance->plugin(), [&] { return GLXFrameWatch::swappedFrames() >= target; },
+            std::chrono::milliseconds(30000));
     }
 
     // Copies frames until one satisfies the condition (or the time is up); returns the last one copied.
-    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&) { return true; })
+    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&)
+                              { return true; })
     {
         EXPECT_TRUE(waitForFrames(3)) << "the editor draws frames";
         SwappedFrame frame;
@@ -86,8 +88,9 @@ protected:
         while (std::chrono::steady_clock::now() < end)
         {
             GLXFrameWatch::requestFrame();
-            if (!pumpUntil(host, instance->plugin(), [] { return GLXFrameWatch::frameReady(); },
-                           std::chrono::milliseconds(30000)))
+            if (!pumpUntil(
+                    host, instance->plugin(), [] { return GLXFrameWatch::frameReady(); },
+                    std::chrono::milliseconds(30000)))
                 break;
             frame = GLXFrameWatch::takeFrame();
             if (condition(frame))
@@ -138,7 +141,8 @@ TEST_F(ClapEditorFrames, KeepsAspectRatioAndMinimumSizeWhileResized)
     clap_gui_resize_hints_t hints{};
     ASSERT_TRUE(gui->get_resize_hints(instance->plugin(), &hints));
     EXPECT_TRUE(hints.preserve_aspect_ratio);
-    EXPECT_TRUE(keepsAspectRatio(static_cast<int>(hints.aspect_ratio_width), static_cast<int>(hints.aspect_ratio_height)));
+    EXPECT_TRUE(
+        keepsAspectRatio(static_cast<int>(hints.aspect_ratio_width), static_cast<int>(hints.aspect_ratio_height)));
 
     struct Request
     {
@@ -153,9 +157,9 @@ TEST_F(ClapEditorFrames, KeepsAspectRatioAndMinimumSizeWhileResized)
         EXPECT_TRUE(keepsAspectRatio(static_cast<int>(width), static_cast<int>(height))) << width << " x " << height;
         EXPECT_TRUE(keepsMinimumSize(static_cast<int>(width), static_cast<int>(height))) << width << " x " << height;
         ASSERT_TRUE(gui->set_size(instance->plugin(), width, height));
-        const auto frame = settledFrame([&](const SwappedFrame& f) {
-            return f.width == static_cast<int>(width) && f.height == static_cast<int>(height);
-        });
+        const auto frame =
+            settledFrame([&](const SwappedFrame& f)
+                         { return f.width == static_cast<int>(width) && f.height == static_cast<int>(height); });
         EXPECT_EQ(frame.width, static_cast<int>(width));
         EXPECT_EQ(frame.height, static_cast<int>(height));
         lastSize = { frame.width, frame.height };
@@ -178,8 +182,9 @@ TEST_F(ClapEditorFrames, RestoresTheSavedSizeAndTheme)
     std::filesystem::create_directories(dataFolder());
     const auto theme = (dataFolder() / "test-theme.json").string();
     ASSERT_TRUE(writeTestTheme(theme, testLowerHalfColourText));
-    std::ofstream(dataFolder() / "editor.json")
-        << nlohmann::json{ { "currentWindowSize", { 640, 570 } }, { "theme", theme }, { "targetFrameRate", 60 } }.dump();
+    std::ofstream(dataFolder() / "editor.json") << nlohmann::json{
+        { "currentWindowSize", { 640, 570 } }, { "theme", theme }, { "targetFrameRate", 60 }
+    }.dump();
 
     for (int opening = 0; opening < 2; ++opening)
     {
@@ -203,7 +208,8 @@ TEST_F(ClapEditorFrames, RestoresTheSavedSizeAndTheme)
 TEST_F(ClapEditorFrames, BloomBrightensTheFrame)
 {
     std::filesystem::create_directories(dataFolder());
-    const auto frameWithBloom = [&](double intensity, const char* name) {
+    const auto frameWithBloom = [&](double intensity, const char* name)
+    {
         const auto theme = (dataFolder() / name).string();
         EXPECT_TRUE(writeTestTheme(theme, testLowerHalfColourText, intensity));
         std::ofstream(dataFolder() / "editor.json") << nlohmann::json{
@@ -232,29 +238,31 @@ TEST_F(ClapEditorFrames, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)
     std::atomic<bool> finite{ true };
     std::atomic<int> blocks{ 0 };
     std::promise<void> registered;
-    std::thread audio([&, ready = registered.get_future()]() mutable {
-        ready.wait();
-        std::minstd_rand random(16);
-        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-        std::vector<float> left(512), right(512);
-        ClapEventList events;
-        ClapOutputEvents out;
-        while (running.load())
+    std::thread audio(
+        [&, ready = registered.get_future()]() mutable
         {
-            for (size_t i = 0; i < left.size(); ++i)
+            ready.wait();
+            std::minstd_rand random(16);
+            std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+            std::vector<float> left(512), right(512);
+            ClapEventList events;
+            ClapOutputEvents out;
+            while (running.load())
             {
-                left[i] = noise(random);
-                right[i] = noise(random);
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    left[i] = noise(random);
+                    right[i] = noise(random);
+                }
+                instance->process(left.data(), right.data(), 512, events, out);
+                for (size_t i = 0; i < left.size(); ++i)
+                    if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
+                        finite = false;
+                out.received.clear();
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            instance->process(left.data(), right.data(), 512, events, out);
-            for (size_t i = 0; i < left.size(); ++i)
-                if (!std::isfinite(left[i]) || !std::isfinite(right[i]))
-                    finite = false;
-            out.received.clear();
-            ++blocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+        });
     host.audioThread = audio.get_id();
     registered.set_value();
 

@@ -81,10 +81,12 @@ TEST(ClapEditor, EmbedsInHostWindow)
         parent.x11 = window.id();
         ASSERT_TRUE(gui->set_parent(plugin, &parent));
         ASSERT_TRUE(gui->show(plugin));
-        EXPECT_TRUE(pumpUntil(host, plugin, [&] {
-            const auto shown = window.children();
-            return shown.size() == 1 && window.attributes(shown[0]).map_state == IsViewable;
-        }));
+        EXPECT_TRUE(pumpUntil(host, plugin,
+                              [&]
+                              {
+                                  const auto shown = window.children();
+                                  return shown.size() == 1 && window.attributes(shown[0]).map_state == IsViewable;
+                              }));
 
         auto children = window.children();
         ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's window";
@@ -106,10 +108,12 @@ TEST(ClapEditor, EmbedsInHostWindow)
             uint32_t newWidth = width * 3 / 2, newHeight = height * 3 / 2;
             ASSERT_TRUE(gui->adjust_size(plugin, &newWidth, &newHeight));
             ASSERT_TRUE(gui->set_size(plugin, newWidth, newHeight));
-            pumpUntil(host, plugin, [&] {
-                uint32_t w = 0, h = 0;
-                return gui->get_size(plugin, &w, &h) && w == newWidth && h == newHeight;
-            });
+            pumpUntil(host, plugin,
+                      [&]
+                      {
+                          uint32_t w = 0, h = 0;
+                          return gui->get_size(plugin, &w, &h) && w == newWidth && h == newHeight;
+                      });
             uint32_t nowWidth = 0, nowHeight = 0;
             ASSERT_TRUE(gui->get_size(plugin, &nowWidth, &nowHeight));
             EXPECT_EQ(nowWidth, newWidth);
@@ -157,10 +161,12 @@ TEST(ClapEditor, RunsOnTimersAlone)
     parent.x11 = window.id();
     ASSERT_TRUE(gui->set_parent(plugin, &parent));
     ASSERT_TRUE(gui->show(plugin));
-    EXPECT_TRUE(pumpUntil(host, plugin, [&] {
-        const auto shown = window.children();
-        return shown.size() == 1 && window.attributes(shown[0]).map_state == IsViewable;
-    }));
+    EXPECT_TRUE(pumpUntil(host, plugin,
+                          [&]
+                          {
+                              const auto shown = window.children();
+                              return shown.size() == 1 && window.attributes(shown[0]).map_state == IsViewable;
+                          }));
     const auto children = window.children();
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(window.attributes(children[0]).map_state, IsViewable);
@@ -179,7 +185,8 @@ TEST(ClapEditor, TwoEditorsShareTheMessageLoop)
     ClapTestHost firstHost, secondHost;
     auto first = std::make_unique<ClapInstance>(firstHost);
     auto second = std::make_unique<ClapInstance>(secondHost);
-    const auto open = [](ClapInstance& instance, const HostWindow& window) {
+    const auto open = [](ClapInstance& instance, const HostWindow& window)
+    {
         const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
         clap_window_t parent{};
         parent.api = CLAP_WINDOW_API_X11;
@@ -195,11 +202,13 @@ TEST(ClapEditor, TwoEditorsShareTheMessageLoop)
     EXPECT_EQ(secondWindow.children().size(), 1u);
 
     first->extension<clap_plugin_gui_t>(CLAP_EXT_GUI)->destroy(first->plugin());
-    pumpUntil(secondHost, second->plugin(), [&] {
-        const auto shown = secondWindow.children();
-        return firstWindow.children().empty() && shown.size() == 1
-               && secondWindow.attributes(shown[0]).map_state == IsViewable;
-    });
+    pumpUntil(secondHost, second->plugin(),
+              [&]
+              {
+                  const auto shown = secondWindow.children();
+                  return firstWindow.children().empty() && shown.size() == 1
+                         && secondWindow.attributes(shown[0]).map_state == IsViewable;
+              });
     EXPECT_TRUE(firstWindow.children().empty());
     const auto children = secondWindow.children();
     ASSERT_EQ(children.size(), 1u);

@@ -75,12 +75,12 @@ private:
 // registered timers fire and readable file descriptors are reported, as a host's event loop would. Window changes
 // reach the X server asynchronously, so tests wait for what they expect instead of for a fixed time.
 inline bool pumpUntil(ClapTestHost& host, const clap_plugin_t* plugin, const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
 {
-    const auto* timers = static_cast<const clap_plugin_timer_support_t*>(
-        plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
-    const auto* fds = static_cast<const clap_plugin_posix_fd_support_t*>(
-        plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
+    const auto* timers =
+        static_cast<const clap_plugin_timer_support_t*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    const auto* fds =
+        static_cast<const clap_plugin_posix_fd_support_t*>(plugin->get_extension(plugin, CLAP_EXT_POSIX_FD_SUPPORT));
     const auto until = std::chrono::steady_clock::now() + limit;
     while (true)
     {

@@ -86,7 +86,7 @@ TEST(ClapParameterOutbox, RefusedEventsWaitForTheNextDrain)
     EXPECT_EQ(out.received.back().type, value);
     EXPECT_EQ(out.received.back().value, 0.75);
 
-    outbox.drain(nullptr, 0); // no list: nothing happens
+    outbox.drain(nullptr, 0);    // no list: nothing happens
     outbox.valueChanged(5, 1.0); // an index past the end is ignored
     EXPECT_FALSE(outbox.hasPending());
 }

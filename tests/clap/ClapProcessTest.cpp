@@ -82,8 +82,8 @@ Signal run(double sampleRate, const Signal& input, const std::vector<uint32_t>& 
             events.addParameter(static_cast<uint32_t>(change.time - position), change.id, change.value);
         }
         ClapOutputEvents out;
-        EXPECT_EQ(instance.process(output.left.data() + position, output.right.data() + position, frames, events,
-                                   out, transport),
+        EXPECT_EQ(instance.process(output.left.data() + position, output.right.data() + position, frames, events, out,
+                                   transport),
                   CLAP_PROCESS_CONTINUE);
         position += frames;
     }
@@ -135,8 +135,8 @@ TEST(ClapProcess, OutputDoesNotDependOnBlockSizes)
     // The oversampling choice is heard even while the delay modes are quiet: switch it inside blocks too.
     for (const auto& info : infos)
         if (std::string(info.name).find("OVERSAMPL") != std::string::npos)
-            for (const auto& [time, choice] : { std::pair{ 10001u, 1.0 }, { 20500u, 3.0 }, { 30001u, 0.0 },
-                                                { 41234u, 2.0 } })
+            for (const auto& [time, choice] :
+                 { std::pair{ 10001u, 1.0 }, { 20500u, 3.0 }, { 30001u, 0.0 }, { 41234u, 2.0 } })
                 changes.push_back({ time, info.id, choice });
     std::stable_sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
 
@@ -339,16 +339,22 @@ TEST(ClapProcess, CallsFromTheWrongThreadAreRefused)
     ClapEventList events;
     ClapOutputEvents out;
 
-    std::thread([&] {
-        EXPECT_FALSE(plugin->activate(plugin, 48000.0, 1, 512));
-        EXPECT_EQ(params->count(plugin), 0u);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EXPECT_FALSE(plugin->activate(plugin, 48000.0, 1, 512));
+            EXPECT_EQ(params->count(plugin), 0u);
+        })
+        .join();
 
     ASSERT_TRUE(instance.activate(48000.0, 512));
-    std::thread([&] {
-        EXPECT_EQ(instance.process(left.data(), right.data(), 64, events, out), CLAP_PROCESS_ERROR);
-        plugin->deactivate(plugin);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EXPECT_EQ(instance.process(left.data(), right.data(), 64, events, out), CLAP_PROCESS_ERROR);
+            plugin->deactivate(plugin);
+        })
+        .join();
     EXPECT_EQ(instance.process(left.data(), right.data(), 64, events, out), CLAP_PROCESS_CONTINUE)
         << "still active and processing";
 }
@@ -360,7 +366,8 @@ TEST(ClapProcess, ProcessorChangesReachTheHost)
     ClapTestHost host;
     ClapInstance instance(host);
     const auto infos = instance.parameterInfos();
-    const auto find = [&](const std::string& name) {
+    const auto find = [&](const std::string& name)
+    {
         for (const auto& info : infos)
             if (name == info.name)
                 return info;
@@ -383,9 +390,9 @@ TEST(ClapProcess, ProcessorChangesReachTheHost)
     double now = NAN;
     ASSERT_TRUE(instance.params().get_value(instance.plugin(), frequency.id, &now));
     ASSERT_NE(now, frequency.default_value) << "the note moved mode A's frequency";
-    const auto sent = std::find_if(out.received.begin(), out.received.end(), [&](const auto& event) {
-        return event.type == CLAP_EVENT_PARAM_VALUE && event.parameter == frequency.id;
-    });
+    const auto sent = std::find_if(out.received.begin(), out.received.end(),
+                                   [&](const auto& event)
+                                   { return event.type == CLAP_EVENT_PARAM_VALUE && event.parameter == frequency.id; });
     ASSERT_NE(sent, out.received.end()) << "the new frequency is sent to the host";
     EXPECT_DOUBLE_EQ(sent->value, now);
     EXPECT_NEAR(now, 880.0, 5.0) << "note 81 is 880 Hz";

@@ -43,8 +43,7 @@ TEST(ClapState, SavedStateRestoresValuesAndBytes)
     ASSERT_EQ(restoredValues.size(), values.size());
     const auto infos = restored.parameterInfos();
     for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_NEAR(restoredValues[i], values[i], 1.0e-6 * (infos[i].max_value - infos[i].min_value))
-            << infos[i].name;
+        EXPECT_NEAR(restoredValues[i], values[i], 1.0e-6 * (infos[i].max_value - infos[i].min_value)) << infos[i].name;
     EXPECT_EQ(restored.saveState(), bytes);
 }
 

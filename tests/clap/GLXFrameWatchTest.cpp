@@ -30,7 +30,8 @@ TEST(GLXFrameWatch, SeesErrorsAndCopiesFrames)
     XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
     ASSERT_NE(visual, nullptr);
     XSetWindowAttributes windowAttributes{};
-    windowAttributes.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+    windowAttributes.colormap =
+        XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
     const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 64, 48, 0, visual->depth,
                                         InputOutput, visual->visual, CWColormap, &windowAttributes);
     XMapWindow(display, window);

@@ -32,7 +32,7 @@ double gainAt(double rate, float tone, double frequency)
 double referenceNoiseRms(double rate, float cutoff, double amplitude)
 {
     juce::dsp::StateVariableTPTFilter<float> filter;
-    filter.prepare({rate, 512, 1});
+    filter.prepare({ rate, 512, 1 });
     filter.setType(juce::dsp::StateVariableTPTFilterType::lowpass);
     filter.setCutoffFrequency(cutoff);
     std::mt19937 generator(1234);
@@ -52,8 +52,8 @@ TEST(BBDCharacter, MinusThreeDecibelsAtTheToneCutoff)
         float tone;
         double cutoff;
     };
-    for (const auto rate : {48000.0, 96000.0})
-        for (const auto& c : {Case{0.0f, 400.0}, Case{0.5f, 400.0 * std::sqrt(45.0)}, Case{1.0f, 18000.0}})
+    for (const auto rate : { 48000.0, 96000.0 })
+        for (const auto& c : { Case{ 0.0f, 400.0 }, Case{ 0.5f, 400.0 * std::sqrt(45.0) }, Case{ 1.0f, 18000.0 } })
         {
             SCOPED_TRACE(testing::Message() << rate << " tone " << c.tone);
             EXPECT_NEAR(BBDCharacter::toneToCutoff(c.tone), c.cutoff, c.cutoff * 1e-5);
@@ -76,7 +76,7 @@ TEST(BBDCharacter, CutoffStaysBelowHalfTheRate)
     auto left = sine(7000.0, 32000.0, 32000, 0.9);
     auto right = sine(11000.0, 32000.0, 32000, 0.9);
     runUnit(gliding, left, right);
-    for (const auto& channel : {left, right})
+    for (const auto& channel : { left, right })
         for (const auto v : channel)
             ASSERT_TRUE(std::isfinite(v) && std::abs(v) < 4.0f);
 }

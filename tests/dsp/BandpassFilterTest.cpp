@@ -222,8 +222,8 @@ TEST(BandpassFilter, FrameRunAndPerChannelProcessingAgree)
         uint8_t slope;
         bool nonFinite;
     } settings[] = { { 500.0f, 0.7f, 3, false }, { 2000.0f, 4.0f, 3, false }, { 2000.0f, 4.0f, 1, false },
-                     { 80.0f, 15.0f, 2, false },  { 80.0f, 15.0f, 0, false },  { 9000.0f, 1.0f, 2, false },
-                     { 9000.0f, 1.0f, 2, true },  { 700.0f, 2.0f, 3, true },   { 700.0f, 2.0f, 0, true } };
+                     { 80.0f, 15.0f, 2, false }, { 80.0f, 15.0f, 0, false },  { 9000.0f, 1.0f, 2, false },
+                     { 9000.0f, 1.0f, 2, true }, { 700.0f, 2.0f, 3, true },   { 700.0f, 2.0f, 0, true } };
     for (const auto& s : settings)
     {
         SCOPED_TRACE(testing::Message() << s.frequency << " Hz, slope " << int(s.slope));

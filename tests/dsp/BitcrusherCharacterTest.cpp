@@ -21,7 +21,7 @@ BitcrusherCharacter makeCrusher(float amount, float skew, float mix)
 
 float crush(BitcrusherCharacter& unit, float x)
 {
-    float frame[2] = {x, -x};
+    float frame[2] = { x, -x };
     unit.processFrame(frame);
     EXPECT_EQ(frame[1], -frame[0]);
     return frame[0];
@@ -34,8 +34,8 @@ TEST(BitcrusherCharacter, BitCountsFollowTheAmount)
     {
         float amount, bits;
     };
-    for (const auto& c : {Case{0.0f, 4.0f}, Case{0.5f, 11.07f}, Case{1.0f, 25.73f}, Case{-1.0f, 4.0f},
-                          Case{2.0f, 25.73f}})
+    for (const auto& c :
+         { Case{ 0.0f, 4.0f }, Case{ 0.5f, 11.07f }, Case{ 1.0f, 25.73f }, Case{ -1.0f, 4.0f }, Case{ 2.0f, 25.73f } })
     {
         SCOPED_TRACE(c.amount);
         auto unit = makeCrusher(c.amount, 0.0f, 1.0f);
@@ -50,9 +50,9 @@ TEST(BitcrusherCharacter, QuantisesTowardZeroKeepingTheSign)
         float input, output;
     };
     auto unit = makeCrusher(0.0f, 0.0f, 1.0f);
-    for (const auto& c : {Case{0.99f, 0.9375f}, Case{-0.99f, -0.9375f}, Case{0.5f, 0.5f}, Case{0.51f, 0.5f},
-                          Case{0.0624f, 0.0f}, Case{-0.0624f, 0.0f}, Case{0.0625f, 0.0625f}, Case{-0.3f, -0.25f},
-                          Case{1.0f, 1.0f}, Case{0.0f, 0.0f}})
+    for (const auto& c : { Case{ 0.99f, 0.9375f }, Case{ -0.99f, -0.9375f }, Case{ 0.5f, 0.5f }, Case{ 0.51f, 0.5f },
+                           Case{ 0.0624f, 0.0f }, Case{ -0.0624f, 0.0f }, Case{ 0.0625f, 0.0625f },
+                           Case{ -0.3f, -0.25f }, Case{ 1.0f, 1.0f }, Case{ 0.0f, 0.0f } })
         EXPECT_EQ(crush(unit, c.input), c.output) << c.input;
 }
 
@@ -65,7 +65,7 @@ TEST(BitcrusherCharacter, SkewSetsTheNumberOfSteps)
         float skew;
         size_t levels;
     };
-    for (const auto& c : {Case{0.0f, 16}, Case{1.0f, 128}, Case{-1.0f, 4}, Case{0.5f, 46}})
+    for (const auto& c : { Case{ 0.0f, 16 }, Case{ 1.0f, 128 }, Case{ -1.0f, 4 }, Case{ 0.5f, 46 } })
     {
         SCOPED_TRACE(c.skew);
         auto unit = makeCrusher(0.0f, c.skew, 1.0f);

@@ -23,7 +23,8 @@ FrameFunction standalone(Setter&& set)
     auto unit = std::make_shared<Unit>();
     unit->prepare(rate, 256, 2);
     set(*unit);
-    return [unit](float* frame) {
+    return [unit](float* frame)
+    {
         if constexpr (requires { unit->processFrame(frame); })
             unit->processFrame(frame);
         else
@@ -43,66 +44,72 @@ struct InModeCase
 std::vector<InModeCase> inModeCases()
 {
     return {
-        {"tube", CharacterType::tube, [](CharacterValues& v) { v.tubeInput = 0.8f, v.tubeDrive = 0.7f, v.tubeMix = 0.9f; },
-         [](const CharacterValues& v) {
-             return standalone<TubeCharacter>([&](auto& u) { u.setParameters(v.tubeInput, v.tubeDrive, v.tubeMix); });
-         },
-         0},
-        {"bbd", CharacterType::bbd, [](CharacterValues& v) { v.bbdTone = 0.4f, v.bbdNoise = 0.5f, v.bbdMix = 0.8f; },
-         [](const CharacterValues& v) {
-             return standalone<BBDCharacter>([&](auto& u) { u.setParameters(v.bbdTone, v.bbdNoise, v.bbdMix); });
-         },
-         0},
-        {"saturation", CharacterType::saturation,
-         [](CharacterValues& v) { v.saturation = 3.0f, v.saturationBias = 0.3f, v.saturationMix = 1.0f; },
-         [](const CharacterValues& v) {
-             return standalone<SaturatedCharacter>(
-                 [&](auto& u) { u.setParameters(v.saturation, v.saturationBias, v.saturationMix); });
-         },
-         0},
-        {"frequencyShift", CharacterType::frequencyShift,
-         [](CharacterValues& v) { v.frequencyShift = 120.0f, v.frequencyShiftSpread = 0.5f, v.frequencyShiftMix = 0.7f; },
-         [](const CharacterValues& v) {
-             return standalone<StereoFrequencyShifter>(
-                 [&](auto& u) { u.setParameters(v.frequencyShift, v.frequencyShiftSpread, v.frequencyShiftMix); });
-         },
-         0},
-        {"bitcrusher", CharacterType::bitcrusher,
-         [](CharacterValues& v) { v.bitcrusherAmount = 0.1f, v.bitcrusherSkew = 0.4f, v.bitcrusherMix = 1.0f; },
-         [](const CharacterValues& v) {
-             return standalone<BitcrusherCharacter>(
-                 [&](auto& u) { u.setParameters(v.bitcrusherAmount, v.bitcrusherSkew, v.bitcrusherMix); });
-         },
-         0},
-        {"disperser", CharacterType::disperser,
-         [](CharacterValues& v) { v.disperserFrequency = 900.0f, v.disperserQ = 1.2f, v.disperserAmount = 20.0f; },
-         [](const CharacterValues& v) {
-             return standalone<DisperserCharacter>([&](auto& u) {
-                 u.setParameters(v.disperserFrequency, v.disperserQ, v.disperserAmount, v.disperserMix);
-             });
-         },
-         0},
-        {"flanger", CharacterType::flanger,
-         [](CharacterValues& v) { v.flangerRate = 1.3f, v.flangerDepth = 5.0f, v.flangerMix = 1.0f; },
-         [](const CharacterValues& v) {
-             return standalone<FlangerCharacter>(
-                 [&](auto& u) { u.setParameters(v.flangerRate, v.flangerDepth, v.flangerMix); });
-         },
-         0},
-        {"chorus", CharacterType::chorus,
-         [](CharacterValues& v) { v.chorusRate = 0.9f, v.chorusDepth = 2.5f, v.chorusMix = 0.6f; },
-         [](const CharacterValues& v) {
-             return standalone<ChorusCharacter>(
-                 [&](auto& u) { u.setParameters(v.chorusRate, v.chorusDepth, v.chorusMix); });
-         },
-         0},
-        {"flutter", CharacterType::flutter,
-         [](CharacterValues& v) { v.flutterRate = 4.0f, v.flutterDepth = 0.01f, v.flutterMix = 1.0f; },
-         [](const CharacterValues& v) {
-             return standalone<FlutterCharacter>(
-                 [&](auto& u) { u.setParameters(v.flutterRate, v.flutterDepth, v.flutterMix); });
-         },
-         144},
+        { "tube", CharacterType::tube,
+          [](CharacterValues& v) { v.tubeInput = 0.8f, v.tubeDrive = 0.7f, v.tubeMix = 0.9f; },
+          [](const CharacterValues& v)
+          { return standalone<TubeCharacter>([&](auto& u) { u.setParameters(v.tubeInput, v.tubeDrive, v.tubeMix); }); },
+          0 },
+        { "bbd", CharacterType::bbd, [](CharacterValues& v) { v.bbdTone = 0.4f, v.bbdNoise = 0.5f, v.bbdMix = 0.8f; },
+          [](const CharacterValues& v)
+          { return standalone<BBDCharacter>([&](auto& u) { u.setParameters(v.bbdTone, v.bbdNoise, v.bbdMix); }); },
+          0 },
+        { "saturation", CharacterType::saturation,
+          [](CharacterValues& v) { v.saturation = 3.0f, v.saturationBias = 0.3f, v.saturationMix = 1.0f; },
+          [](const CharacterValues& v)
+          {
+              return standalone<SaturatedCharacter>(
+                  [&](auto& u) { u.setParameters(v.saturation, v.saturationBias, v.saturationMix); });
+          },
+          0 },
+        { "frequencyShift", CharacterType::frequencyShift,
+          [](CharacterValues& v)
+          { v.frequencyShift = 120.0f, v.frequencyShiftSpread = 0.5f, v.frequencyShiftMix = 0.7f; },
+          [](const CharacterValues& v)
+          {
+              return standalone<StereoFrequencyShifter>(
+                  [&](auto& u) { u.setParameters(v.frequencyShift, v.frequencyShiftSpread, v.frequencyShiftMix); });
+          },
+          0 },
+        { "bitcrusher", CharacterType::bitcrusher,
+          [](CharacterValues& v) { v.bitcrusherAmount = 0.1f, v.bitcrusherSkew = 0.4f, v.bitcrusherMix = 1.0f; },
+          [](const CharacterValues& v)
+          {
+              return standalone<BitcrusherCharacter>(
+                  [&](auto& u) { u.setParameters(v.bitcrusherAmount, v.bitcrusherSkew, v.bitcrusherMix); });
+          },
+          0 },
+        { "disperser", CharacterType::disperser,
+          [](CharacterValues& v) { v.disperserFrequency = 900.0f, v.disperserQ = 1.2f, v.disperserAmount = 20.0f; },
+          [](const CharacterValues& v)
+          {
+              return standalone<DisperserCharacter>(
+                  [&](auto& u)
+                  { u.setParameters(v.disperserFrequency, v.disperserQ, v.disperserAmount, v.disperserMix); });
+          },
+          0 },
+        { "flanger", CharacterType::flanger,
+          [](CharacterValues& v) { v.flangerRate = 1.3f, v.flangerDepth = 5.0f, v.flangerMix = 1.0f; },
+          [](const CharacterValues& v)
+          {
+              return standalone<FlangerCharacter>([&](auto& u)
+                                                  { u.setParameters(v.flangerRate, v.flangerDepth, v.flangerMix); });
+          },
+          0 },
+        { "chorus", CharacterType::chorus,
+          [](CharacterValues& v) { v.chorusRate = 0.9f, v.chorusDepth = 2.5f, v.chorusMix = 0.6f; },
+          [](const CharacterValues& v) {
+              return standalone<ChorusCharacter>([&](auto& u)
+                                                 { u.setParameters(v.chorusRate, v.chorusDepth, v.chorusMix); });
+          },
+          0 },
+        { "flutter", CharacterType::flutter,
+          [](CharacterValues& v) { v.flutterRate = 4.0f, v.flutterDepth = 0.01f, v.flutterMix = 1.0f; },
+          [](const CharacterValues& v)
+          {
+              return standalone<FlutterCharacter>([&](auto& u)
+                                                  { u.setParameters(v.flutterRate, v.flutterDepth, v.flutterMix); });
+          },
+          144 },
     };
 }
 
@@ -138,10 +145,11 @@ TEST(CharacterInMode, EachCharacterPlaysTheDelayedSignalThroughItsUnit)
         for (size_t i = 0; i < length; ++i)
         {
             const auto lineDelay = delaySamples - c.latency;
-            float frame[2] = {i >= lineDelay ? left[i - lineDelay] : 0.0f, i >= lineDelay ? right[i - lineDelay] : 0.0f};
+            float frame[2] = { i >= lineDelay ? left[i - lineDelay] : 0.0f,
+                               i >= lineDelay ? right[i - lineDelay] : 0.0f };
             unit(frame);
-            difference = std::max({difference, std::abs(static_cast<double>(frame[0]) - outLeft[i]),
-                                    std::abs(static_cast<double>(frame[1]) - outRight[i])});
+            difference = std::max({ difference, std::abs(static_cast<double>(frame[0]) - outLeft[i]),
+                                    std::abs(static_cast<double>(frame[1]) - outRight[i]) });
             level = std::max(level, std::abs(static_cast<double>(outLeft[i])));
         }
         EXPECT_LT(difference, 1e-4);
@@ -159,8 +167,8 @@ TEST(CharacterInMode, FlutterKeepsTheEchoAtItsSetTime)
         float depth;
         double tolerance;
     };
-    for (const auto& c : {Case{44100.0, 0.0f, 0.5}, Case{48000.0, 0.0f, 0.05}, Case{96000.0, 0.0f, 0.05},
-                          Case{48000.0, 0.02f, 0.04 * 144.0}, Case{96000.0, 0.01f, 0.04 * 288.0}})
+    for (const auto& c : { Case{ 44100.0, 0.0f, 0.5 }, Case{ 48000.0, 0.0f, 0.05 }, Case{ 96000.0, 0.0f, 0.05 },
+                           Case{ 48000.0, 0.02f, 0.04 * 144.0 }, Case{ 96000.0, 0.01f, 0.04 * 288.0 } })
     {
         SCOPED_TRACE(testing::Message() << c.rate << " depth " << c.depth);
         VoiceRunner runner(c.rate);
@@ -203,10 +211,12 @@ TEST(CharacterInMode, ChorusFadesItsWetPartWhenDeselected)
     runner.parameters.characterValues.tubeInput = 0.0f;
     const auto input = sine(440.0, rate, 48000, 0.5);
     Signal outLeft, outRight;
-    runner.run(input, input, outLeft, outRight, [&](size_t start) {
-        if (start == 24064)
-            runner.parameters.character = CharacterType::tube;
-    });
+    runner.run(input, input, outLeft, outRight,
+               [&](size_t start)
+               {
+                   if (start == 24064)
+                       runner.parameters.character = CharacterType::tube;
+               });
     EXPECT_GT(peak(outLeft, 20000, 4000), 0.45);
     double largestStep = 0.0;
     for (size_t i = 24064; i < 25500; ++i)

@@ -32,7 +32,7 @@ void randomiseAround(ProcessorHarness& h, uint8_t character, juce::Random& rando
             value = 0.5f + 0.5f * value;
         ranged->setValueNotifyingHost(value);
     }
-    for (const char* mode : {"A", "B", "C"})
+    for (const char* mode : { "A", "B", "C" })
         h.set(std::string("Mode ") + mode + " Character", static_cast<float>(character));
     const int pick = random.nextInt(10);
     h.set("Oversampling", pick < 4 ? 0.0f : pick < 7 ? 1.0f : pick < 9 ? 2.0f : 3.0f);
@@ -44,8 +44,8 @@ class CharacterSoak : public ::testing::TestWithParam<uint8_t>
 
 std::string characterName(const ::testing::TestParamInfo<uint8_t>& info)
 {
-    static const char* const names[] = {"tube",       "bbd",       "saturation", "pitchShift", "frequencyShift",
-                                        "bitcrusher", "disperser", "flanger",    "chorus",     "flutter"};
+    static const char* const names[] = { "tube",       "bbd",       "saturation", "pitchShift", "frequencyShift",
+                                         "bitcrusher", "disperser", "flanger",    "chorus",     "flutter" };
     return names[info.param];
 }
 } // namespace
@@ -54,7 +54,7 @@ TEST_P(CharacterSoak, SixtySecondsWithFeedbackUpToOnePointOneStayFiniteAndAlloca
 {
     const auto character = GetParam();
     ProcessorHarness h;
-    for (const char* mode : {"A", "B", "C"})
+    for (const char* mode : { "A", "B", "C" })
         h.set(std::string("Mode ") + mode + " Character", static_cast<float>(character));
     h.prepare(rate, maxBlock);
     juce::Random random(100 + character);
@@ -96,6 +96,6 @@ TEST_P(CharacterSoak, SixtySecondsWithFeedbackUpToOnePointOneStayFiniteAndAlloca
 INSTANTIATE_TEST_SUITE_P(EveryCharacter, CharacterSoak,
                          ::testing::Values(CharacterType::tube, CharacterType::bbd, CharacterType::saturation,
                                            CharacterType::pitchShift, CharacterType::frequencyShift,
-                                           CharacterType::bitcrusher, CharacterType::disperser,
-                                           CharacterType::flanger, CharacterType::chorus, CharacterType::flutter),
+                                           CharacterType::bitcrusher, CharacterType::disperser, CharacterType::flanger,
+                                           CharacterType::chorus, CharacterType::flutter),
                          characterName);

@@ -71,8 +71,8 @@ float largestStep(int factor, int before, int after, size_t from)
 
     float step = 0.0f;
     for (size_t i = std::max<size_t>(from, 1); i < length; ++i)
-        step = std::max({ step, std::abs(output.left[i] - output.left[i - 1]),
-                          std::abs(output.right[i] - output.right[i - 1]) });
+        step = std::max(
+            { step, std::abs(output.left[i] - output.left[i - 1]), std::abs(output.right[i] - output.right[i - 1]) });
     return step;
 }
 
@@ -99,10 +99,9 @@ TEST_P(CharacterSwitchStep, EverySwitchBetweenTwoCharactersIsOnlyTheCrossfade)
             const float own = std::max(steady[static_cast<size_t>(before)], steady[static_cast<size_t>(after)]);
             const float limit = 1.5f * own + crossfadeSlope;
             const float step = largestStep(factor, before, after, switchAt);
-            EXPECT_LE(step, limit) << "character " << before << " to " << after << " at " << (1 << factor)
-                                   << "x: step " << step << ", the two characters' own steps "
-                                   << steady[static_cast<size_t>(before)] << " and "
-                                   << steady[static_cast<size_t>(after)];
+            EXPECT_LE(step, limit) << "character " << before << " to " << after << " at " << (1 << factor) << "x: step "
+                                   << step << ", the two characters' own steps " << steady[static_cast<size_t>(before)]
+                                   << " and " << steady[static_cast<size_t>(after)];
         }
 }
 

@@ -34,8 +34,7 @@ TEST(TruePeakEstimator, TakesTheLargestOfTheTwoMiddleSamplesAndTheHalfwayPoint)
         float peak;
     };
     for (const auto& c : { Case{ { 0.9f, 0.95f, 0.95f, 0.9f }, (9 * 0.95f - 0.9f + 9 * 0.95f - 0.9f) / 16 },
-                           Case{ { 0.0f, 0.5f, -0.7f, 0.0f }, 0.7f },
-                           Case{ { -1.0f, 1.0f, 1.0f, -1.0f }, 1.25f },
+                           Case{ { 0.0f, 0.5f, -0.7f, 0.0f }, 0.7f }, Case{ { -1.0f, 1.0f, 1.0f, -1.0f }, 1.25f },
                            Case{ { 0.0f, 0.0f, 0.0f, 3.0f }, 0.1875f } })
     {
         TruePeakEstimator estimator;

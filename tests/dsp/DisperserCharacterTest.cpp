@@ -45,9 +45,9 @@ struct ReferenceChain
 TEST(DisperserCharacter, AllPassLeavesTheMagnitudeFlat)
 {
     constexpr double rate = 48000.0;
-    for (const auto amount : {1.0f, 8.0f, 48.0f})
-        for (const auto frequency : {300.0f, 4000.0f})
-            for (const auto q : {0.125f, 2.5f})
+    for (const auto amount : { 1.0f, 8.0f, 48.0f })
+        for (const auto frequency : { 300.0f, 4000.0f })
+            for (const auto q : { 0.125f, 2.5f })
             {
                 SCOPED_TRACE(testing::Message() << amount << " sections at " << frequency << " Hz, Q " << q);
                 // The impulse response of an all-pass keeps the impulse's energy.
@@ -59,7 +59,7 @@ TEST(DisperserCharacter, AllPassLeavesTheMagnitudeFlat)
                 EXPECT_NEAR(rms(right, 0, right.size()) * std::sqrt(96000.0), 0.5, 1e-3);
 
                 // Steady tones come out at their own level.
-                for (const auto tone : {100.0, 1000.0, 9000.0, 20000.0})
+                for (const auto tone : { 100.0, 1000.0, 9000.0, 20000.0 })
                 {
                     auto unitForTone = makeDisperser(rate, frequency, q, amount, 1.0f);
                     auto toneLeft = sine(tone, rate, 48000, 0.5);
@@ -78,8 +78,8 @@ TEST(DisperserCharacter, SectionCountIsTheRoundedAmount)
         float amount;
         int sections;
     };
-    for (const auto& c : {Case{8.0f, 8}, Case{2.5f, 3}, Case{2.49f, 2}, Case{0.2f, 1}, Case{-3.0f, 1},
-                          Case{47.6f, 48}, Case{100.0f, 48}})
+    for (const auto& c : { Case{ 8.0f, 8 }, Case{ 2.5f, 3 }, Case{ 2.49f, 2 }, Case{ 0.2f, 1 }, Case{ -3.0f, 1 },
+                           Case{ 47.6f, 48 }, Case{ 100.0f, 48 } })
     {
         SCOPED_TRACE(c.amount);
         auto unit = makeDisperser(rate, 700.0f, 0.8f, c.amount, 1.0f);
@@ -89,7 +89,7 @@ TEST(DisperserCharacter, SectionCountIsTheRoundedAmount)
         const auto input = noise(4000, 3);
         for (const auto x : input)
         {
-            float frame[2] = {x, x};
+            float frame[2] = { x, x };
             processFrame(unit, frame);
             reference.process(x, outputs);
             ASSERT_NEAR(frame[0], outputs[static_cast<size_t>(c.sections)], 1e-5);
@@ -110,7 +110,7 @@ TEST(DisperserCharacter, GlidingCountBlendsNeighbouringSections)
     size_t checked = 0;
     for (size_t i = 0; i < input.size(); ++i)
     {
-        float frame[2] = {input[i], 0.0f};
+        float frame[2] = { input[i], 0.0f };
         processFrame(unit, frame);
         reference.process(input[i], outputs);
         if (i + 1 >= steps)
@@ -137,8 +137,8 @@ TEST(DisperserCharacter, CentreFrequencyIsLimitedByTheRate)
         double rate;
         float requested, centre;
     };
-    for (const auto& c : {Case{44100.0, 20000.0f, 12000.0f}, Case{16000.0, 20000.0f, 7840.0f},
-                          Case{48000.0, 10.0f, 50.0f}, Case{48000.0, 1000.0f, 1000.0f}})
+    for (const auto& c : { Case{ 44100.0, 20000.0f, 12000.0f }, Case{ 16000.0, 20000.0f, 7840.0f },
+                           Case{ 48000.0, 10.0f, 50.0f }, Case{ 48000.0, 1000.0f, 1000.0f } })
     {
         SCOPED_TRACE(testing::Message() << c.rate << " " << c.requested);
         auto unit = makeDisperser(c.rate, c.requested, 0.5f, 1.0f, 1.0f);
@@ -170,7 +170,7 @@ TEST(DisperserCharacter, MixBlendsWithTheInput)
     std::array<float, DisperserCharacter::maximumSections + 1> outputs{};
     for (const auto x : input)
     {
-        float frame[2] = {x, x};
+        float frame[2] = { x, x };
         processFrame(half, frame);
         reference.process(x, outputs);
         ASSERT_NEAR(frame[0], 0.5f * outputs[12] + 0.5f * x, 1e-5);

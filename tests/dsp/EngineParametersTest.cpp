@@ -13,9 +13,9 @@ TEST(NoteValueToSeconds, GivesTheNoteLengthAtTheTempo)
         float bpm, seconds;
     };
     for (const auto& c : { Case{ 2, 0, 120.0f, 0.5f }, Case{ 0, 0, 120.0f, 2.0f }, Case{ 2, 2, 120.0f, 0.75f },
-                           Case{ 3, 1, 120.0f, 1.0f / 6.0f }, Case{ 6, 0, 120.0f, 0.03125f },
-                           Case{ 1, 0, 60.0f, 2.0f }, Case{ 2, 0, 0.0f, 60.0f }, Case{ 2, 0, -5.0f, 60.0f },
-                           Case{ 9, 0, 120.0f, 0.5f }, Case{ 2, 7, 120.0f, 0.5f } })
+                           Case{ 3, 1, 120.0f, 1.0f / 6.0f }, Case{ 6, 0, 120.0f, 0.03125f }, Case{ 1, 0, 60.0f, 2.0f },
+                           Case{ 2, 0, 0.0f, 60.0f }, Case{ 2, 0, -5.0f, 60.0f }, Case{ 9, 0, 120.0f, 0.5f },
+                           Case{ 2, 7, 120.0f, 0.5f } })
         EXPECT_NEAR(noteValueToSeconds(c.noteValue, c.modifier, c.bpm), c.seconds, 1e-6f)
             << int(c.noteValue) << " " << int(c.modifier) << " at " << c.bpm;
 }
@@ -78,10 +78,10 @@ TEST(ModeTailLength, FollowsTheFeedback)
         float delay, feedback;
         double seconds, tolerance;
     };
-    for (const auto& c : { Case{ DelayType::none, 0.5f, 0.9f, 0.0, 0.0 }, Case{ 0, 0.5f, 0.0f, 0.5, 1e-7 },
-                           Case{ 0, 0.5f, -0.2f, 0.5, 1e-7 }, Case{ 0, 0.5f, 1.0f, 10.0, 0.0 },
-                           Case{ 1, 0.5f, 1.1f, 10.0, 0.0 }, Case{ 0, 0.375f, 0.4f, 2.827, 1e-3 },
-                           Case{ 0, 1.0f, 0.5f, 9.966, 1e-3 }, Case{ 0, 0.5f, 0.9f, 10.0, 0.0 } })
+    for (const auto& c :
+         { Case{ DelayType::none, 0.5f, 0.9f, 0.0, 0.0 }, Case{ 0, 0.5f, 0.0f, 0.5, 1e-7 },
+           Case{ 0, 0.5f, -0.2f, 0.5, 1e-7 }, Case{ 0, 0.5f, 1.0f, 10.0, 0.0 }, Case{ 1, 0.5f, 1.1f, 10.0, 0.0 },
+           Case{ 0, 0.375f, 0.4f, 2.827, 1e-3 }, Case{ 0, 1.0f, 0.5f, 9.966, 1e-3 }, Case{ 0, 0.5f, 0.9f, 10.0, 0.0 } })
     {
         ModeParameters p;
         p.delayType = c.delayType;

@@ -9,7 +9,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr size_t impulseAt = 2000;
 constexpr size_t echoSamples = 2400; // 50 ms
-constexpr size_t lag = 2;             // the clipper's look-ahead
+constexpr size_t lag = 2;            // the clipper's look-ahead
 
 ProcessorHarness::Stereo noise(size_t n, int seed, float level = 0.5f)
 {
@@ -43,13 +43,13 @@ TEST(EngineStages, MixGainAndPhaseScaleTheDryAndWetParts)
     };
     const float plus6 = std::pow(10.0f, 6.0f / 20.0f);
     const float minus6 = std::pow(10.0f, -6.0f / 20.0f);
-    for (const auto& c : { Case{ "mixOne", 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f },
-                           Case{ "mixZero", 0.0f, 12.0f, 0.0f, 0.0f, 1.0f, 0.0f },
-                           Case{ "mixQuarter", 0.25f, 0.0f, 0.0f, 0.0f, 0.75f, 0.25f },
-                           Case{ "outputGainActsOnTheModesOnly", 0.5f, 6.0f, 0.0f, 0.0f, 0.5f, 0.5f * plus6 },
-                           Case{ "inputGainActsOnModesAndDry", 0.5f, 0.0f, -6.0f, 0.0f, 0.5f * minus6, 0.5f * minus6 },
-                           Case{ "prePhaseFlipsTheModesOnly", 0.5f, 0.0f, 0.0f, 1.0f, 0.5f, -0.5f },
-                           Case{ "postPhaseFlipsEverything", 0.5f, 0.0f, 0.0f, 2.0f, -0.5f, -0.5f } })
+    for (const auto& c :
+         { Case{ "mixOne", 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f }, Case{ "mixZero", 0.0f, 12.0f, 0.0f, 0.0f, 1.0f, 0.0f },
+           Case{ "mixQuarter", 0.25f, 0.0f, 0.0f, 0.0f, 0.75f, 0.25f },
+           Case{ "outputGainActsOnTheModesOnly", 0.5f, 6.0f, 0.0f, 0.0f, 0.5f, 0.5f * plus6 },
+           Case{ "inputGainActsOnModesAndDry", 0.5f, 0.0f, -6.0f, 0.0f, 0.5f * minus6, 0.5f * minus6 },
+           Case{ "prePhaseFlipsTheModesOnly", 0.5f, 0.0f, 0.0f, 1.0f, 0.5f, -0.5f },
+           Case{ "postPhaseFlipsEverything", 0.5f, 0.0f, 0.0f, 2.0f, -0.5f, -0.5f } })
     {
         ProcessorHarness h;
         echoSetup(h);

@@ -51,12 +51,12 @@ TEST(ComplexPoleFilter12, PassesPositiveFrequenciesOnly)
     {
         double frequency, low, high;
     };
-    for (const auto rate : {32000.0, 44100.0, 48000.0, 96000.0})
+    for (const auto rate : { 32000.0, 44100.0, 48000.0, 96000.0 })
     {
         const auto edge = std::min(20000.0, 0.46 * rate);
-        for (const auto& c : {Case{100.0, 0.95, 1.02}, Case{1000.0, 0.95, 1.02}, Case{10000.0, 0.95, 1.02},
-                              Case{edge, 0.95, 1.02}, Case{20.0, 0.55, 0.63}, Case{0.0, 0.15, 0.21},
-                              Case{-100.0, 0.0, 0.002}, Case{-1000.0, 0.0, 0.002}, Case{-edge, 0.0, 0.002}})
+        for (const auto& c : { Case{ 100.0, 0.95, 1.02 }, Case{ 1000.0, 0.95, 1.02 }, Case{ 10000.0, 0.95, 1.02 },
+                               Case{ edge, 0.95, 1.02 }, Case{ 20.0, 0.55, 0.63 }, Case{ 0.0, 0.15, 0.21 },
+                               Case{ -100.0, 0.0, 0.002 }, Case{ -1000.0, 0.0, 0.002 }, Case{ -edge, 0.0, 0.002 } })
         {
             // Below 43478 Hz the band edge follows the rate, and the low end moves up with it.
             if (rate < 43478.0 && c.frequency >= 0.0 && c.frequency < 100.0)
@@ -81,9 +81,9 @@ TEST(StereoFrequencyShifter, MovesTheToneAndSuppressesTheImage)
         float shift;
         double tone;
     };
-    for (const auto rate : {44100.0, 48000.0, 352800.0})
-        for (const auto& c : {Case{200.0f, 1000.0}, Case{-300.0f, 1000.0}, Case{1000.0f, 3000.0},
-                              Case{-1000.0f, 2500.0}, Case{37.0f, 5000.0}})
+    for (const auto rate : { 44100.0, 48000.0, 352800.0 })
+        for (const auto& c : { Case{ 200.0f, 1000.0 }, Case{ -300.0f, 1000.0 }, Case{ 1000.0f, 3000.0 },
+                               Case{ -1000.0f, 2500.0 }, Case{ 37.0f, 5000.0 } })
         {
             SCOPED_TRACE(testing::Message() << rate << " Hz rate, shift " << c.shift << " of " << c.tone);
             auto shifter = makeShifter(rate, c.shift, 0.0f, 1.0f);
@@ -97,8 +97,8 @@ TEST(StereoFrequencyShifter, MovesTheToneAndSuppressesTheImage)
             const auto image = std::abs(c.tone - c.shift);
             EXPECT_GE(toneAmplitude(left, wanted, rate, start, span), 0.95 * 0.5);
             EXPECT_LE(toneAmplitude(left, wanted, rate, start, span), 1.02 * 0.5);
-            EXPECT_NEAR(toneAmplitude(right, wanted, rate, start, span), toneAmplitude(left, wanted, rate, start, span) / 2,
-                        1e-3);
+            EXPECT_NEAR(toneAmplitude(right, wanted, rate, start, span),
+                        toneAmplitude(left, wanted, rate, start, span) / 2, 1e-3);
             // At least 50 dB down: the image and what is left at the input frequency.
             EXPECT_LT(toneAmplitude(left, image, rate, start, span), 0.5 * std::pow(10.0, -50.0 / 20.0));
             EXPECT_LT(toneAmplitude(left, c.tone, rate, start, span), 0.5 * std::pow(10.0, -50.0 / 20.0));
@@ -114,9 +114,9 @@ TEST(StereoFrequencyShifter, SpreadShiftsTheChannelsApart)
         int channels;
         double left, right;
     };
-    for (const auto& c : {Case{300.0f, 1.0f, 2, 250.0, 350.0}, Case{1000.0f, 1.0f, 2, 950.0, 1000.0},
-                          Case{-1000.0f, 0.4f, 2, -1000.0, -980.0}, Case{0.0f, 0.5f, 2, -25.0, 25.0},
-                          Case{300.0f, 1.0f, 1, 300.0, 0.0}})
+    for (const auto& c : { Case{ 300.0f, 1.0f, 2, 250.0, 350.0 }, Case{ 1000.0f, 1.0f, 2, 950.0, 1000.0 },
+                           Case{ -1000.0f, 0.4f, 2, -1000.0, -980.0 }, Case{ 0.0f, 0.5f, 2, -25.0, 25.0 },
+                           Case{ 300.0f, 1.0f, 1, 300.0, 0.0 } })
     {
         SCOPED_TRACE(testing::Message() << c.shift << " spread " << c.spread << " channels " << c.channels);
         auto shifter = makeShifter(rate, c.shift, c.spread, 1.0f, c.channels);
@@ -146,7 +146,8 @@ TEST(StereoFrequencyShifter, MixLawKeepsDryAndWetGains)
         float mix;
         double dry, wet;
     };
-    for (const auto& c : {Case{0.0f, 1.0, 0.0}, Case{0.5f, 0.75, 0.75}, Case{1.0f, 0.0, 1.0}, Case{0.25f, 0.9375, 0.4375}})
+    for (const auto& c :
+         { Case{ 0.0f, 1.0, 0.0 }, Case{ 0.5f, 0.75, 0.75 }, Case{ 1.0f, 0.0, 1.0 }, Case{ 0.25f, 0.9375, 0.4375 } })
     {
         SCOPED_TRACE(c.mix);
         auto shifter = makeShifter(rate, 500.0f, 0.0f, c.mix);
@@ -177,8 +178,8 @@ TEST(StereoFrequencyShifter, ChangesRunAsTwentyMillisecondTransitions)
     stepped.setParameters(700.0f, 0.0f, 1.0f);
     for (size_t i = 0; i < input.size(); ++i)
     {
-        float frame[2] = {input[i], input[i]};
-        float wetFrame[2] = {input[i], input[i]};
+        float frame[2] = { input[i], input[i] };
+        float wetFrame[2] = { input[i], input[i] };
         stepped.processFrame(frame);
         wetOnly.processFrame(wetFrame);
         const auto t = std::min(static_cast<double>(i) / rampLength, 1.0);
@@ -193,7 +194,7 @@ TEST(StereoFrequencyShifter, ChangesRunAsTwentyMillisecondTransitions)
     {
         if (i == length / 2)
             shifter.setParameters(-400.0f, 0.0f, 1.0f);
-        float frame[2] = {left[i], right[i]};
+        float frame[2] = { left[i], right[i] };
         shifter.processFrame(frame);
         left[i] = frame[0];
     }

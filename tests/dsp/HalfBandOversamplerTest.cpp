@@ -63,9 +63,9 @@ void fillInput(Signal signal, std::mt19937& random, size_t start, juce::dsp::Aud
         {
             const size_t at = start + i;
             block.setSample(static_cast<int>(channel), static_cast<int>(i),
-                            signal == Signal::noise ? noise(random)
+                            signal == Signal::noise          ? noise(random)
                             : at % (197 + 40 * channel) == 3 ? (at % 2 == 0 ? 1.0f : -1.0f)
-                                                               : 0.0f);
+                                                             : 0.0f);
         }
 }
 

@@ -56,7 +56,8 @@ TEST_P(Latency, OneKilohertzSinePassesWithinAFractionOfADecibel)
     h.prepare(rate, 480);
     auto input = ProcessorHarness::silence(48000);
     for (size_t i = 0; i < input.left.size(); ++i)
-        input.left[i] = input.right[i] = 0.5f * std::sin(2.0f * 3.14159265f * 1000.0f * static_cast<float>(i) / 48000.0f);
+        input.left[i] = input.right[i] =
+            0.5f * std::sin(2.0f * 3.14159265f * 1000.0f * static_cast<float>(i) / 48000.0f);
     const auto out = h.run(input);
     for (const auto* channel : { &out.left, &out.right })
     {

@@ -21,11 +21,10 @@ Signal impulseTrain(size_t length, size_t spacing, size_t first)
     return result;
 }
 
-
 std::pair<double, double> range(const std::vector<double>& values)
 {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return {*low, *high};
+    return { *low, *high };
 }
 } // namespace
 
@@ -37,11 +36,11 @@ TEST(Lfo, ShapesRunMinusOneToOne)
         int shape;
         float phase, value;
     };
-    for (const auto& c : {Case{Lfo::sine, 0.0f, 0.0f}, Case{Lfo::sine, 0.25f, 1.0f}, Case{Lfo::sine, 0.75f, -1.0f},
-                          Case{Lfo::triangle, 0.0f, 0.0f}, Case{Lfo::triangle, 0.25f, 1.0f},
-                          Case{Lfo::triangle, 0.5f, 0.0f}, Case{Lfo::triangle, 0.75f, -1.0f},
-                          Case{Lfo::triangle, 0.9f, -0.4f}, Case{Lfo::saw, 0.0f, -1.0f}, Case{Lfo::saw, 0.75f, 0.5f},
-                          Case{7, 0.25f, 1.0f}})
+    for (const auto& c :
+         { Case{ Lfo::sine, 0.0f, 0.0f }, Case{ Lfo::sine, 0.25f, 1.0f }, Case{ Lfo::sine, 0.75f, -1.0f },
+           Case{ Lfo::triangle, 0.0f, 0.0f }, Case{ Lfo::triangle, 0.25f, 1.0f }, Case{ Lfo::triangle, 0.5f, 0.0f },
+           Case{ Lfo::triangle, 0.75f, -1.0f }, Case{ Lfo::triangle, 0.9f, -0.4f }, Case{ Lfo::saw, 0.0f, -1.0f },
+           Case{ Lfo::saw, 0.75f, 0.5f }, Case{ 7, 0.25f, 1.0f } })
     {
         lfo.setShape(c.shape);
         EXPECT_NEAR(lfo.getValue(c.phase), c.value, 1e-6) << c.shape << " at " << c.phase;
@@ -49,7 +48,7 @@ TEST(Lfo, ShapesRunMinusOneToOne)
 
     // The phase wraps into 0..1 at any rate, negative ones included.
     lfo.prepare(1000.0);
-    for (const auto rate : {3.0f, -7.0f, 999.0f})
+    for (const auto rate : { 3.0f, -7.0f, 999.0f })
     {
         lfo.setRate(rate);
         for (int i = 0; i < 5000; ++i)
@@ -63,7 +62,7 @@ TEST(Lfo, ShapesRunMinusOneToOne)
 
 TEST(FlangerCharacter, DepthZeroPassesTheInputUnchanged)
 {
-    for (const auto rate : {0.05f, 2.0f})
+    for (const auto rate : { 0.05f, 2.0f })
     {
         FlangerCharacter flanger;
         flanger.prepare(48000.0, 512, 2);
@@ -81,7 +80,7 @@ TEST(FlangerCharacter, DelaySweepsBetweenZeroAndTheDepth)
 {
     constexpr double sampleRate = 48000.0;
     // Rate 0 holds the sine at its start: the delay sits at half the depth.
-    for (const auto depth : {2.0f, 8.0f, 16.0f})
+    for (const auto depth : { 2.0f, 8.0f, 16.0f })
     {
         SCOPED_TRACE(depth);
         FlangerCharacter flanger;
@@ -164,7 +163,7 @@ TEST(ChorusCharacter, MixZeroFadesTheWetPartOut)
 
 TEST(FlutterCharacter, DepthZeroDelaysByTheBaseDelay)
 {
-    for (const auto sampleRate : {44100.0, 48000.0, 96000.0, 352800.0})
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 352800.0 })
     {
         SCOPED_TRACE(sampleRate);
         FlutterCharacter flutter;

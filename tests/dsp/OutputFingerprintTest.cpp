@@ -69,7 +69,8 @@ std::string mode(const char* letter, const char* suffix)
 // Every character value away from its default, so that each unit does real work.
 void setCharacterValues(ProcessorHarness& h, const char* letter, bool second)
 {
-    const auto set = [&](const char* suffix, float first, float other) { h.set(mode(letter, suffix), second ? other : first); };
+    const auto set = [&](const char* suffix, float first, float other)
+    { h.set(mode(letter, suffix), second ? other : first); };
     set("Tube Input", 0.7f, 0.4f);
     set("Tube Drive", 0.3f, 0.85f);
     set("Tube Mix", 0.8f, 1.0f);
@@ -143,7 +144,7 @@ std::vector<Run> runs()
         {
             // Steady, then glides and new values, then a character switch and a delay-type crossfade, then back.
             Run run{ "character" + std::to_string(character) + "_" + factors[factor], 48000.0, { 512 }, 24,
-                     [=](ProcessorHarness& h) { setModes(h, character, factor); }, {} };
+                     [=](ProcessorHarness& h) { setModes(h, character, factor); },    {} };
             run.steps.push_back({ 8, [](ProcessorHarness& h)
                                   {
                                       h.set(mode("A", "Free Time"), 41.0f);
@@ -154,7 +155,8 @@ std::vector<Run> runs()
                                   } });
             run.steps.push_back({ 12, [=](ProcessorHarness& h)
                                   {
-                                      h.set(mode("A", "Character"), static_cast<float>((character + 1) % numCharacters));
+                                      h.set(mode("A", "Character"),
+                                            static_cast<float>((character + 1) % numCharacters));
                                       h.set(mode("B", "Delay Type"), DelayType::simple);
                                       h.set(mode("C", "Delay Type"), DelayType::pingPong);
                                   } });
@@ -166,7 +168,8 @@ std::vector<Run> runs()
                                   } });
             run.steps.push_back({ 18, [=](ProcessorHarness& h)
                                   {
-                                      h.set(mode("B", "Character"), static_cast<float>((character + 5) % numCharacters));
+                                      h.set(mode("B", "Character"),
+                                            static_cast<float>((character + 5) % numCharacters));
                                       h.set(mode("A", "Free Time"), 30.0f);
                                   } });
             list.push_back(run);
@@ -175,8 +178,12 @@ std::vector<Run> runs()
     // Blocks of uneven sizes, an oversampling switch while playing, and the host preparing for other rates.
     for (int character = 0; character < numCharacters; ++character)
     {
-        Run run{ "rates" + std::to_string(character), 44100.0, { 256, 1, 97, 512, 33 }, 30,
-                 [=](ProcessorHarness& h) { setModes(h, character, 0); }, {} };
+        Run run{ "rates" + std::to_string(character),
+                 44100.0,
+                 { 256, 1, 97, 512, 33 },
+                 30,
+                 [=](ProcessorHarness& h) { setModes(h, character, 0); },
+                 {} };
         run.steps.push_back({ 6, [](ProcessorHarness& h) { h.set("Oversampling", 2.0f); } });
         run.steps.push_back({ 12, [](ProcessorHarness& h) { h.prepare(96000.0, 512); } });
         run.steps.push_back({ 18, [](ProcessorHarness& h) { h.set("Oversampling", 1.0f); } });
@@ -195,8 +202,8 @@ float inputSample(size_t i, int channel)
     x ^= x >> 15;
     const float noise = static_cast<float>(x & 0xffffu) / 65535.0f - 0.5f;
     const double t = static_cast<double>(i);
-    const float tone = static_cast<float>(0.3 * std::sin(t * (channel == 0 ? 0.031 : 0.047))
-                                          + 0.1 * std::sin(t * 0.27));
+    const float tone =
+        static_cast<float>(0.3 * std::sin(t * (channel == 0 ? 0.031 : 0.047)) + 0.1 * std::sin(t * 0.27));
     return tone + 0.2f * noise;
 }
 

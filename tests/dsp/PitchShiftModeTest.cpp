@@ -8,8 +8,8 @@ namespace
 {
 constexpr double rate = 48000.0;
 constexpr int clipperLatency = 2;
-constexpr double interval = 0.0125; // the shifter's hop, in seconds
-constexpr size_t burstAt = 4800;    // 0.1 s, after the fade-in of the engine's gain stages
+constexpr double interval = 0.0125;  // the shifter's hop, in seconds
+constexpr size_t burstAt = 4800;     // 0.1 s, after the fade-in of the engine's gain stages
 constexpr size_t burstLength = 1920; // 40 ms
 
 // A 440 Hz burst under a Hann envelope.
@@ -53,11 +53,16 @@ struct RepeatCase
 TEST(PitchShiftMode, RepeatArrivesAtTheSetTime)
 {
     const RepeatCase cases[] = {
-        { 12.0f, 1.0f, 300.0f, 0.3 },  { 0.0f, 1.0f, 300.0f, 0.3 },   { -12.0f, 1.0f, 300.0f, 0.3 },
-        { 12.0f, 0.5f, 300.0f, 0.3 },  { 0.0f, 0.5f, 300.0f, 0.3 },   { -12.0f, 0.5f, 300.0f, 0.3 },
+        { 12.0f, 1.0f, 300.0f, 0.3 },
+        { 0.0f, 1.0f, 300.0f, 0.3 },
+        { -12.0f, 1.0f, 300.0f, 0.3 },
+        { 12.0f, 0.5f, 300.0f, 0.3 },
+        { 0.0f, 0.5f, 300.0f, 0.3 },
+        { -12.0f, 0.5f, 300.0f, 0.3 },
         { 7.0f, 0.5f, 120.0f, 0.12 },
         // Below the shifter's own delay the repeat comes at that delay.
-        { 12.0f, 0.5f, 10.0f, 0.05 },  { 0.0f, 1.0f, 50.0f, 0.05 },
+        { 12.0f, 0.5f, 10.0f, 0.05 },
+        { 0.0f, 1.0f, 50.0f, 0.05 },
     };
     for (const auto& c : cases)
     {

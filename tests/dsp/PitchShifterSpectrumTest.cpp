@@ -13,11 +13,7 @@ using Complex = PitchSpectralState::Complex;
 // A shifter sized as at 48 kHz (N 2560, 1280 bins), ready for its spectral steps to be driven one by one.
 struct SpectralFixture
 {
-    explicit SpectralFixture(int channels = 1)
-        : shifter(42u)
-    {
-        shifter.configure(channels, 2400, 600);
-    }
+    explicit SpectralFixture(int channels = 1) : shifter(42u) { shifter.configure(channels, 2400, 600); }
 
     PitchSpectralState& state() { return shifter.getSpectralState(); }
     size_t bins() const { return shifter.getBinCount(); }
@@ -79,7 +75,8 @@ TEST(PitchShifterSpectrum, BinMapIsMonotoneAndItsWeightIsItsSlope)
                 {
                     bool besidePeak = false;
                     for (size_t k = 0; k < f.state().peakCount; ++k)
-                        besidePeak = besidePeak || std::abs(static_cast<float>(j) - f.state().peaks[k].outputBin) < 1.5f;
+                        besidePeak =
+                            besidePeak || std::abs(static_cast<float>(j) - f.state().peaks[k].outputBin) < 1.5f;
                     if (besidePeak)
                         continue;
                     const float slope = (map[j + 1].source - map[j - 1].source) / 2.0f;
@@ -313,7 +310,8 @@ TEST(PitchShifterSpectrum, RebuiltBinsCarryTheMappedEnergyAndTheChannelsPhaseRel
                 ASSERT_NEAR(std::norm(y), mapped.energy, 1e-3f * mapped.energy + 1e-6f) << "bin " << j;
             }
             const size_t other = 1 - loudest;
-            const float expected = argument(f.state().mapped(other, j).value) - argument(f.state().mapped(loudest, j).value);
+            const float expected =
+                argument(f.state().mapped(other, j).value) - argument(f.state().mapped(loudest, j).value);
             const float actual = argument(f.state().bin(other, j).output) - argument(f.state().bin(loudest, j).output);
             if (f.state().mapped(other, j).energy > 1e-6f)
             {

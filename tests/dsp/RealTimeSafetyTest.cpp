@@ -67,8 +67,8 @@ TEST_P(Soak, SixtySecondsOfRandomisedParametersStayFinite)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, Soak, ::testing::Values(SoakCase{ 44100.0, 1 }, SoakCase{ 48000.0, 2 },
-                                                        SoakCase{ 96000.0, 3 }));
+INSTANTIATE_TEST_SUITE_P(Rates, Soak,
+                         ::testing::Values(SoakCase{ 44100.0, 1 }, SoakCase{ 48000.0, 2 }, SoakCase{ 96000.0, 3 }));
 
 TEST(RealTimeSafety, NonFiniteAndExtremeInputNeverReachesTheOutput)
 {
@@ -84,8 +84,12 @@ TEST(RealTimeSafety, NonFiniteAndExtremeInputNeverReachesTheOutput)
         h.set("Oversampling", oversampling);
         h.prepare(48000.0, 256);
         juce::Random random(9);
-        const float nasty[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 1e-42f,
+        const float nasty[] = { std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                1e30f,
+                                -1e30f,
+                                1e-42f,
                                 std::numeric_limits<float>::max() };
         juce::MidiBuffer midi;
         for (int block = 0; block < 400; ++block)
@@ -180,6 +184,10 @@ TEST(RealTimeSafety, AllocationCounterSeesNewAndMalloc)
         EXPECT_EQ(numbers[99] + static_cast<int>(block[5]) + buffer.getNumChannels(), 3);
     }
     EXPECT_GE(counted, 3u);
-    const auto before = [] { ScopedAllocationCount none; return none.count(); }();
+    const auto before = []
+    {
+        ScopedAllocationCount none;
+        return none.count();
+    }();
     EXPECT_EQ(before, 0u);
 }

@@ -25,15 +25,15 @@ TEST(SaturatedCharacter, PadeCurveValues)
         float v;
         double numerator, denominator;
     };
-    for (const auto& c : {Case{0.0f, 0.0, 1.0}, Case{1.0f, 152839.0, 200683.0}, Case{2.0f, 421094.0, 436807.0},
-                          Case{5.0f, 4100675.0, 4100635.0}})
+    for (const auto& c : { Case{ 0.0f, 0.0, 1.0 }, Case{ 1.0f, 152839.0, 200683.0 }, Case{ 2.0f, 421094.0, 436807.0 },
+                           Case{ 5.0f, 4100675.0, 4100635.0 } })
     {
         SCOPED_TRACE(c.v);
         const auto expected = c.numerator / c.denominator;
         EXPECT_NEAR(SaturatedCharacter::padeTanh(c.v), expected, 1e-6);
         EXPECT_NEAR(SaturatedCharacter::padeTanh(-c.v), -expected, 1e-6);
     }
-    for (const auto v : {0.1f, 0.5f, 1.0f, 1.5f, 2.0f})
+    for (const auto v : { 0.1f, 0.5f, 1.0f, 1.5f, 2.0f })
         EXPECT_NEAR(SaturatedCharacter::padeTanh(v), std::tanh(v), 1e-4) << v;
     // The curve rises over the whole range it is used on.
     for (float v = -5.0f; v < 5.0f; v += 0.01f)
@@ -42,9 +42,9 @@ TEST(SaturatedCharacter, PadeCurveValues)
 
 TEST(SaturatedCharacter, ZeroInGivesZeroOutForEveryBias)
 {
-    for (const auto drive : {0.1f, 1.5f, 4.0f})
-        for (const auto bias : {-1.0f, -0.4f, 0.0f, 0.3f, 1.0f})
-            for (const auto mix : {0.5f, 1.0f})
+    for (const auto drive : { 0.1f, 1.5f, 4.0f })
+        for (const auto bias : { -1.0f, -0.4f, 0.0f, 0.3f, 1.0f })
+            for (const auto mix : { 0.5f, 1.0f })
             {
                 SCOPED_TRACE(testing::Message() << drive << " " << bias << " " << mix);
                 auto unit = makeSaturation(drive, bias, mix);
@@ -61,11 +61,11 @@ TEST(SaturatedCharacter, ZeroInGivesZeroOutForEveryBias)
 
 TEST(SaturatedCharacter, FullScaleInputStaysFullScaleWithoutBias)
 {
-    for (const auto drive : {0.5f, 1.5f, 3.0f})
+    for (const auto drive : { 0.5f, 1.5f, 3.0f })
     {
         SCOPED_TRACE(drive);
         auto unit = makeSaturation(drive, 0.0f, 1.0f);
-        Signal left{1.0f, -1.0f, 0.5f}, right{-1.0f, 1.0f, -0.5f};
+        Signal left{ 1.0f, -1.0f, 0.5f }, right{ -1.0f, 1.0f, -0.5f };
         runUnit(unit, left, right);
         EXPECT_NEAR(left[0], 1.0f, 1e-6);
         EXPECT_NEAR(left[1], -1.0f, 1e-6);
@@ -79,7 +79,7 @@ TEST(SaturatedCharacter, FullScaleInputStaysFullScaleWithoutBias)
 TEST(SaturatedCharacter, BiasAddsEvenHarmonicsAndMixZeroPassesInput)
 {
     constexpr double rate = 48000.0;
-    for (const auto bias : {0.0f, 0.5f})
+    for (const auto bias : { 0.0f, 0.5f })
     {
         auto unit = makeSaturation(3.0f, bias, 1.0f);
         auto left = sine(500.0, rate, 9600, 0.7);

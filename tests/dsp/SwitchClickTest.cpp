@@ -33,7 +33,8 @@ std::function<void(ModeParameters&)> slope(uint8_t s)
 
 std::function<void(ModeParameters&)> tubeDrive(float drive)
 {
-    return [drive](ModeParameters& p) {
+    return [drive](ModeParameters& p)
+    {
         p.character = CharacterType::tube;
         p.characterValues.tubeDrive = drive;
     };
@@ -43,26 +44,26 @@ std::vector<SwitchCase> switchCases()
 {
     using C = CharacterType;
     return {
-        {"tubeToBbd", character(C::tube), character(C::bbd)},
-        {"bbdToSaturation", character(C::bbd), character(C::saturation)},
-        {"saturationToFrequencyShift", character(C::saturation), character(C::frequencyShift)},
-        {"frequencyShiftToBitcrusher", character(C::frequencyShift), character(C::bitcrusher)},
-        {"bitcrusherToDisperser", character(C::bitcrusher), character(C::disperser)},
-        {"disperserToFlanger", character(C::disperser), character(C::flanger)},
-        {"flangerToChorus", character(C::flanger), character(C::chorus)},
-        {"chorusToFlutter", character(C::chorus), character(C::flutter)},
-        {"flutterToTube", character(C::flutter), character(C::tube)},
-        {"tubeToFlutter", character(C::tube), character(C::flutter)},
-        {"flutterToDisperser", character(C::flutter), character(C::disperser)},
-        {"frequencyShiftToChorus", character(C::frequencyShift), character(C::chorus)},
-        {"simpleToPingPong", delayType(DelayType::simple), delayType(DelayType::pingPong)},
-        {"pingPongToNone", delayType(DelayType::pingPong), delayType(DelayType::none)},
-        {"noneToSimple", delayType(DelayType::none), delayType(DelayType::simple)},
-        {"wideTo24dB", slope(SlopeType::wide), slope(SlopeType::db24)},
-        {"6dBTo12dB", slope(SlopeType::db6), slope(SlopeType::db12)},
-        {"24dBToWide", slope(SlopeType::db24), slope(SlopeType::wide)},
-        {"tubeOrder10To1", tubeDrive(0.0f), tubeDrive(1.0f)},
-        {"tubeOrder2To8", tubeDrive(0.9f), tubeDrive(0.25f)},
+        { "tubeToBbd", character(C::tube), character(C::bbd) },
+        { "bbdToSaturation", character(C::bbd), character(C::saturation) },
+        { "saturationToFrequencyShift", character(C::saturation), character(C::frequencyShift) },
+        { "frequencyShiftToBitcrusher", character(C::frequencyShift), character(C::bitcrusher) },
+        { "bitcrusherToDisperser", character(C::bitcrusher), character(C::disperser) },
+        { "disperserToFlanger", character(C::disperser), character(C::flanger) },
+        { "flangerToChorus", character(C::flanger), character(C::chorus) },
+        { "chorusToFlutter", character(C::chorus), character(C::flutter) },
+        { "flutterToTube", character(C::flutter), character(C::tube) },
+        { "tubeToFlutter", character(C::tube), character(C::flutter) },
+        { "flutterToDisperser", character(C::flutter), character(C::disperser) },
+        { "frequencyShiftToChorus", character(C::frequencyShift), character(C::chorus) },
+        { "simpleToPingPong", delayType(DelayType::simple), delayType(DelayType::pingPong) },
+        { "pingPongToNone", delayType(DelayType::pingPong), delayType(DelayType::none) },
+        { "noneToSimple", delayType(DelayType::none), delayType(DelayType::simple) },
+        { "wideTo24dB", slope(SlopeType::wide), slope(SlopeType::db24) },
+        { "6dBTo12dB", slope(SlopeType::db6), slope(SlopeType::db12) },
+        { "24dBToWide", slope(SlopeType::db24), slope(SlopeType::wide) },
+        { "tubeOrder10To1", tubeDrive(0.0f), tubeDrive(1.0f) },
+        { "tubeOrder2To8", tubeDrive(0.9f), tubeDrive(0.25f) },
     };
 }
 
@@ -117,12 +118,14 @@ TEST(SwitchClicks, SwitchingWhileASineRunsThroughTheLoopMakesNoClick)
         c.before(p);
 
         Signal left, right;
-        runner.run(input, input, left, right, [&](size_t start) {
-            if (start == switchAt)
-                c.after(p);
-        });
+        runner.run(input, input, left, right,
+                   [&](size_t start)
+                   {
+                       if (start == switchAt)
+                           c.after(p);
+                   });
 
-        for (const auto* channel : {&left, &right})
+        for (const auto* channel : { &left, &right })
         {
             const auto energies = highPassedWindowEnergy(*channel, window);
             const auto at = switchAt / window;

@@ -23,7 +23,7 @@ TubeCharacter makeTube(double sampleRate, float inputGain, float drive, float mi
 
 TEST(TubeCharacter, OutputNeverPassesFullScaleAndHardClipsAtFullDrive)
 {
-    for (const auto drive : {0.0f, 0.3f, 0.6f, 1.0f})
+    for (const auto drive : { 0.0f, 0.3f, 0.6f, 1.0f })
     {
         SCOPED_TRACE(drive);
         auto tube = makeTube(48000.0, 1.0f, drive, 1.0f);
@@ -51,7 +51,8 @@ TEST(TubeCharacter, SmallSignalGainFollowsOrderAndInputGain)
         float inputGain, drive;
         int order;
     };
-    for (const auto& c : {Case{1.0f, 0.0f, 10}, Case{1.0f, 0.5f, 5}, Case{1.0f, 0.85f, 2}, Case{0.5f, 0.5f, 5}})
+    for (const auto& c :
+         { Case{ 1.0f, 0.0f, 10 }, Case{ 1.0f, 0.5f, 5 }, Case{ 1.0f, 0.85f, 2 }, Case{ 0.5f, 0.5f, 5 } })
     {
         SCOPED_TRACE(testing::Message() << "drive " << c.drive << " input " << c.inputGain);
         auto tube = makeTube(48000.0, c.inputGain, c.drive, 1.0f);
@@ -85,9 +86,9 @@ TEST(TubeCharacter, OrderChangeCrossfadesThenPlaysTheNewOrder)
             EXPECT_EQ(switched.getOrder(), 1);
             EXPECT_TRUE(switched.isOrderCrossfading());
         }
-        float frame[2] = {left[i], right[i]};
+        float frame[2] = { left[i], right[i] };
         processFrame(switched, frame);
-        float referenceFrame[2] = {referenceLeft[i], referenceRight[i]};
+        float referenceFrame[2] = { referenceLeft[i], referenceRight[i] };
         processFrame(reference, referenceFrame);
 
         const auto step = std::abs(frame[0] - previous);
@@ -114,8 +115,9 @@ TEST(TubeCharacter, AveragesAboveOnePointNineTimes44100)
         double rate;
         bool averaging;
     };
-    for (const auto& c : {Case{44100.0, false}, Case{48000.0, false}, Case{83000.0, false}, Case{84000.0, true},
-                          Case{88200.0, true}, Case{96000.0, true}, Case{384000.0, true}})
+    for (const auto& c :
+         { Case{ 44100.0, false }, Case{ 48000.0, false }, Case{ 83000.0, false }, Case{ 84000.0, true },
+           Case{ 88200.0, true }, Case{ 96000.0, true }, Case{ 384000.0, true } })
     {
         SCOPED_TRACE(c.rate);
         auto tube = makeTube(c.rate, 1.0f, 0.5f, 1.0f);
@@ -157,17 +159,19 @@ TEST(TubeCharacter, StereoShaperGivesEachChannelExactlyTheSingleChannelShaper)
 {
     // Inputs across the clamp, both signs, zero of both signs and tiny values; the history is carried over so the
     // averaging and the slope-dependent k see every sign of delta.
-    const float inputs[] = {0.0f, -0.0f, 1e-30f, -1e-20f, 0.01f, -0.2f, 0.5f, -0.73f, 0.999f, -1.0f, 1.0f, 3.5f, -7.9f};
+    const float inputs[] = {
+        0.0f, -0.0f, 1e-30f, -1e-20f, 0.01f, -0.2f, 0.5f, -0.73f, 0.999f, -1.0f, 1.0f, 3.5f, -7.9f
+    };
     for (int order = 1; order <= 10; ++order)
-        for (const bool averaging : {false, true})
+        for (const bool averaging : { false, true })
         {
             SCOPED_TRACE(testing::Message() << "order " << order << " averaging " << averaging);
             const double c = 1.0 / (order + 1);
-            double pairS1[2] = {0.0, 0.0}, pairS2[2] = {0.0, 0.0};
-            double s1[2] = {0.0, 0.0}, s2[2] = {0.0, 0.0};
+            double pairS1[2] = { 0.0, 0.0 }, pairS2[2] = { 0.0, 0.0 };
+            double s1[2] = { 0.0, 0.0 }, s2[2] = { 0.0, 0.0 };
             for (size_t i = 0; i < std::size(inputs); ++i)
             {
-                const float u[2] = {inputs[i], inputs[(i * 7 + 3) % std::size(inputs)]};
+                const float u[2] = { inputs[i], inputs[(i * 7 + 3) % std::size(inputs)] };
                 float y[2];
                 TubeCharacter::shapeFrame(u, order, c, averaging, pairS1, pairS2, y);
                 for (int ch = 0; ch < 2; ++ch)
@@ -196,8 +200,8 @@ TEST(TubeCharacter, ShaperFollowsItsFormula)
         const double r = y - std::abs(y) * y * k / (n + 1);
         return static_cast<float>(std::clamp(r, -0.52, 0.52) * 1.923076923076923);
     };
-    for (const int n : {1, 2, 5, 10})
-        for (const float u : {-1.5f, -0.6f, -0.05f, 0.0f, 0.3f, 0.9f, 2.0f})
+    for (const int n : { 1, 2, 5, 10 })
+        for (const float u : { -1.5f, -0.6f, -0.05f, 0.0f, 0.3f, 0.9f, 2.0f })
         {
             double s1 = 0.0, s2 = 0.0;
             EXPECT_NEAR(TubeCharacter::shape(u, n, 1.0 / (n + 1), false, s1, s2), reference(u, n), 1e-6)

@@ -14,11 +14,12 @@ TEST(VoiceRuns, OneBlockGivesExactlyWhatFrameByFrameGives)
     {
         float fromSamples, toSamples;
     };
-    const Glide glides[] = {{2.0f, 2.0f}, {2.6f, 3.0f}, {3.0f, 2.0f}, {40.0f, 2.5f}, {64.5f, 66.0f}, {70.0f, 1000.0f}};
-    const uint8_t types[] = {DelayType::simple, DelayType::pingPong, DelayType::none};
+    const Glide glides[] = { { 2.0f, 2.0f },  { 2.6f, 3.0f },   { 3.0f, 2.0f },
+                             { 40.0f, 2.5f }, { 64.5f, 66.0f }, { 70.0f, 1000.0f } };
+    const uint8_t types[] = { DelayType::simple, DelayType::pingPong, DelayType::none };
     // Flutter reads the line early by its own latency; the pitch shifter is left out, its phases are random.
-    const uint8_t characters[] = {CharacterType::tube, CharacterType::flanger,
-                                  CharacterType::bitcrusher, CharacterType::flutter};
+    const uint8_t characters[] = { CharacterType::tube, CharacterType::flanger, CharacterType::bitcrusher,
+                                   CharacterType::flutter };
 
     std::mt19937 generator(7);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);

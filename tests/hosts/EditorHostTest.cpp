@@ -45,7 +45,8 @@ protected:
     }
 
     // The size of the frames the editor draws, once it has drawn a few.
-    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&) { return true; })
+    SwappedFrame settledFrame(const std::function<bool(const SwappedFrame&)>& condition = [](const SwappedFrame&)
+                              { return true; })
     {
         EXPECT_TRUE(waitForFrames(3)) << "the editor draws frames";
         return captureFrameWhere(condition);
@@ -109,7 +110,8 @@ TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
         lastSize = { frame.width, frame.height };
     }
     const auto settings = readEditorSettings();
-    EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()), nlohmann::json({ lastSize.first, lastSize.second }));
+    EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()),
+              nlohmann::json({ lastSize.first, lastSize.second }));
 
     HostedEditor reopened(*plugin);
     ASSERT_NE(reopened.get(), nullptr);
@@ -150,7 +152,8 @@ TEST_P(HostedEditorTest, RestoresTheSavedSizeAndTheme)
 TEST_P(HostedEditorTest, BloomBrightensTheFrame)
 {
     ASSERT_TRUE(tesselDataFolder().createDirectory());
-    const auto frameWithBloom = [&](double intensity) {
+    const auto frameWithBloom = [&](double intensity)
+    {
         const auto theme = tesselDataFolder().getChildFile("bloom-" + juce::String(intensity) + ".json");
         EXPECT_TRUE(writeTestTheme(theme.getFullPathName().toStdString(), testLowerHalfColourText, intensity));
         writeEditorSettings(builtInWidth, builtInHeight, theme.getFullPathName().toStdString());
@@ -174,24 +177,26 @@ TEST_P(HostedEditorTest, SurvivesFiftyOpenCloseCyclesWhileAudioRuns)
     std::atomic<bool> running{ true };
     std::atomic<bool> finite{ true };
     std::atomic<int> blocks{ 0 };
-    std::thread audio([&] {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random(16);
-        while (running.load())
+    std::thread audio(
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample(ch, i, random.nextFloat() - 0.5f);
-            plugin->processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (!std::isfinite(buffer.getSample(ch, i)))
-                        finite = false;
-            ++blocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random(16);
+            while (running.load())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+                plugin->processBlock(buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (!std::isfinite(buffer.getSample(ch, i)))
+                            finite = false;
+                ++blocks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
 
     for (int cycle = 0; cycle < 50 && !HasFatalFailure(); ++cycle)
     {

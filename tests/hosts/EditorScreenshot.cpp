@@ -23,24 +23,27 @@ int writeEditorScreenshot(const juce::File& file)
 
     // A chord of three tones, so that the meters and peak read-outs show a level.
     std::atomic<bool> running{ true };
-    std::thread audio([&] {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        while (running.load())
+    std::thread audio(
+        [&]
         {
-            for (int i = 0; i < blockSize; ++i, phase += 1.0 / 48000.0)
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+            while (running.load())
             {
-                const auto value = static_cast<float>(0.2 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * phase)
-                                                      + 0.15 * std::sin(2.0 * juce::MathConstants<double>::pi * 277.2 * phase)
-                                                      + 0.1 * std::sin(2.0 * juce::MathConstants<double>::pi * 329.6 * phase));
-                buffer.setSample(0, i, value);
-                buffer.setSample(1, i, value * 0.8f);
+                for (int i = 0; i < blockSize; ++i, phase += 1.0 / 48000.0)
+                {
+                    const auto value =
+                        static_cast<float>(0.2 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * phase)
+                                           + 0.15 * std::sin(2.0 * juce::MathConstants<double>::pi * 277.2 * phase)
+                                           + 0.1 * std::sin(2.0 * juce::MathConstants<double>::pi * 329.6 * phase));
+                    buffer.setSample(0, i, value);
+                    buffer.setSample(1, i, value * 0.8f);
+                }
+                plugin->processBlock(buffer, midi);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            plugin->processBlock(buffer, midi);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+        });
 
     SwappedFrame frame;
     {
@@ -64,8 +67,9 @@ int writeEditorScreenshot(const juce::File& file)
         for (int y = 0; y < frame.height; ++y)
             for (int x = 0; x < frame.width; ++x)
             {
-                const auto* p = frame.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(frame.width)
-                                                     + static_cast<size_t>(x)) * 4;
+                const auto* p =
+                    frame.rgba.data()
+                    + (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
                 pixels.setPixelColour(x, y, juce::Colour(p[0], p[1], p[2]));
             }
     }

@@ -92,7 +92,7 @@ inline bool waitForFrames(int count, int timeoutMilliseconds = 30000)
 // Copies frames until one satisfies the condition (or the time is up) and returns the last one copied; empty when
 // no frame came at all.
 inline SwappedFrame captureFrameWhere(const std::function<bool(const SwappedFrame&)>& condition,
-                                 int timeoutMilliseconds = 30000)
+                                      int timeoutMilliseconds = 30000)
 {
     SwappedFrame frame;
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);

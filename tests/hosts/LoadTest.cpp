@@ -47,8 +47,8 @@ protected:
                     buffer.setSample(ch, i, input[static_cast<size_t>(ch)][start + static_cast<size_t>(i)]);
             plugin->processBlock(buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
-                output[static_cast<size_t>(ch)].insert(output[static_cast<size_t>(ch)].end(),
-                                                       buffer.getReadPointer(ch), buffer.getReadPointer(ch) + blockSize);
+                output[static_cast<size_t>(ch)].insert(output[static_cast<size_t>(ch)].end(), buffer.getReadPointer(ch),
+                                                       buffer.getReadPointer(ch) + blockSize);
         }
         return output;
     }
@@ -184,9 +184,9 @@ TEST_P(HostedTessel, ReportsOversamplerLatencyPlusTwoAndAudioPassesAtMixZero)
         const auto input = oversampling == 0 ? noise(16 * blockSize, 0.25f, 1) : sines(16 * blockSize);
         const auto output = run(input);
         // An LV2 plug-in reports a new latency through its port, which the host reads after processing.
-        EXPECT_TRUE(pumpMessagesUntil([&] {
-            return oversampling == 0 ? plugin->getLatencySamples() == 2 : plugin->getLatencySamples() > 2;
-        })) << plugin->getLatencySamples();
+        EXPECT_TRUE(pumpMessagesUntil(
+            [&] { return oversampling == 0 ? plugin->getLatencySamples() == 2 : plugin->getLatencySamples() > 2; }))
+            << plugin->getLatencySamples();
         const int latency = plugin->getLatencySamples();
 
         // The output is the input, `latency` samples late (exact at 1x, within the filters' ripple above).
@@ -223,7 +223,8 @@ TEST_P(HostedTessel, HostBypassDelaysByTheReportedLatency)
     const auto output = run(input);
     for (int ch = 0; ch < 2; ++ch)
         for (size_t i = static_cast<size_t>(latency) + blockSize; i < input[0].size(); ++i)
-            ASSERT_EQ(output[static_cast<size_t>(ch)][i], input[static_cast<size_t>(ch)][i - static_cast<size_t>(latency)])
+            ASSERT_EQ(output[static_cast<size_t>(ch)][i],
+                      input[static_cast<size_t>(ch)][i - static_cast<size_t>(latency)])
                 << "channel " << ch << " at " << i;
 }
 

@@ -25,7 +25,8 @@ TEST(Lv2Turtle, DescribesEveryParameterInHostOrderWithDefaultAndRange)
         R"re(a lv2:Parameter ;\s*rdfs:label "([^"]*)" ;\s*rdfs:range atom:\w+ ;\s*lv2:default ([-0-9.e+]+) ;\s*lv2:minimum ([-0-9.e+]+) ;\s*lv2:maximum ([-0-9.e+]+))re");
     const auto expected = expectedHostOrder();
     size_t index = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), parameter); it != std::sregex_iterator(); ++it, ++index)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), parameter); it != std::sregex_iterator();
+         ++it, ++index)
     {
         ASSERT_LT(index, expected.size());
         const auto& row = expected[index];
@@ -77,10 +78,10 @@ public:
         LilvNode* name = lilv_new_string(world, parameterLabel.c_str());
         LilvNodes* subjects = lilv_world_find_nodes(world, nullptr, node(rdfsLabel), name);
         lilv_node_free(name);
-        LILV_FOREACH (nodes, s, subjects)
+        LILV_FOREACH(nodes, s, subjects)
         {
             LilvNodes* found = lilv_world_find_nodes(world, lilv_nodes_get(subjects, s), node(lv2ScalePoint), nullptr);
-            LILV_FOREACH (nodes, p, found)
+            LILV_FOREACH(nodes, p, found)
             {
                 const LilvNode* point = lilv_nodes_get(found, p);
                 LilvNode* value = lilv_world_get(world, point, node(rdfValue), nullptr);

@@ -19,7 +19,8 @@ std::string rawStateOf(juce::AudioPluginInstance& plugin, PluginFormat format)
     juce::MemoryBlock raw;
     if (format == PluginFormat::vst3)
     {
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+        const auto xml =
+            juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
         if (xml == nullptr || xml->getChildByName("IComponent") == nullptr)
             return {};
         raw.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText());
@@ -139,8 +140,10 @@ TEST_P(StateBlock, IsCompactSortedJsonOfEveryParameter)
 
     EXPECT_NE(text.find(R"("Mode A Feedback":0.4000000059604645,)"), std::string::npos);
     EXPECT_NE(text.find(R"("Mode A Free Time":375.0,)"), std::string::npos);
-    EXPECT_NE(text.find(R"("True Peak Clip":1.0,"__preset_modified":false,"__preset_name":"","group":"User","version":"v1.0.0"})"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            R"("True Peak Clip":1.0,"__preset_modified":false,"__preset_name":"","group":"User","version":"v1.0.0"})"),
+        std::string::npos);
 }
 
 TEST_P(StateBlock, RestoresEveryParameterInANewInstanceAndResavesTheSameBytes)
@@ -216,8 +219,20 @@ TEST_P(StateBlock, RefusesBadBlocksWithOneLineAndChangesNothing)
         { "not JSON", "Tessel" },
         { "array", "[0.5, 1, 2]" },
         { "number", "0.5" },
-        { "marker not a boolean", [&] { auto j = changed; j["__preset_modified"] = "yes"; return j.dump(); }() },
-        { "name not a string", [&] { auto j = changed; j["__preset_name"] = 12; return j.dump(); }() },
+        { "marker not a boolean",
+          [&]
+          {
+              auto j = changed;
+              j["__preset_modified"] = "yes";
+              return j.dump();
+          }() },
+        { "name not a string",
+          [&]
+          {
+              auto j = changed;
+              j["__preset_name"] = 12;
+              return j.dump();
+          }() },
     };
     for (const auto& c : cases)
     {

@@ -59,13 +59,13 @@ TEST(ClapEditorWindow, ResizingKeepsTheEditorsAspectRatioAndLimits)
     {
         uint32_t width, height;
     };
-    for (const auto& asked : { Case{ 900, 900 }, Case{ 2000, 300 }, Case{ 50, 50 }, Case{ 5000, 5000 },
-                               Case{ 751, 500 } })
+    for (const auto& asked :
+         { Case{ 900, 900 }, Case{ 2000, 300 }, Case{ 50, 50 }, Case{ 5000, 5000 }, Case{ 751, 500 } })
     {
         uint32_t width = asked.width, height = asked.height;
         window.adjustSize(width, height);
-        SCOPED_TRACE(std::to_string(asked.width) + "x" + std::to_string(asked.height) + " -> "
-                     + std::to_string(width) + "x" + std::to_string(height));
+        SCOPED_TRACE(std::to_string(asked.width) + "x" + std::to_string(asked.height) + " -> " + std::to_string(width)
+                     + "x" + std::to_string(height));
         EXPECT_NEAR(double(width) / height, 1.5, 0.01);
         EXPECT_GE(width, 300u);
         EXPECT_LE(width, 1200u);

@@ -20,7 +20,7 @@ TEST(ClapParameterMap, IdsAreFixedByTheIdentifiers)
         EXPECT_EQ(ClapParameterMap::makeId(identifier), id);
         const auto index = map.indexOf(id);
         ASSERT_TRUE(index.has_value());
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(processor.getParameters()[(int) *index]);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(processor.getParameters()[(int)*index]);
         ASSERT_NE(parameter, nullptr);
         EXPECT_EQ(parameter->getParameterID(), juce::String(identifier));
     }
@@ -38,7 +38,7 @@ TEST(ClapParameterMap, DescribesAndSetsInTheParametersOwnUnits)
 
     for (uint32_t index = 0; index < map.count(); ++index)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(processor.getParameters()[(int) index]);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(processor.getParameters()[(int)index]);
         ASSERT_NE(parameter, nullptr);
         SCOPED_TRACE(parameter->getParameterID());
         clap_param_info_t info{};

@@ -20,8 +20,8 @@ TEST(ClapStateStream, OnlyAJsonObjectLooksLikeAState)
     using namespace std::string_literals;
     const std::pair<std::string, bool> cases[] = {
         { R"({"Mix":0.5,"version":"v1.0.0"})", true },
-        { "{\"Mix\":0.5}\0"s, true },                 // a zero byte at the end, as some formats add
-        { "{\"Mix\":0.5}\0trailing bytes"s, true },   // everything after the zero byte is ignored
+        { "{\"Mix\":0.5}\0"s, true },               // a zero byte at the end, as some formats add
+        { "{\"Mix\":0.5}\0trailing bytes"s, true }, // everything after the zero byte is ignored
         { "{}", true },
         { "", false },
         { "\0{\"Mix\":0.5}"s, false },
@@ -46,7 +46,8 @@ TEST(ClapStateStream, ReadsAndWritesThroughPartialCalls)
     } reader{ source };
     clap_istream_t in{};
     in.ctx = &reader;
-    in.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+    in.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
+    {
         auto& r = *static_cast<Reader*>(s->ctx);
         const size_t count = std::min<size_t>({ static_cast<size_t>(size), 333, r.text.size() - r.position });
         std::memcpy(buffer, r.text.data() + r.position, count);
@@ -60,7 +61,8 @@ TEST(ClapStateStream, ReadsAndWritesThroughPartialCalls)
     std::string written;
     clap_ostream_t out{};
     out.ctx = &written;
-    out.write = [](const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t {
+    out.write = [](const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t
+    {
         const size_t count = std::min<size_t>(static_cast<size_t>(size), 1000);
         static_cast<std::string*>(s->ctx)->append(static_cast<const char*>(buffer), count);
         return static_cast<int64_t>(count);

@@ -45,7 +45,7 @@ TEST(ProcessorBasics, CountsStateRestoresAndPresetLoadsBeforeTheirFlagFalls)
     EXPECT_EQ(processor.getStateRestoreCount(), 1u);
     EXPECT_FALSE(processor.isRestoringState());
     ASSERT_EQ(observer.seen.size(), 1u);
-    EXPECT_EQ(observer.seen[0], std::make_pair(true, std::uint64_t {0}));
+    EXPECT_EQ(observer.seen[0], std::make_pair(true, std::uint64_t{ 0 }));
 
     // A block that cannot be read changes nothing but still counts as a restore that ended.
     processor.setStateInformation("{", 1);
@@ -62,7 +62,7 @@ TEST(ProcessorBasics, CountsStateRestoresAndPresetLoadsBeforeTheirFlagFalls)
     presets.loadPreset(saved);
     EXPECT_EQ(processor.getStateRestoreCount(), 3u);
     ASSERT_EQ(observer.seen.size(), 1u);
-    EXPECT_EQ(observer.seen[0], std::make_pair(true, std::uint64_t {2}));
+    EXPECT_EQ(observer.seen[0], std::make_pair(true, std::uint64_t{ 2 }));
     EXPECT_EQ(mode->getValue(), 1.0f);
     mode->removeListener(&observer);
     folder.deleteRecursively();

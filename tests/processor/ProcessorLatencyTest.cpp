@@ -54,9 +54,9 @@ TEST(LatencyRule, MovesOnlyBeyondOneSample)
         int report;
     };
     const Case cases[] = {
-        { 2.0f, 2.0f, 2, 2.0f, -1 },    { 2.0f, 3.0f, 2, 2.0f, -1 },      { 2.0f, 3.5f, 2, 3.5f, 3 },
-        { 2.0f, 0.5f, 2, 0.5f, 0 },     { 2.0f, 41.25f, 2, 41.25f, 41 },  { 41.25f, 40.5f, 41, 41.25f, -1 },
-        { 41.25f, 2.0f, 41, 2.0f, 2 },  { 3.5f, 2.2f, 2, 2.2f, -1 },
+        { 2.0f, 2.0f, 2, 2.0f, -1 },   { 2.0f, 3.0f, 2, 2.0f, -1 },     { 2.0f, 3.5f, 2, 3.5f, 3 },
+        { 2.0f, 0.5f, 2, 0.5f, 0 },    { 2.0f, 41.25f, 2, 41.25f, 41 }, { 41.25f, 40.5f, 41, 41.25f, -1 },
+        { 41.25f, 2.0f, 41, 2.0f, 2 }, { 3.5f, 2.2f, 2, 2.2f, -1 },
     };
     for (const auto& c : cases)
     {
@@ -140,7 +140,8 @@ TEST(ProcessorLatency, HostBypassDelaysEveryChannelByTheReportedLatency)
             for (int i = 0; i < latency; ++i)
                 EXPECT_EQ(output[ch][static_cast<size_t>(i)], 0.0f);
             for (size_t i = static_cast<size_t>(latency); i < output[ch].size(); ++i)
-                ASSERT_EQ(output[ch][i], input[ch][i - static_cast<size_t>(latency)]) << "channel " << ch << " at " << i;
+                ASSERT_EQ(output[ch][i], input[ch][i - static_cast<size_t>(latency)])
+                    << "channel " << ch << " at " << i;
         }
     }
 }

@@ -74,7 +74,8 @@ ClapTestHost::ClapTestHost() : mainThread(std::this_thread::get_id()), audioThre
     host.vendor = "Tessel";
     host.url = "";
     host.version = "1.0";
-    host.get_extension = [](const clap_host_t* h, const char* id) -> const void* {
+    host.get_extension = [](const clap_host_t* h, const char* id) -> const void*
+    {
         auto& self = from(h);
         if (std::strcmp(id, CLAP_EXT_THREAD_CHECK) == 0)
             return self.offersThreadCheck ? &self.threadCheck : nullptr;
@@ -95,10 +96,10 @@ ClapTestHost::ClapTestHost() : mainThread(std::this_thread::get_id()), audioThre
     host.request_callback = [](const clap_host_t* h) { ++from(h).callbackRequests; };
 
     threadCheck.is_main_thread = [](const clap_host_t* h) { return std::this_thread::get_id() == from(h).mainThread; };
-    threadCheck.is_audio_thread = [](const clap_host_t* h) {
-        return std::this_thread::get_id() == from(h).audioThread;
-    };
-    params.rescan = [](const clap_host_t* h, clap_param_rescan_flags flags) {
+    threadCheck.is_audio_thread = [](const clap_host_t* h)
+    { return std::this_thread::get_id() == from(h).audioThread; };
+    params.rescan = [](const clap_host_t* h, clap_param_rescan_flags flags)
+    {
         if ((flags & CLAP_PARAM_RESCAN_VALUES) != 0)
             ++from(h).valueRescans;
     };
@@ -106,26 +107,30 @@ ClapTestHost::ClapTestHost() : mainThread(std::this_thread::get_id()), audioThre
     params.request_flush = [](const clap_host_t* h) { ++from(h).flushRequests; };
     latency.changed = [](const clap_host_t* h) { ++from(h).latencyChanges; };
     gui.resize_hints_changed = [](const clap_host_t*) {};
-    gui.request_resize = [](const clap_host_t* h, uint32_t width, uint32_t height) {
+    gui.request_resize = [](const clap_host_t* h, uint32_t width, uint32_t height)
+    {
         from(h).resizeRequests.emplace_back(width, height);
         return true;
     };
     gui.request_show = [](const clap_host_t*) { return false; };
     gui.request_hide = [](const clap_host_t*) { return false; };
     gui.closed = [](const clap_host_t*, bool) {};
-    timerSupport.register_timer = [](const clap_host_t* h, uint32_t period, clap_id* id) {
+    timerSupport.register_timer = [](const clap_host_t* h, uint32_t period, clap_id* id)
+    {
         auto& self = from(h);
         *id = self.nextTimerId++;
         self.timers[*id] = period;
         return true;
     };
     timerSupport.unregister_timer = [](const clap_host_t* h, clap_id id) { return from(h).timers.erase(id) == 1; };
-    fdSupport.register_fd = [](const clap_host_t* h, int fd, clap_posix_fd_flags_t flags) {
+    fdSupport.register_fd = [](const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
+    {
         auto& self = from(h);
         ++self.fdRegistrations;
         return self.fds.emplace(fd, flags).second;
     };
-    fdSupport.modify_fd = [](const clap_host_t* h, int fd, clap_posix_fd_flags_t flags) {
+    fdSupport.modify_fd = [](const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
+    {
         auto& self = from(h);
         const auto found = self.fds.find(fd);
         if (found == self.fds.end())
@@ -140,10 +145,10 @@ ClapTestHost::ClapTestHost() : mainThread(std::this_thread::get_id()), audioThre
 ClapEventList::ClapEventList()
 {
     list.ctx = this;
-    list.size = [](const clap_input_events_t* l) {
-        return static_cast<uint32_t>(static_cast<const ClapEventList*>(l->ctx)->events.size());
-    };
-    list.get = [](const clap_input_events_t* l, uint32_t index) -> const clap_event_header_t* {
+    list.size = [](const clap_input_events_t* l)
+    { return static_cast<uint32_t>(static_cast<const ClapEventList*>(l->ctx)->events.size()); };
+    list.get = [](const clap_input_events_t* l, uint32_t index) -> const clap_event_header_t*
+    {
         const auto& events = static_cast<const ClapEventList*>(l->ctx)->events;
         if (index >= events.size())
             return nullptr;
@@ -197,7 +202,8 @@ void ClapEventList::addMidi(uint32_t time, uint8_t status, uint8_t data1, uint8_
 ClapOutputEvents::ClapOutputEvents()
 {
     list.ctx = this;
-    list.try_push = [](const clap_output_events_t* l, const clap_event_header_t* header) {
+    list.try_push = [](const clap_output_events_t* l, const clap_event_header_t* header)
+    {
         auto& self = *static_cast<ClapOutputEvents*>(l->ctx);
         if (self.refuse)
             return false;
@@ -310,7 +316,8 @@ std::vector<uint8_t> ClapInstance::saveState() const
     std::vector<uint8_t> bytes;
     clap_ostream_t stream{};
     stream.ctx = &bytes;
-    stream.write = [](const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t {
+    stream.write = [](const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t
+    {
         // Takes at most 100 bytes per call, as a host with small buffers would.
         const auto taken = std::min<uint64_t>(size, 100);
         auto& out = *static_cast<std::vector<uint8_t>*>(s->ctx);
@@ -331,7 +338,8 @@ bool ClapInstance::loadState(const std::vector<uint8_t>& bytes) const
     } reader{ bytes };
     clap_istream_t stream{};
     stream.ctx = &reader;
-    stream.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t {
+    stream.read = [](const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
+    {
         auto& r = *static_cast<Reader*>(s->ctx);
         // Hands over at most 77 bytes per call.
         const auto count = std::min<uint64_t>({ size, 77, r.bytes.size() - r.position });

@@ -12,13 +12,13 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout sceneLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID {"Level", 1}, "Level",
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{ "Level", 1 }, "Level",
                                                            juce::NormalisableRange<float>(0.0f, 10.0f, 0.1f), 5.0f));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"Enabled", 1}, "Enabled", false));
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID {"Shape", 1}, "Shape",
-                                                            juce::StringArray {"Sine", "Saw", "Square"}, 0));
-    layout.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID {"Offset", 1}, "Offset", 1, 4, 1));
-    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"Bypass", 1}, "Bypass", false));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ "Enabled", 1 }, "Enabled", false));
+    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{ "Shape", 1 }, "Shape",
+                                                            juce::StringArray{ "Sine", "Saw", "Square" }, 0));
+    layout.add(std::make_unique<juce::AudioParameterInt>(juce::ParameterID{ "Offset", 1 }, "Offset", 1, 4, 1));
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ "Bypass", 1 }, "Bypass", false));
     return layout;
 }
 } // namespace
@@ -71,7 +71,7 @@ SceneParameters::Gestures SceneParameters::gesturesOf(const std::string& id) con
 {
     const std::lock_guard<std::mutex> lock(gestureLock);
     const auto found = gestures.find(id);
-    return found != gestures.end() ? found->second : Gestures {};
+    return found != gestures.end() ? found->second : Gestures{};
 }
 
 void SceneParameters::resetGestures()
@@ -98,28 +98,28 @@ float SceneParameters::valueOf(const std::string& id) const
 
 //==============================================================================
 
-ControlScene::ControlScene(int width, int height) : ControlScene(parameters.apvts, width, height)
-{
-}
+ControlScene::ControlScene(int width, int height) : ControlScene(parameters.apvts, width, height) {}
 
 ControlScene::ControlScene(APVTSInterface& parameterAccess, int width, int height)
-    : window(width, height),
-      context {window.context, shaderCache, parameterAccess, *this, *this, typefaces, fonts, glInterface, clock, {}},
+    : window(width, height), context{ window.context, shaderCache, parameterAccess, *this, *this,
+                                      typefaces,      fonts,       glInterface,     clock, {} },
       tooltip(*this), explanation(*this), bloom(context)
 {
     registerEmbeddedTypefaces(typefaces, window.getLookAndFeel());
-    context.textRenderer = std::make_unique<TextComponent>(context, BaseComponent::VertexFunction {});
+    context.textRenderer = std::make_unique<TextComponent>(context, BaseComponent::VertexFunction{});
     context.textRenderer->setFontName("OpenSansRegular");
     addComponent(*context.textRenderer, "text_renderer", context.textRenderer->componentColor);
 
-    window.onCreated = [this] {
+    window.onCreated = [this]
+    {
         failedPrograms = registerAllShaders(window.context, shaderCache);
         failedFonts = loadEmbeddedFonts(fonts);
         for (auto* control : controls)
             errors.run(control->getName().toStdString(), [control] { control->newOpenGLContextCreated(); });
         bloom.createFullscreenQuad();
     };
-    window.onRender = [this] {
+    window.onRender = [this]
+    {
         const int w = window.getWidth(), h = window.getHeight();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
@@ -138,7 +138,8 @@ ControlScene::ControlScene(APVTSInterface& parameterAccess, int width, int heigh
         const std::lock_guard<std::mutex> lock(frameLock);
         frame = std::move(pixels);
     };
-    window.onClosing = [this] {
+    window.onClosing = [this]
+    {
         bloom.releaseMipBuffers();
         bloom.releaseSceneTargets();
         bloom.releaseFullscreenQuad();
@@ -215,8 +216,8 @@ std::array<int, 3> ControlScene::pixel(int x, int yFromTop) const
     const int w = window.getWidth(), h = window.getHeight();
     const auto i = static_cast<size_t>(((h - 1 - yFromTop) * w + x) * 4);
     if (i + 2 >= frame.size())
-        return {-1, -1, -1};
-    return {frame[i], frame[i + 1], frame[i + 2]};
+        return { -1, -1, -1 };
+    return { frame[i], frame[i + 1], frame[i + 2] };
 }
 
 int ControlScene::brightest(juce::Rectangle<int> area) const
@@ -240,8 +241,8 @@ juce::MouseEvent event(juce::Component& c, juce::Point<int> at, juce::ModifierKe
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), mods,
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                            at.toFloat(), now, clicks, dragged);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at.toFloat(),
+                            now, clicks, dragged);
 }
 } // namespace
 
@@ -259,7 +260,7 @@ juce::ModifierKeys buttons(bool left, bool right, bool shift)
 
 void enter(juce::Component& c)
 {
-    c.mouseEnter(event(c, {1, 1}, {}, 0));
+    c.mouseEnter(event(c, { 1, 1 }, {}, 0));
 }
 
 void move(juce::Component& c, juce::Point<int> at)
@@ -269,7 +270,7 @@ void move(juce::Component& c, juce::Point<int> at)
 
 void exit(juce::Component& c)
 {
-    c.mouseExit(event(c, {1, 1}, {}, 0));
+    c.mouseExit(event(c, { 1, 1 }, {}, 0));
 }
 
 void press(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
@@ -305,7 +306,7 @@ void doubleClick(juce::Component& c, juce::Point<int> at, juce::ModifierKeys mod
 
 void wheel(juce::Component& c, juce::Point<int> at, float deltaY, juce::ModifierKeys mods)
 {
-    juce::MouseWheelDetails details {};
+    juce::MouseWheelDetails details{};
     details.deltaY = deltaY;
     c.mouseWheelMove(event(c, at, mods, 0), details);
 }

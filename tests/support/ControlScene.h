@@ -35,7 +35,7 @@ class ManualClock : public MasterClockInterface
 public:
     float getTime() const override { return time.load(); }
     void addPeriodicCallback(const PeriodicCallback&) override {}
-    std::atomic<float> time {0.0f};
+    std::atomic<float> time{ 0.0f };
 };
 
 // A small real parameter tree: "Level" (float 0..10 in steps of 0.1, default 5), "Enabled" (bool), "Shape" (three
@@ -50,8 +50,8 @@ public:
     {
         int begun = 0;
         int ended = 0;
-        bool open = false;     // a gesture is under way
-        bool unpaired = false; // a begin inside an open gesture or an end outside one was seen
+        bool open = false;      // a gesture is under way
+        bool unpaired = false;  // a begin inside an open gesture or an end outside one was seen
         int changesOutside = 0; // value changes that arrived while no gesture was open
     };
     Gestures gesturesOf(const std::string& id) const;
@@ -61,7 +61,7 @@ public:
     float valueOf(const std::string& id) const; // unnormalised
 
     juce::AudioProcessorValueTreeState tree;
-    APVTSWrapper apvts {tree};
+    APVTSWrapper apvts{ tree };
 
 private:
     void parameterValueChanged(int index, float) override;
@@ -126,7 +126,7 @@ public:
 
     SceneParameters parameters;
     GLTestWindow window;
-    OpenGLContextWrapper glInterface {&window.context};
+    OpenGLContextWrapper glInterface{ &window.context };
     ShaderCache shaderCache;
     TypefaceRegistry typefaces;
     FontCache fonts;
@@ -138,11 +138,10 @@ public:
     BloomPass bloom;
     bool helpMode = false;
     int repaints = 0;
-    std::vector<std::string> failedPrograms {"not built"};
+    std::vector<std::string> failedPrograms{ "not built" };
     int failedFonts = -1;
 
 private:
-
     std::vector<BaseComponent*> controls;
     std::vector<std::unique_ptr<BaseComponent>> owned;
     RenderErrorLog errors;

@@ -25,10 +25,7 @@ public:
     {
         return id == "Bypass" ? bypass.get() : nullptr;
     }
-    float getParameterValue(const std::string& id) const override
-    {
-        return id == "Bypass" ? bypass->getValue() : 0.0f;
-    }
+    float getParameterValue(const std::string& id) const override { return id == "Bypass" ? bypass->getValue() : 0.0f; }
     std::atomic<float>* getRawParameterValue(const std::string&) const override { return nullptr; }
     juce::UndoManager* getUndoManager() const override { return nullptr; }
     void addStateListener(juce::ValueTree::Listener*) override {}
@@ -36,7 +33,7 @@ public:
     void removeParameterListener(const std::string&, juce::AudioProcessorValueTreeState::Listener*) override {}
 
     std::unique_ptr<juce::RangedAudioParameter> bypass =
-        std::make_unique<juce::AudioParameterBool>(juce::ParameterID {"Bypass", 1}, "Bypass", false);
+        std::make_unique<juce::AudioParameterBool>(juce::ParameterID{ "Bypass", 1 }, "Bypass", false);
 };
 
 // Records what controls ask of the tooltip and explanation displays.
@@ -71,7 +68,7 @@ public:
     bool isCoreProfile() override { return true; }
     float getRenderingScale() override { return 1.0f; }
 
-    juce::Rectangle<int> target {0, 0, 400, 200};
+    juce::Rectangle<int> target{ 0, 0, 400, 200 };
 };
 
 // Everything a UIContext refers to. The GL interface is the given one (a FixedTargetGL for unit tests, the
@@ -79,9 +76,16 @@ public:
 struct ControlTestServices
 {
     explicit ControlTestServices(OpenGLContextInterface* gl = nullptr, juce::OpenGLContext* glContext = nullptr)
-        : glInterface(gl != nullptr ? *gl : fixedGL),
-          context {glContext != nullptr ? *glContext : unattachedContext,
-                   shaderCache, parameters, displays, displays, typefaces, fonts, glInterface, clock, {}}
+        : glInterface(gl != nullptr ? *gl : fixedGL), context{ glContext != nullptr ? *glContext : unattachedContext,
+                                                               shaderCache,
+                                                               parameters,
+                                                               displays,
+                                                               displays,
+                                                               typefaces,
+                                                               fonts,
+                                                               glInterface,
+                                                               clock,
+                                                               {} }
     {
     }
 

@@ -43,14 +43,14 @@ struct EditorControlScene
     void attachAndRender()
     {
         ASSERT_TRUE(scene.attach());
-        ASSERT_EQ(scene.failedPrograms, std::vector<std::string> {});
+        ASSERT_EQ(scene.failedPrograms, std::vector<std::string>{});
         scene.render();
     }
 
     // The brightest pixel (largest sum of red, green and blue) inside the rectangle of the last frame.
     std::array<int, 3> brightestPixel(juce::Rectangle<int> area) const
     {
-        std::array<int, 3> best {};
+        std::array<int, 3> best{};
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
@@ -62,7 +62,7 @@ struct EditorControlScene
     }
 
     AudioPluginAudioProcessor processor;
-    ParameterGestureLog gestures {processor};
+    ParameterGestureLog gestures{ processor };
     ControlScene scene;
 };
 
@@ -70,5 +70,5 @@ struct EditorControlScene
 inline std::array<int, 3> toPixel(Color c)
 {
     const auto channel = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {channel(c.red), channel(c.green), channel(c.blue)};
+    return { channel(c.red), channel(c.green), channel(c.blue) };
 }

@@ -31,11 +31,11 @@ void removeGLDebugCallback()
 std::array<int, 3> ReadBackFrame::rgb(int x, int yFromTop) const
 {
     if (x < 0 || yFromTop < 0 || x >= width || yFromTop >= height)
-        return {-1, -1, -1};
+        return { -1, -1, -1 };
     const auto i = static_cast<size_t>(((height - 1 - yFromTop) * width + x) * 4);
     if (i + 2 >= pixels.size())
-        return {-1, -1, -1};
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+        return { -1, -1, -1 };
+    return { pixels[i], pixels[i + 1], pixels[i + 2] };
 }
 
 bool writeFramePng(const ReadBackFrame& frame, const juce::File& file)
@@ -47,8 +47,9 @@ bool writeFramePng(const ReadBackFrame& frame, const juce::File& file)
         for (int x = 0; x < frame.width; ++x)
         {
             const auto c = frame.rgb(x, y);
-            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(c[0]), static_cast<juce::uint8>(c[1]),
-                                                static_cast<juce::uint8>(c[2])));
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint8>(c[0]), static_cast<juce::uint8>(c[1]),
+                                          static_cast<juce::uint8>(c[2])));
         }
     file.deleteFile();
     juce::FileOutputStream stream(file);
@@ -124,7 +125,8 @@ bool GLFrameProbe::renderFrame(juce::OpenGLContext& context, int timeoutMs)
 {
     const int request = ++frameRequests;
     return pumpMessagesUntil(
-        [&] {
+        [&]
+        {
             if (framesDoneFor.load() >= request)
                 return true;
             context.triggerRepaint();

@@ -54,8 +54,8 @@ public:
     ReadBackFrame lastFrame() const;
     std::vector<std::string> takeGLErrors();
 
-    std::atomic<int> createdCount {0}, closedCount {0}, frameCount {0};
-    std::atomic<bool> readBack {true};
+    std::atomic<int> createdCount{ 0 }, closedCount{ 0 }, frameCount{ 0 };
+    std::atomic<bool> readBack{ true };
 
 private:
     void record(const std::string& message);
@@ -63,7 +63,7 @@ private:
 
     juce::OpenGLRenderer& inner;
     std::function<void(const std::string&)> onDebugMessage;
-    std::atomic<int> frameRequests {0}, framesDoneFor {0};
+    std::atomic<int> frameRequests{ 0 }, framesDoneFor{ 0 };
     mutable std::mutex lock;
     std::vector<std::string> errors;
     ReadBackFrame frame;

@@ -16,8 +16,7 @@ bool hasDisplay()
 
 namespace
 {
-void debugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                              const void* user)
+void debugCallback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message, const void* user)
 {
     if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
         static_cast<GLTestWindow*>(const_cast<void*>(user))->recordError(message != nullptr ? message : "?");
@@ -74,7 +73,8 @@ void GLTestWindow::runOnRenderThread(const std::function<void()>& work)
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto failure = std::make_shared<std::exception_ptr>();
     context.executeOnGLThread(
-        [this, work, finished, failure](juce::OpenGLContext&) {
+        [this, work, finished, failure](juce::OpenGLContext&)
+        {
             try
             {
                 work();
@@ -117,7 +117,7 @@ void GLTestWindow::drawPixelQuad(juce::Rectangle<float> r, int targetWidth, int 
     const float w = static_cast<float>(targetWidth), h = static_cast<float>(targetHeight);
     const float l = r.getX() / w * 2 - 1, rt = r.getRight() / w * 2 - 1;
     const float t = 1 - r.getY() / h * 2, b = 1 - r.getBottom() / h * 2;
-    const float corners[] = {l, b, rt, b, rt, t, l, t};
+    const float corners[] = { l, b, rt, b, rt, t, l, t };
     GLuint vbo = 0;
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);

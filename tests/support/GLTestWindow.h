@@ -46,7 +46,7 @@ public:
 
     std::function<void()> onCreated, onRender, onClosing;
     juce::OpenGLContext context;
-    std::atomic<int> createdCount {0}, closedCount {0}, renderedCount {0};
+    std::atomic<int> createdCount{ 0 }, closedCount{ 0 }, renderedCount{ 0 };
 
     // The GL frame covers the whole (opaque) window: nothing to paint.
     void paint(juce::Graphics&) override {}
@@ -56,9 +56,9 @@ public:
     void openGLContextClosing() override;
 
 private:
-    std::atomic<int> frameRequests {0}, framesCompletedFor {0};
-    std::atomic<int> createdVersion {0}; // major * 100 + minor of the last context created
-    std::atomic<bool> createdCoreProfile {false};
+    std::atomic<int> frameRequests{ 0 }, framesCompletedFor{ 0 };
+    std::atomic<int> createdVersion{ 0 }; // major * 100 + minor of the last context created
+    std::atomic<bool> createdCoreProfile{ false };
     std::mutex errorLock;
     std::vector<std::string> errors;
 };

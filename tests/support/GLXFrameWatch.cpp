@@ -43,9 +43,9 @@ struct LibGL
     template <typename Function>
     Function get(const char* name) const
     {
-        return getProcAddress != nullptr ? reinterpret_cast<Function>(getProcAddress(
-                   reinterpret_cast<const GLubyte*>(name)))
-                                         : nullptr;
+        return getProcAddress != nullptr
+                   ? reinterpret_cast<Function>(getProcAddress(reinterpret_cast<const GLubyte*>(name)))
+                   : nullptr;
     }
 
     void* handle = nullptr;

@@ -37,7 +37,7 @@ public:
     {
         const std::lock_guard<std::mutex> guard(lock);
         const auto found = gestures.find(id);
-        return found != gestures.end() ? found->second : Gestures {};
+        return found != gestures.end() ? found->second : Gestures{};
     }
 
     void clear()

@@ -10,11 +10,7 @@
 class ScopedTemporaryFolder
 {
 public:
-    ScopedTemporaryFolder()
-        : folder(juce::File::createTempFile("tessel-test-folder"))
-    {
-        folder.createDirectory();
-    }
+    ScopedTemporaryFolder() : folder(juce::File::createTempFile("tessel-test-folder")) { folder.createDirectory(); }
 
     ~ScopedTemporaryFolder() { folder.deleteRecursively(); }
 
@@ -47,8 +43,7 @@ private:
 class ScopedWorkingDirectory
 {
 public:
-    explicit ScopedWorkingDirectory(const juce::File& folder)
-        : previous(std::filesystem::current_path())
+    explicit ScopedWorkingDirectory(const juce::File& folder) : previous(std::filesystem::current_path())
     {
         std::filesystem::current_path(folder.getFullPathName().toStdString());
     }

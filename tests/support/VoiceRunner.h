@@ -12,10 +12,7 @@ struct VoiceRunner
 {
     using Signal = std::vector<float>;
 
-    VoiceRunner(double rate, int block = 256) : sampleRate(rate), blockSize(block)
-    {
-        voice.prepare(rate, block, 2);
-    }
+    VoiceRunner(double rate, int block = 256) : sampleRate(rate), blockSize(block) { voice.prepare(rate, block, 2); }
 
     void run(Signal inLeft, Signal inRight, Signal& outLeft, Signal& outRight,
              const std::function<void(size_t start)>& beforeBlock = {})
@@ -28,8 +25,8 @@ struct VoiceRunner
             if (beforeBlock)
                 beforeBlock(start);
             voice.setParameters(parameters);
-            float* inputs[] = {inLeft.data() + start, inRight.data() + start};
-            float* outputs[] = {outLeft.data() + start, outRight.data() + start};
+            float* inputs[] = { inLeft.data() + start, inRight.data() + start };
+            float* outputs[] = { outLeft.data() + start, outRight.data() + start };
             const juce::dsp::AudioBlock<float> input(inputs, 2, n);
             juce::dsp::AudioBlock<float> output(outputs, 2, n);
             voice.process(input, output);

@@ -20,7 +20,7 @@ struct StandardUniforms
     float renderingScale = 1.0f;
     float customUiScaling = 1.0f;
     float time = 0.0f;
-    Rgba color {1.0f, 1.0f, 1.0f, 1.0f};
+    Rgba color{ 1.0f, 1.0f, 1.0f, 1.0f };
     int isMouseOver = 0;
     float timeSinceMouseOverChanged = 1000.0f;
     int isMouseDown = 0;

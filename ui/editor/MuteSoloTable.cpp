@@ -17,7 +17,7 @@ bool isOn(const juce::RangedAudioParameter* parameter)
 MuteSoloTable findModeMuteSoloParameters(const APVTSInterface& apvts)
 {
     MuteSoloTable table;
-    const char* letters[] = {"A", "B", "C"};
+    const char* letters[] = { "A", "B", "C" };
     for (size_t mode = 0; mode < 3; ++mode)
     {
         const std::string prefix = std::string("Mode ") + letters[mode] + " ";

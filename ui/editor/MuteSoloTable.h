@@ -14,7 +14,7 @@ class RangedAudioParameter;
 // mode panels point to it.
 struct MuteSoloTable
 {
-    std::array<juce::RangedAudioParameter*, 6> parameters {};
+    std::array<juce::RangedAudioParameter*, 6> parameters{};
 };
 
 // Looks the six parameters up; an entry stays empty when its parameter is missing. Message thread.

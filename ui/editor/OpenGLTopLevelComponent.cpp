@@ -15,7 +15,7 @@ OpenGLTopLevelComponent::~OpenGLTopLevelComponent()
 
 std::unique_ptr<TextComponent> OpenGLTopLevelComponent::createTextRenderer(UIContext& context)
 {
-    return std::make_unique<TextComponent>(context, BaseComponent::VertexFunction {});
+    return std::make_unique<TextComponent>(context, BaseComponent::VertexFunction{});
 }
 
 void OpenGLTopLevelComponent::addComponent(BaseComponent& component, const std::string& name, Color colour)

@@ -184,7 +184,7 @@ private:
     GuardedValue<std::array<Color, 2>> clipStateColours;
     // The oversampling slider's own value-change hook, which shows the value tooltip while the slider is pressed.
     std::function<void()> oversamplingValueHook;
-    int lastClipState = 0; // the "True Peak Clip" state the clip button showed last
+    int lastClipState = 0;       // the "True Peak Clip" state the clip button showed last
     RenderErrorLog renderErrors; // render thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpenGLTopLevelComponent)

@@ -34,12 +34,12 @@ struct Placement
     int facing;
     float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
 };
-constexpr Placement clipPlacement {0, 4.5f, 1.0f, 0.0f, 0.0f};
-constexpr Placement linkPlacement {0, 1.3f, 1.0f, 0.0f, 0.0f};
-constexpr Placement inputFaderPlacement {2, 2.5f, 1.0f, 0.0f, 0.0f};
-constexpr Placement outputFaderPlacement {1, 2.5f, 1.0f, 0.0f, 0.0f};
-constexpr Placement inputPeakPlacement {2, 1.75f, 1.0f, 0.0f, 0.0f};
-constexpr Placement outputPeakPlacement {1, 1.75f, 1.0f, 0.0f, 0.0f};
+constexpr Placement clipPlacement{ 0, 4.5f, 1.0f, 0.0f, 0.0f };
+constexpr Placement linkPlacement{ 0, 1.3f, 1.0f, 0.0f, 0.0f };
+constexpr Placement inputFaderPlacement{ 2, 2.5f, 1.0f, 0.0f, 0.0f };
+constexpr Placement outputFaderPlacement{ 1, 2.5f, 1.0f, 0.0f, 0.0f };
+constexpr Placement inputPeakPlacement{ 2, 1.75f, 1.0f, 0.0f, 0.0f };
+constexpr Placement outputPeakPlacement{ 1, 1.75f, 1.0f, 0.0f, 0.0f };
 
 void place(BaseComponent& control, const Placement& p)
 {
@@ -55,45 +55,26 @@ const char* productPageAddress()
 
 OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, const PluginConfig& constants,
                                                  APVTSInterface& parameters, PresetManager& presets,
-                                                 juce::OpenGLContext& openGLContext,
-                                                 AudioPluginAudioProcessor& owner)
-    : context(openGLContext),
-      apvts(parameters),
-      glInterface(&openGLContext),
-      masterClock(std::make_shared<MasterClock>()),
-      uiContext {context, shaderCache, apvts, *this, *this, typefaces, fonts, glInterface, masterClock, {}},
-      processor(owner),
-      presetManager(presets),
-      uiConfig(&provider.config),
-      uiConfigProvider(provider),
-      pluginConfig(constants),
-      explanations(loadExplanationConfig()),
-      muteSoloTable(findModeMuteSoloParameters(parameters)),
-      background(uiContext),
-      backgroundDisplay(uiContext),
-      display(uiContext),
-      inputBackground(uiContext),
-      inputPeak(uiContext),
-      inputFader(uiContext),
-      outputBackground(uiContext),
-      outputPeak(uiContext),
-      outputFader(uiContext),
-      header(*this, provider.config.header, explanations, "TESSEL"),
-      clipButton(uiContext),
-      linkButton(uiContext),
+                                                 juce::OpenGLContext& openGLContext, AudioPluginAudioProcessor& owner)
+    : context(openGLContext), apvts(parameters), glInterface(&openGLContext),
+      masterClock(std::make_shared<MasterClock>()), uiContext{ context,   shaderCache, apvts,       *this,       *this,
+                                                               typefaces, fonts,       glInterface, masterClock, {} },
+      processor(owner), presetManager(presets), uiConfig(&provider.config), uiConfigProvider(provider),
+      pluginConfig(constants), explanations(loadExplanationConfig()),
+      muteSoloTable(findModeMuteSoloParameters(parameters)), background(uiContext), backgroundDisplay(uiContext),
+      display(uiContext), inputBackground(uiContext), inputPeak(uiContext), inputFader(uiContext),
+      outputBackground(uiContext), outputPeak(uiContext), outputFader(uiContext),
+      header(*this, provider.config.header, explanations, "TESSEL"), clipButton(uiContext), linkButton(uiContext),
       backgroundLowerHalf(uiContext),
       modeA(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(0)),
       modeB(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(1)),
       modeC(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(2)),
-      keytracking(*this, explanations),
-      footer(*this, provider.config.footer, explanations, getVersionString()),
-      tooltip(*this),
-      explanation(*this),
-      menu(uiContext, *this, presets, provider, provider.config.menu),
+      keytracking(*this, explanations), footer(*this, provider.config.footer, explanations, getVersionString()),
+      tooltip(*this), explanation(*this), menu(uiContext, *this, presets, provider, provider.config.menu),
       bloom(uiContext)
 {
     const auto& colours = uiConfig->colors;
-    clipStateColours = std::array<Color, 2> {colours.buttonDisabled, colours.buttonEnabled};
+    clipStateColours = std::array<Color, 2>{ colours.buttonDisabled, colours.buttonEnabled };
 
     guarded("load the typefaces", [this] { registerEmbeddedTypefaces(typefaces, juce::Component::getLookAndFeel()); });
 
@@ -111,16 +92,18 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                        [this](std::uint64_t bin) { return displaySource(2, bin); });
     display.muteSoloTable = &muteSoloTable;
     addComponent(display);
-    addConfigListener("display", [this](const UIConfig& c) {
-        backgroundDisplay.componentColor = c.colors.displayBackground;
-        const auto& d = c.displayColors;
-        display.backgroundColor = d.background;
-        display.gridLineColor = d.gridLines;
-        display.modeColors[0] = d.modeA;
-        display.modeColors[1] = d.modeB;
-        display.modeColors[2] = d.modeC;
-        display.silencedColor = d.silenced;
-    });
+    addConfigListener("display",
+                      [this](const UIConfig& c)
+                      {
+                          backgroundDisplay.componentColor = c.colors.displayBackground;
+                          const auto& d = c.displayColors;
+                          display.backgroundColor = d.background;
+                          display.gridLineColor = d.gridLines;
+                          display.modeColors[0] = d.modeA;
+                          display.modeColors[1] = d.modeB;
+                          display.modeColors[2] = d.modeC;
+                          display.silencedColor = d.silenced;
+                      });
 
     clipButton.setName("Output Clip Button");
     guarded("bind the clip button", [this] { clipButton.connectToApvtsParameter(apvts, "True Peak Clip"); });
@@ -140,12 +123,15 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     guarded("bind the link button", [this] { linkButton.connectToApvtsParameter(apvts, "All Modes Link"); });
     linkButton.setLabel("Link");
     linkButton.setExplanation(explanations.linkModes);
-    addConfigListener("link button and clip states", [this](const UIConfig& c) {
-        clipStateColours = std::array<Color, 2> {c.colors.buttonDisabled, c.colors.buttonEnabled};
-        linkButton.labelColorOn = c.colors.buttonEnabled;
-        linkButton.labelColorOff = c.colors.buttonDisabled;
-        linkButton.componentColor = linkButton.currentValue >= 0.5f ? c.colors.buttonEnabled : c.colors.buttonDisabled;
-    });
+    addConfigListener("link button and clip states",
+                      [this](const UIConfig& c)
+                      {
+                          clipStateColours = std::array<Color, 2>{ c.colors.buttonDisabled, c.colors.buttonEnabled };
+                          linkButton.labelColorOn = c.colors.buttonEnabled;
+                          linkButton.labelColorOff = c.colors.buttonDisabled;
+                          linkButton.componentColor =
+                              linkButton.currentValue >= 0.5f ? c.colors.buttonEnabled : c.colors.buttonDisabled;
+                      });
 
     display.setBandpassComponents(modeA.getBandpassComponent(), modeB.getBandpassComponent(),
                                   modeC.getBandpassComponent());
@@ -175,11 +161,13 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     inputFader.onChange = [this] { closeMenuAction(); };
     inputFader.meterLeft = &inputMeters[0];
     inputFader.meterRight = &inputMeters[1];
-    addConfigListener("slider_drive", [this](const UIConfig& c) {
-        inputFader.componentColor = c.colors.sliderInOut;
-        inputFader.backgroundColor = c.colors.sliderInOutBackground;
-        inputFader.gridLineColor = c.colors.gridLines;
-    });
+    addConfigListener("slider_drive",
+                      [this](const UIConfig& c)
+                      {
+                          inputFader.componentColor = c.colors.sliderInOut;
+                          inputFader.backgroundColor = c.colors.sliderInOutBackground;
+                          inputFader.gridLineColor = c.colors.gridLines;
+                      });
 
     inputPeak.setName("peakTextDisplayIn");
     addComponent(inputPeak);
@@ -188,13 +176,16 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     place(inputPeak, inputPeakPlacement);
     inputPeak.setTooltip("Peak In");
     inputPeak.setExplanation(explanations.peakIn);
-    addConfigListener("peakTextDisplayIn", [this](const UIConfig& c) { inputPeak.componentColor = c.colors.sliderInOut; });
+    addConfigListener("peakTextDisplayIn",
+                      [this](const UIConfig& c) { inputPeak.componentColor = c.colors.sliderInOut; });
 
     addComponent(outputBackground, "background_slider_out_gain", colours.sliderInOutBackground);
-    addConfigListener("gain strip backgrounds", [this](const UIConfig& c) {
-        inputBackground.componentColor = c.colors.sliderInOutBackground;
-        outputBackground.componentColor = c.colors.sliderInOutBackground;
-    });
+    addConfigListener("gain strip backgrounds",
+                      [this](const UIConfig& c)
+                      {
+                          inputBackground.componentColor = c.colors.sliderInOutBackground;
+                          outputBackground.componentColor = c.colors.sliderInOutBackground;
+                      });
 
     outputFader.setName("slider_out_gain");
     addComponent(outputFader);
@@ -206,11 +197,13 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     outputFader.onChange = [this] { closeMenuAction(); };
     outputFader.meterLeft = &outputMeters[0];
     outputFader.meterRight = &outputMeters[1];
-    addConfigListener("slider_out_gain", [this](const UIConfig& c) {
-        outputFader.componentColor = c.colors.sliderInOut;
-        outputFader.backgroundColor = c.colors.sliderInOutBackground;
-        outputFader.gridLineColor = c.colors.gridLines;
-    });
+    addConfigListener("slider_out_gain",
+                      [this](const UIConfig& c)
+                      {
+                          outputFader.componentColor = c.colors.sliderInOut;
+                          outputFader.backgroundColor = c.colors.sliderInOutBackground;
+                          outputFader.gridLineColor = c.colors.gridLines;
+                      });
 
     outputPeak.setName("peakTextDisplayOut");
     addComponent(outputPeak);
@@ -227,8 +220,8 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     guarded("apply the keytracking state", [this] { keytracking.onKeytrackingChanged(); });
     addConfigListener("keytracking", [this](const UIConfig& c) { keytracking.applyColours(c.keytracking.colors); });
 
-    ModeComponent* panels[] = {&modeA, &modeB, &modeC};
-    const char* names[] = {"A", "B", "C"};
+    ModeComponent* panels[] = { &modeA, &modeB, &modeC };
+    const char* names[] = { "A", "B", "C" };
     for (int i = 0; i < 3; ++i)
     {
         auto& panel = *panels[i];
@@ -240,18 +233,21 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
         panel.getBandpassComponent().modeIndex = i;
         panel.setTempoSource([this] { return processor.getHostBpm(); });
     }
-    addConfigListener("mode panels", [this](const UIConfig& c) {
-        modeA.applyColours(c.mode);
-        modeB.applyColours(c.mode);
-        modeC.applyColours(c.mode);
-    });
+    addConfigListener("mode panels",
+                      [this](const UIConfig& c)
+                      {
+                          modeA.applyColours(c.mode);
+                          modeB.applyColours(c.mode);
+                          modeC.applyColours(c.mode);
+                      });
 
     for (const char* letter : names)
-        for (const char* word : {"Solo", "Mute"})
+        for (const char* word : { "Solo", "Mute" })
             if (auto* parameter = apvts.getParameter(std::string("Mode ") + letter + " " + word))
                 muteSoloAttachments.push_back(std::make_unique<juce::ParameterAttachment>(
                     *parameter,
-                    [this](float) {
+                    [this](float)
+                    {
                         modeA.applyColours(uiConfig->mode);
                         modeB.applyColours(uiConfig->mode);
                         modeC.applyColours(uiConfig->mode);
@@ -284,16 +280,18 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     bloom.threshold = uiConfig->bloom.threshold;
     bloom.knee = uiConfig->bloom.knee;
     bloom.intensity = uiConfig->bloom.intensity;
-    addConfigListener("bloom", [this](const UIConfig& c) {
-        bloom.threshold = c.bloom.threshold;
-        bloom.knee = c.bloom.knee;
-        bloom.intensity = c.bloom.intensity;
-    });
+    addConfigListener("bloom",
+                      [this](const UIConfig& c)
+                      {
+                          bloom.threshold = c.bloom.threshold;
+                          bloom.knee = c.bloom.knee;
+                          bloom.intensity = c.bloom.intensity;
+                      });
 }
 
 void OpenGLTopLevelComponent::addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply)
 {
-    uiConfigListeners.push_back({std::move(applies), apply});
+    uiConfigListeners.push_back({ std::move(applies), apply });
     uiConfigProvider.addListener(std::move(apply));
 }
 
@@ -358,7 +356,7 @@ void OpenGLTopLevelComponent::setBypassedLook(bool bypassed)
     const auto& colours = uiConfig->colors;
     const auto& footerColours = uiConfig->footer.colors;
     for (BaseComponent* control :
-         std::initializer_list<BaseComponent*> {&inputFader, &outputFader, &inputPeak, &outputPeak})
+         std::initializer_list<BaseComponent*>{ &inputFader, &outputFader, &inputPeak, &outputPeak })
         control->componentColor = grey(colours.sliderInOut);
     auto& mix = footer.getMixSlider();
     mix.textColour = grey(footerColours.sliderMix);

@@ -49,13 +49,13 @@ void OpenGLTopLevelComponent::resized()
 
     if (isMenuOpen())
     {
-        placeIn(menu, {0.0f, 0.0f, 1.0f, 1.0f}, backgroundDisplay.getBounds());
+        placeIn(menu, { 0.0f, 0.0f, 1.0f, 1.0f }, backgroundDisplay.getBounds());
     }
     else
     {
         placeInWindow(menu, {}, window);
-        explanation.backgroundTarget =
-            TopLevelLayout::inRectangle(config.explanationDisplay, display.getBounds(), explanation.backgroundPanel.insets);
+        explanation.backgroundTarget = TopLevelLayout::inRectangle(config.explanationDisplay, display.getBounds(),
+                                                                   explanation.backgroundPanel.insets);
         explanation.borderTarget = TopLevelLayout::explanationBorderTarget(
             explanation.backgroundTarget, TopLevelLayout::explanationBorderWidth(getTopLevelWidth()));
     }

@@ -27,7 +27,7 @@ void OpenGLTopLevelComponent::newOpenGLContextCreated()
         renderErrors.run(errorKey("context creation", *control, i), [control] { control->newOpenGLContextCreated(); });
     }
     renderErrors.run("creating the display texture", [this] { display.createTexture(); });
-    for (auto* panel : {&modeA, &modeB, &modeC})
+    for (auto* panel : { &modeA, &modeB, &modeC })
         renderErrors.run("creating a band-pass texture", [panel] { panel->createResponseTexture(); });
     renderErrors.run("creating the full-screen quad", [this] { bloom.createFullscreenQuad(); });
 }
@@ -83,11 +83,13 @@ void OpenGLTopLevelComponent::renderOpenGL()
 
 void OpenGLTopLevelComponent::openGLContextClosing()
 {
-    renderErrors.run("releasing the bloom targets", [this] {
-        bloom.releaseMipBuffers();
-        bloom.releaseSceneTargets();
-        bloom.releaseFullscreenQuad();
-    });
+    renderErrors.run("releasing the bloom targets",
+                     [this]
+                     {
+                         bloom.releaseMipBuffers();
+                         bloom.releaseSceneTargets();
+                         bloom.releaseFullscreenQuad();
+                     });
     for (size_t i = 0; i < renderList.size(); ++i)
     {
         auto* control = renderList[i];
@@ -95,10 +97,12 @@ void OpenGLTopLevelComponent::openGLContextClosing()
     }
     renderErrors.run("releasing the display texture", [this] { releaseDisplayTexture(); });
     // Programs and glyph textures belong to the closing context; the next context builds its own.
-    renderErrors.run("releasing the programs and fonts", [this] {
-        shaderCache.clear();
-        fonts.clear();
-    });
+    renderErrors.run("releasing the programs and fonts",
+                     [this]
+                     {
+                         shaderCache.clear();
+                         fonts.clear();
+                     });
 }
 
 void OpenGLTopLevelComponent::paint(juce::Graphics& g)

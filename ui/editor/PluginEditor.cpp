@@ -12,9 +12,7 @@ const char* const productWord = "tessel";
 }
 
 PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner),
-      processor(owner),
-      uiConfigProvider("plugin_ui.json"),
+    : juce::AudioProcessorEditor(owner), processor(owner), uiConfigProvider("plugin_ui.json"),
       editorConfig(loadEditorConfig(getBaseDataFolderPath(productWord), uiConfigProvider.config.initialWindowSize.width,
                                     uiConfigProvider.config.initialWindowSize.height)),
       topLevel(uiConfigProvider, owner.getPluginConfig(), owner.getApvtsInterface(), owner.getPresetManager(),
@@ -71,7 +69,7 @@ int PluginEditor::framePeriodMilliseconds(int targetFrameRate)
 void PluginEditor::resized()
 {
     topLevel.setBounds(0, 0, getWidth(), getHeight());
-    editorConfig.currentWindowSize = {getWidth(), getHeight()};
+    editorConfig.currentWindowSize = { getWidth(), getHeight() };
 }
 
 void PluginEditor::newOpenGLContextCreated()

@@ -6,24 +6,24 @@ namespace TopLevelLayout
 {
 juce::Rectangle<float> fractionsOf(const ComponentBounds& b)
 {
-    return {b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor};
+    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
 }
 
 juce::Rectangle<int> inWindow(const ComponentBounds& b, int width, int height, const Insets& insets)
 {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    return {static_cast<int>(w * b.offsetXFactor) + insets[0], static_cast<int>(h * b.offsetYFactor) + insets[1],
-            static_cast<int>(w * b.widthFactor) - insets[2], static_cast<int>(h * b.heightFactor) - insets[3]};
+    return { static_cast<int>(w * b.offsetXFactor) + insets[0], static_cast<int>(h * b.offsetYFactor) + insets[1],
+             static_cast<int>(w * b.widthFactor) - insets[2], static_cast<int>(h * b.heightFactor) - insets[3] };
 }
 
 juce::Rectangle<int> inRectangle(const ComponentBounds& b, juce::Rectangle<int> reference, const Insets& insets)
 {
     const auto w = static_cast<float>(reference.getWidth());
     const auto h = static_cast<float>(reference.getHeight());
-    return {static_cast<int>(w * b.offsetXFactor + static_cast<float>(reference.getX())) + insets[0],
-            static_cast<int>(h * b.offsetYFactor + static_cast<float>(reference.getY())) + insets[1],
-            static_cast<int>(w * b.widthFactor) - insets[2], static_cast<int>(h * b.heightFactor) - insets[3]};
+    return { static_cast<int>(w * b.offsetXFactor + static_cast<float>(reference.getX())) + insets[0],
+             static_cast<int>(h * b.offsetYFactor + static_cast<float>(reference.getY())) + insets[1],
+             static_cast<int>(w * b.widthFactor) - insets[2], static_cast<int>(h * b.heightFactor) - insets[3] };
 }
 
 int explanationBorderWidth(int topLevelWidth)
@@ -33,14 +33,14 @@ int explanationBorderWidth(int topLevelWidth)
 
 juce::Rectangle<int> explanationBorderTarget(juce::Rectangle<int> backgroundTarget, int borderWidth)
 {
-    return {backgroundTarget.getX() - borderWidth, backgroundTarget.getY() - borderWidth,
-            backgroundTarget.getWidth() + 2 * borderWidth, backgroundTarget.getHeight() + 2 * borderWidth};
+    return { backgroundTarget.getX() - borderWidth, backgroundTarget.getY() - borderWidth,
+             backgroundTarget.getWidth() + 2 * borderWidth, backgroundTarget.getHeight() + 2 * borderWidth };
 }
 
 Rectangles compute(const UIConfig& config, int width, int height, int topLevelWidth)
 {
     Rectangles r;
-    r.background = {0, 0, width, height};
+    r.background = { 0, 0, width, height };
     r.backgroundLowerHalf = inWindow(config.backgroundLowerHalf, width, height);
     r.backgroundDisplay = inWindow(config.backgroundDisplay, width, height);
     r.display = inRectangle(config.display, r.backgroundDisplay);
@@ -52,9 +52,9 @@ Rectangles compute(const UIConfig& config, int width, int height, int topLevelWi
     r.outputFader = inRectangle(config.sliderGainOut, r.outputBackground);
     r.clipButton = inWindow(config.truePeakClipButton, width, height);
     r.linkButton = inWindow(config.buttonLink, width, height);
-    r.modePanels = {inWindow(config.modeA, width, height), inWindow(config.modeB, width, height),
-                    inWindow(config.modeC, width, height)};
-    r.openMenu = inRectangle({0.0f, 0.0f, 1.0f, 1.0f}, r.backgroundDisplay);
+    r.modePanels = { inWindow(config.modeA, width, height), inWindow(config.modeB, width, height),
+                     inWindow(config.modeC, width, height) };
+    r.openMenu = inRectangle({ 0.0f, 0.0f, 1.0f, 1.0f }, r.backgroundDisplay);
     r.explanationBackgroundTarget = inRectangle(config.explanationDisplay, r.display);
     r.explanationBorderTarget =
         explanationBorderTarget(r.explanationBackgroundTarget, explanationBorderWidth(topLevelWidth));

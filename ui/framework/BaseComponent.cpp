@@ -26,13 +26,13 @@ BaseComponent::~BaseComponent() = default;
 std::array<Vertex, 4> BaseComponent::defaultVertexFunction(const juce::Rectangle<int>& target,
                                                            const juce::Rectangle<int>& bounds)
 {
-    const QuadRect rect {static_cast<float>(bounds.getX()), static_cast<float>(bounds.getY()),
-                         static_cast<float>(bounds.getRight()), static_cast<float>(bounds.getBottom())};
-    const QuadRect targetRect {static_cast<float>(target.getX()), static_cast<float>(target.getY()),
-                               static_cast<float>(target.getRight()), static_cast<float>(target.getBottom())};
+    const QuadRect rect{ static_cast<float>(bounds.getX()), static_cast<float>(bounds.getY()),
+                         static_cast<float>(bounds.getRight()), static_cast<float>(bounds.getBottom()) };
+    const QuadRect targetRect{ static_cast<float>(target.getX()), static_cast<float>(target.getY()),
+                               static_cast<float>(target.getRight()), static_cast<float>(target.getBottom()) };
     const auto ndc = flipY(rectToNdc(rect, targetRect));
-    return {Vertex {ndc.left, ndc.getBottom()}, Vertex {ndc.right, ndc.getBottom()}, Vertex {ndc.right, ndc.getTop()},
-            Vertex {ndc.left, ndc.getTop()}};
+    return { Vertex{ ndc.left, ndc.getBottom() }, Vertex{ ndc.right, ndc.getBottom() },
+             Vertex{ ndc.right, ndc.getTop() }, Vertex{ ndc.left, ndc.getTop() } };
 }
 
 //==============================================================================
@@ -67,9 +67,8 @@ void BaseComponent::publishRenderState()
 
     const std::lock_guard<std::mutex> lock(stateLock);
     const auto& old = published.vertices;
-    const bool cornersMoved = !std::equal(old.begin(), old.end(), next.vertices.begin(), [](Vertex a, Vertex b) {
-        return a.x == b.x && a.y == b.y;
-    });
+    const bool cornersMoved = !std::equal(old.begin(), old.end(), next.vertices.begin(),
+                                          [](Vertex a, Vertex b) { return a.x == b.x && a.y == b.y; });
     verticesDirty = verticesDirty || cornersMoved;
     published = std::move(next);
 }
@@ -153,7 +152,8 @@ void BaseComponent::setValueTooltipFunction(std::function<std::unique_ptr<Toolti
 
 void BaseComponent::setExplanation(std::string text)
 {
-    explanationFunction = [text = std::move(text)] { return std::make_unique<ExplanationInfo>(ExplanationInfo {text}); };
+    explanationFunction = [text = std::move(text)]
+    { return std::make_unique<ExplanationInfo>(ExplanationInfo{ text }); };
 }
 
 void BaseComponent::setMasterClock(std::shared_ptr<MasterClockInterface> clock)
@@ -264,7 +264,7 @@ void BaseComponent::newOpenGLContextCreated()
     programName.clear();
     context.glInterface.genBuffers(1, &vbo);
     context.glInterface.genBuffers(1, &ebo);
-    indices = {0, 1, 2, 0, 2, 3};
+    indices = { 0, 1, 2, 0, 2, 3 };
 
     std::array<Vertex, 4> corners;
     {
@@ -346,9 +346,9 @@ StandardUniformValues BaseComponent::getStandardUniformValues() const
 {
     const auto& s = drawing;
     StandardUniformValues v;
-    v.componentBounds = {static_cast<float>(s.bounds.getX()), static_cast<float>(s.bounds.getY()),
-                         static_cast<float>(s.bounds.getRight()), static_cast<float>(s.bounds.getBottom())};
-    v.resolution = {static_cast<float>(s.targetBounds.getWidth()), static_cast<float>(s.targetBounds.getHeight())};
+    v.componentBounds = { static_cast<float>(s.bounds.getX()), static_cast<float>(s.bounds.getY()),
+                          static_cast<float>(s.bounds.getRight()), static_cast<float>(s.bounds.getBottom()) };
+    v.resolution = { static_cast<float>(s.targetBounds.getWidth()), static_cast<float>(s.targetBounds.getHeight()) };
     v.renderingScale = renderingScale;
     v.customUiScaling = s.customUiScaling;
     v.time = s.clock != nullptr ? s.clock->getTime() : 0.0f;

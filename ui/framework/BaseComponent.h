@@ -41,8 +41,8 @@ struct MouseEventInfo
 // The values of the eleven standard uniforms for one draw.
 struct StandardUniformValues
 {
-    std::array<float, 4> componentBounds {}; // x, y, x + width, y + height; logical pixels, y down
-    std::array<float, 2> resolution {};
+    std::array<float, 4> componentBounds{}; // x, y, x + width, y + height; logical pixels, y down
+    std::array<float, 2> resolution{};
     float renderingScale = 1.0f;
     float customUiScaling = 1.0f;
     float time = 0.0f;
@@ -66,9 +66,8 @@ struct StandardUniformValues
 class BaseComponent : public juce::Component, public juce::OpenGLRenderer
 {
 public:
-    using VertexFunction =
-        std::function<std::array<Vertex, 4>(const juce::Rectangle<int>& targetBounds,
-                                            const juce::Rectangle<int>& boundsInParent)>;
+    using VertexFunction = std::function<std::array<Vertex, 4>(const juce::Rectangle<int>& targetBounds,
+                                                               const juce::Rectangle<int>& boundsInParent)>;
 
     BaseComponent(UIContext& context, VertexFunction vertexFunction);
     ~BaseComponent() override;
@@ -132,8 +131,8 @@ public:
                                                        const juce::Rectangle<int>& boundsInParent);
 
     // Written directly by subclasses and by the code that builds the interface (message thread).
-    Color componentColor {0.0f, 0.0f, 0.0f, 1.0f};
-    std::array<int, 4> insets {}; // left, top, right, bottom
+    Color componentColor{ 0.0f, 0.0f, 0.0f, 1.0f };
+    std::array<int, 4> insets{}; // left, top, right, bottom
     bool useHandCursor = false;
     bool hoverEffects = true;
     bool dimWhenBypassed = true;
@@ -150,8 +149,8 @@ protected:
         juce::Rectangle<int> bounds;       // in the parent, logical pixels
         juce::Rectangle<int> parentBounds; // the parent's bounds (the component's own without a parent)
         juce::Rectangle<int> targetBounds; // the OpenGL target; empty when the context has none
-        std::array<Vertex, 4> vertices {};
-        Color color {0.0f, 0.0f, 0.0f, 1.0f};
+        std::array<Vertex, 4> vertices{};
+        Color color{ 0.0f, 0.0f, 0.0f, 1.0f };
         bool mouseOver = false;
         bool mouseDown = false;
         float hoverChangeTime = 0.0f;
@@ -177,7 +176,7 @@ protected:
     UIContext& context;
     GLuint vbo = 0;
     GLuint ebo = 0;
-    std::array<GLuint, 6> indices {};
+    std::array<GLuint, 6> indices{};
     float renderingScale = 1.0f;
 
     int tooltipFacing = 0;

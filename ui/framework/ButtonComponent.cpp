@@ -27,7 +27,8 @@ void ButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, const
         throw std::invalid_argument("cannot bind button to parameter with name " + parameterId);
     attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
-        [this](float value) {
+        [this](float value)
+        {
             currentValue = value;
             onStateChange();
         },
@@ -56,12 +57,14 @@ void ButtonComponent::setLabel(std::string text)
 
 void ButtonComponent::setTooltip(std::string text)
 {
-    setHoverTooltipFunction([this, text = std::move(text)]() -> std::unique_ptr<TooltipInfo> {
-        if (!interactive)
-            return nullptr;
-        return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
+    setHoverTooltipFunction(
+        [this, text = std::move(text)]() -> std::unique_ptr<TooltipInfo>
+        {
+            if (!interactive)
+                return nullptr;
+            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
 }
 
 void ButtonComponent::mouseUp(const juce::MouseEvent& event)

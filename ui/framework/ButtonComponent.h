@@ -37,14 +37,14 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void renderOpenGL() override;
 
-    std::atomic<float> currentValue {0.0f}; // read as on when >= 0.5
+    std::atomic<float> currentValue{ 0.0f };               // read as on when >= 0.5
     std::unique_ptr<EditorParameterAttachment> attachment; // marks every change and gesture as an editor change
     GuardedValue<std::string> label;
-    GuardedValue<Color> backgroundColor {Color(0.0f, 0.0f, 0.0f, 0.0f)}; // for subclasses' programs
-    GuardedValue<Color> labelColorOff {Color(0.0f, 0.0f, 0.0f, 1.0f)};
-    GuardedValue<Color> labelColorOn {Color(0.0f, 0.0f, 0.0f, 1.0f)};
+    GuardedValue<Color> backgroundColor{ Color(0.0f, 0.0f, 0.0f, 0.0f) }; // for subclasses' programs
+    GuardedValue<Color> labelColorOff{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
+    GuardedValue<Color> labelColorOn{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
     std::function<void()> onStateChange = [] {};
     std::function<void()> onClick = [] {};
-    std::atomic<float> labelScale {1.0f};
-    std::atomic<bool> interactive {true}; // false: no clicks, no hover tooltip, no label
+    std::atomic<float> labelScale{ 1.0f };
+    std::atomic<bool> interactive{ true }; // false: no clicks, no hover tooltip, no label
 };

@@ -29,14 +29,16 @@ void CycleButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, 
         throw std::invalid_argument("cannot bind cycle button to parameter with name " + parameterId);
     attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
-        [this](float value) {
+        [this](float value)
+        {
             state = static_cast<int>(value);
             onStateChange(state);
         },
         apvts.getUndoManager());
 
     const auto& range = parameter->getNormalisableRange();
-    state = static_cast<int>(range.snapToLegalValue(range.convertFrom0to1(std::clamp(parameter->getValue(), 0.0f, 1.0f))));
+    state =
+        static_cast<int>(range.snapToLegalValue(range.convertFrom0to1(std::clamp(parameter->getValue(), 0.0f, 1.0f))));
     if (static_cast<int>(range.start) != 0)
         throw std::invalid_argument("currently no support for cycle buttons with start value != 0");
     maxState = static_cast<int>(range.end);
@@ -47,10 +49,12 @@ void CycleButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, 
 
 void CycleButtonComponent::setTooltip(const std::string& text)
 {
-    setHoverTooltipFunction([this, text] {
-        return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
+    setHoverTooltipFunction(
+        [this, text]
+        {
+            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
 }
 
 void CycleButtonComponent::setOnStateChange(std::function<void(int)> function)

@@ -35,12 +35,12 @@ public:
     // Draws the label (none when `label` is empty). Render thread.
     void renderOpenGL() override;
 
-    std::atomic<int> state {0};
-    std::atomic<int> maxState {1};
+    std::atomic<int> state{ 0 };
+    std::atomic<int> maxState{ 1 };
     std::unique_ptr<EditorParameterAttachment> attachment; // marks every change and gesture as an editor change
     GuardedValue<std::string> label;
-    GuardedValue<Color> backgroundColour {Color(0.0f, 0.0f, 0.0f, 0.0f)}; // for subclasses' programs
-    GuardedValue<Color> labelColour {Color(0.0f, 0.0f, 0.0f, 1.0f)};
+    GuardedValue<Color> backgroundColour{ Color(0.0f, 0.0f, 0.0f, 0.0f) }; // for subclasses' programs
+    GuardedValue<Color> labelColour{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
     // Called with the new state whenever the bound parameter changes. Message thread.
     std::function<void(int)> onStateChange = [](int) {};
     // Called after every click. Message thread.

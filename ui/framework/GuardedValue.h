@@ -31,5 +31,5 @@ public:
 
 private:
     mutable std::mutex lock;
-    T value {};
+    T value{};
 };

@@ -5,7 +5,8 @@
 MasterClock::MasterClock(NanosecondSource nowSource) : now(std::move(nowSource))
 {
     if (!now)
-        now = [] {
+        now = []
+        {
             return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                  std::chrono::steady_clock::now().time_since_epoch())
                                                  .count());

@@ -31,7 +31,7 @@ private:
     NanosecondSource now;
     std::int64_t previousTick = 0;
     std::int64_t totalMicroseconds = 0;
-    std::atomic<float> time {0.0f};
+    std::atomic<float> time{ 0.0f };
     bool firstTick = true;
     std::vector<PeriodicCallback> periodicCallbacks;
 };

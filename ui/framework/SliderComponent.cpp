@@ -9,7 +9,8 @@
 SliderComponent::SliderComponent(UIContext& c) : BaseComponent(c, {})
 {
     useHandCursor = true;
-    onValueChanged = [this] {
+    onValueChanged = [this]
+    {
         if (hoverTooltipFunction && valueTooltipFunction && mouseIsDown)
             context.tooltipDisplay.showTooltip(valueTooltipFunction(currentValue), true);
     };
@@ -40,7 +41,8 @@ void SliderComponent::connectToApvtsParameter(const APVTSInterface& apvts, const
     parameter = found;
     attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
-        [this](float value) {
+        [this](float value)
+        {
             currentValue = value;
             normalisedValue = normalise(currentValue);
             onValueChanged();

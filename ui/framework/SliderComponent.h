@@ -44,20 +44,20 @@ public:
     // The plain value that the normalised position shows, on the parameter's grid when bound. Any thread.
     float plainValueOfPosition() const;
 
-    std::atomic<float> normalisedValue {0.0f};
+    std::atomic<float> normalisedValue{ 0.0f };
     float currentValue = 0.0f;
     float minimum = 0.0f;
     float maximum = 1.0f;
     float wheelStep = 0.025f;
     float doubleClickValue = 0.0f;
     float wheelMultiplier = 3.0f;
-    float sensitivity = 1.0f;  // normalised change per control width (or height) dragged
-    float fineFactor = 0.25f;  // with Shift, Ctrl or Alt held
+    float sensitivity = 1.0f; // normalised change per control width (or height) dragged
+    float fineFactor = 0.25f; // with Shift, Ctrl or Alt held
     int lastMouseX = 0;
     int lastMouseY = 0;
     juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<EditorParameterAttachment> attachment; // marks every change and gesture as an editor change
-    int dragMode = 0; // 0 horizontal, 1 vertical
+    int dragMode = 0;                                      // 0 horizontal, 1 vertical
     GuardedValue<std::string> label;
     float deadFraction = 0.0f; // share of the height that a vertical drag leaves out
     // Called after every change of the value; must always hold a callable. The default shows the value tooltip at

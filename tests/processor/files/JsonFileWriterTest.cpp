@@ -7,21 +7,20 @@ TEST(FormatJsonForFile, WritesTheFileLayout)
 {
     const auto document = nlohmann::json::parse(
         R"({"theme": "C:\\x\"y", "b": {"z": 1, "A": true}, "_u": [800, 600], "B": "line\nbreak", "a": 0.5, "e": {}})");
-    EXPECT_EQ(formatJsonForFile(document),
-              "{\r\n"
-              "  \"B\": \"line\\nbreak\",\r\n"
-              "  \"_u\": [\r\n"
-              "    800,\r\n"
-              "    600\r\n"
-              "  ],\r\n"
-              "  \"a\": 0.5,\r\n"
-              "  \"b\": {\r\n"
-              "    \"A\": true,\r\n"
-              "    \"z\": 1\r\n"
-              "  },\r\n"
-              "  \"e\": {},\r\n"
-              "  \"theme\": \"C:\\\\x\\\"y\"\r\n"
-              "}");
+    EXPECT_EQ(formatJsonForFile(document), "{\r\n"
+                                           "  \"B\": \"line\\nbreak\",\r\n"
+                                           "  \"_u\": [\r\n"
+                                           "    800,\r\n"
+                                           "    600\r\n"
+                                           "  ],\r\n"
+                                           "  \"a\": 0.5,\r\n"
+                                           "  \"b\": {\r\n"
+                                           "    \"A\": true,\r\n"
+                                           "    \"z\": 1\r\n"
+                                           "  },\r\n"
+                                           "  \"e\": {},\r\n"
+                                           "  \"theme\": \"C:\\\\x\\\"y\"\r\n"
+                                           "}");
 }
 
 TEST(FormatJsonForFile, SortsKeysByBytesAndSurvivesBadUtf8)

@@ -157,10 +157,13 @@ TEST_F(ModeLinking, ChangesThatAreNotEditorChangesAreNeverForwarded)
         { "audio thread inside a scope",
           [](auto& p, float v)
           {
-              std::thread([&p, v] {
-                  const EditorChangeScope scope;
-                  p.setValueNotifyingHost(v);
-              }).join();
+              std::thread(
+                  [&p, v]
+                  {
+                      const EditorChangeScope scope;
+                      p.setValueNotifyingHost(v);
+                  })
+                  .join();
           } },
         { "while a state is being loaded",
           [this](auto& p, float v)

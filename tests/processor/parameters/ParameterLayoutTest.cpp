@@ -63,9 +63,10 @@ TEST(ParameterLayout, EveryParameterInHostOrderWithItsNameKindRangeDefaultAndTex
 
 TEST(ParameterLayout, KeytrackingIdentifiersInLayoutOrder)
 {
-    const std::vector<std::string> expected{ "Keytracking",           "KeytrackingPitchBendUp",
-                                             "KeytrackingPitchBendDown", "KeytrackingOffset",
-                                             "KeytrackingNoteOffset", "KeytrackingNotesPerOctave" };
+    const std::vector<std::string> expected{
+        "Keytracking",       "KeytrackingPitchBendUp", "KeytrackingPitchBendDown",
+        "KeytrackingOffset", "KeytrackingNoteOffset",  "KeytrackingNotesPerOctave"
+    };
     EXPECT_EQ(getKeytrackingParameterIds(), expected);
 }
 

@@ -49,21 +49,20 @@ TEST_P(ReadLoadableFileInfo, ListsTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadLoadableFileInfo,
-    ::testing::Values(
-        ListedCase{ "Complete", "a.preset", R"({"version": "v1.0.0", "group": "User", "name": "Warm"})", "Warm",
-                    "v1.0.0", true, "User", false },
-        ListedCase{ "NameFromStem", "Dark Room.json", R"({"version": "v1.0.0"})", "Dark Room", "v1.0.0", true,
-                    "Factory", false },
-        ListedCase{ "OtherVersion", "old.preset", R"({"version": "v0.9.0", "group": "Old"})", "old", "v0.9.0",
-                    false, "Old", false },
-        ListedCase{ "NoVersion", "plain.preset", R"({"Mix": 0.5})", "plain", "", false, "Factory", true },
-        ListedCase{ "NotAnObject", "list.json", "[1, 2, 3]", "list", "", false, "Factory", true },
-        ListedCase{ "StrayTextAfterValue", "stray.preset", "{\"version\": \"v1.0.0\"}\r\ngarbage {", "stray",
-                    "v1.0.0", true, "Factory", false },
-        ListedCase{ "DotsInName", "my.best.theme.json", R"({"version": "v1.0.0"})", "my.best.theme", "v1.0.0", true,
-                    "Factory", false },
-        ListedCase{ "Utf8Name", "Gr\xc3\xbcn.json", R"({"version": "v1.0.0", "name": "\u00e9t\u00e9"})",
-                    "\xc3\xa9t\xc3\xa9", "v1.0.0", true, "Factory", false }),
+    ::testing::Values(ListedCase{ "Complete", "a.preset", R"({"version": "v1.0.0", "group": "User", "name": "Warm"})",
+                                  "Warm", "v1.0.0", true, "User", false },
+                      ListedCase{ "NameFromStem", "Dark Room.json", R"({"version": "v1.0.0"})", "Dark Room", "v1.0.0",
+                                  true, "Factory", false },
+                      ListedCase{ "OtherVersion", "old.preset", R"({"version": "v0.9.0", "group": "Old"})", "old",
+                                  "v0.9.0", false, "Old", false },
+                      ListedCase{ "NoVersion", "plain.preset", R"({"Mix": 0.5})", "plain", "", false, "Factory", true },
+                      ListedCase{ "NotAnObject", "list.json", "[1, 2, 3]", "list", "", false, "Factory", true },
+                      ListedCase{ "StrayTextAfterValue", "stray.preset", "{\"version\": \"v1.0.0\"}\r\ngarbage {",
+                                  "stray", "v1.0.0", true, "Factory", false },
+                      ListedCase{ "DotsInName", "my.best.theme.json", R"({"version": "v1.0.0"})", "my.best.theme",
+                                  "v1.0.0", true, "Factory", false },
+                      ListedCase{ "Utf8Name", "Gr\xc3\xbcn.json", R"({"version": "v1.0.0", "name": "\u00e9t\u00e9"})",
+                                  "\xc3\xa9t\xc3\xa9", "v1.0.0", true, "Factory", false }),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST(ReadLoadableFileInfoFailures, ParseAndTypeErrorsReachTheCaller)
@@ -74,12 +73,12 @@ TEST(ReadLoadableFileInfoFailures, ParseAndTypeErrorsReachTheCaller)
     EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported), nlohmann::json::parse_error);
     EXPECT_THROW(readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported),
                  nlohmann::json::type_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"),
-                                      supported),
-                 nlohmann::json::type_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"),
-                                      supported),
-                 nlohmann::json::type_error);
+    EXPECT_THROW(
+        readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"), supported),
+        nlohmann::json::type_error);
+    EXPECT_THROW(
+        readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"), supported),
+        nlohmann::json::type_error);
 }
 
 TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)

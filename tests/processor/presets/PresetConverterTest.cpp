@@ -97,11 +97,11 @@ TEST(PresetConverterApply, SnapsClampsAndReportsWhatIsMissing)
     EXPECT_EQ(state["group"], "User");
 
     state.erase("Mode B Gain");
-    state["Mode A Feedback"] = 5.0;      // beyond the range's top
-    state["Mode A Solo"] = true;         // not a number: treated as missing
-    state["Mode C Mute"] = 1;            // an integer switches it on
-    state["Mode A Channel"] = 2.4;       // snapped to the step
-    state["Mode D Freq"] = 1000.0;       // unknown keys are ignored
+    state["Mode A Feedback"] = 5.0; // beyond the range's top
+    state["Mode A Solo"] = true;    // not a number: treated as missing
+    state["Mode C Mute"] = 1;       // an integer switches it on
+    state["Mode A Channel"] = 2.4;  // snapped to the step
+    state["Mode D Freq"] = 1000.0;  // unknown keys are ignored
     const float gainB = apvts.getParameterValue("Mode B Gain");
 
     ::testing::internal::CaptureStderr();

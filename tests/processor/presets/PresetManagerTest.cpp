@@ -66,8 +66,9 @@ TEST_F(Presets, SaveWritesTheIndentedCrlfFileAndMakesItCurrent)
         const char* written;
         const char* printedName;
     };
-    for (const auto& c : { Case{ "My Delay.txt", "My Delay.preset", "My Delay" }, Case{ "Bright", "Bright.preset", "Bright" },
-                           Case{ "sub/Deep.Dark.preset", "sub/Deep.Dark.preset", "Deep.Dark" } })
+    for (const auto& c :
+         { Case{ "My Delay.txt", "My Delay.preset", "My Delay" }, Case{ "Bright", "Bright.preset", "Bright" },
+           Case{ "sub/Deep.Dark.preset", "sub/Deep.Dark.preset", "Deep.Dark" } })
     {
         folder.getChildFile("sub").createDirectory();
         presetChanges.clear();
@@ -89,7 +90,8 @@ TEST_F(Presets, SaveWritesTheIndentedCrlfFileAndMakesItCurrent)
         EXPECT_FALSE(manager().isModified());
 
         const auto bytes = ScopedTemporaryFolder::readFile(file);
-        EXPECT_EQ(bytes.rfind("{\r\n  \"All Modes Link\": 0.0,\r\n  \"Bypass\": 0.0,\r\n", 0), 0u) << bytes.substr(0, 80);
+        EXPECT_EQ(bytes.rfind("{\r\n  \"All Modes Link\": 0.0,\r\n  \"Bypass\": 0.0,\r\n", 0), 0u)
+            << bytes.substr(0, 80);
         EXPECT_NE(bytes.find("\r\n  \"Mode A Feedback\": 0.4000000059604645,\r\n"), std::string::npos);
         const std::string ending = "  \"group\": \"User\",\r\n  \"version\": \"v1.0.0\"\r\n}";
         ASSERT_GE(bytes.size(), ending.size());
@@ -246,8 +248,8 @@ TEST_F(Presets, FailedSavesKeepEverythingAsItWas)
     folder.getChildFile("Taken.preset").createDirectory();
     presetChanges.clear();
 
-    for (const auto& chosen : { folder.getChildFile("no such folder/New.preset"), folder.getChildFile("Taken"),
-                                juce::File() })
+    for (const auto& chosen :
+         { folder.getChildFile("no such folder/New.preset"), folder.getChildFile("Taken"), juce::File() })
     {
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
@@ -325,9 +327,11 @@ TEST_F(Presets, CallbacksOfARestoreOnAnotherThreadRunOnTheMessageThread)
         onMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
     };
 
-    std::thread([this, &saved] {
-        manager().restoreFromState({ { "__preset_name", saved.path }, { "__preset_modified", true } });
-    }).join();
+    std::thread(
+        [this, &saved] {
+            manager().restoreFromState({ { "__preset_name", saved.path }, { "__preset_modified", true } });
+        })
+        .join();
     EXPECT_TRUE(presetChanges.empty());
     EXPECT_EQ(manager().getCurrentPresetPath(), saved.path);
     EXPECT_TRUE(deliverPostedMessages());
@@ -337,9 +341,11 @@ TEST_F(Presets, CallbacksOfARestoreOnAnotherThreadRunOnTheMessageThread)
     EXPECT_EQ(onMessageThread, std::vector<bool>{ true });
 
     // Callbacks cleared before the posted report arrives are never called.
-    std::thread([this, &saved] {
-        manager().restoreFromState({ { "__preset_name", saved.path }, { "__preset_modified", false } });
-    }).join();
+    std::thread(
+        [this, &saved] {
+            manager().restoreFromState({ { "__preset_name", saved.path }, { "__preset_modified", false } });
+        })
+        .join();
     manager().setOnPresetChanged({});
     manager().onModifiedChanged = {};
     presetChanges.clear();
@@ -367,9 +373,9 @@ TEST(PresetStepping, WalksToTheNextCompatibleEntryWithWrapAround)
     };
     const std::vector<Case> cases{
         { {}, -1, true, std::nullopt },
-        { entries({ true }), 0, true, 0 },             // the only preset loads again
+        { entries({ true }), 0, true, 0 }, // the only preset loads again
         { entries({ true }), 0, false, 0 },
-        { entries({ true, true, true }), -1, true, 0 }, // not listed: next starts at the first
+        { entries({ true, true, true }), -1, true, 0 },  // not listed: next starts at the first
         { entries({ true, true, true }), -1, false, 2 }, // and previous at the last
         { entries({ true, false, true }), 0, true, 2 },  // incompatible ones are skipped
         { entries({ true, false, true }), 2, false, 0 },
@@ -462,7 +468,8 @@ TEST_F(Presets, StateBlockCarriesTheCurrentPresetAndItsMarkerToANewInstance)
 
         AudioPluginAudioProcessor restored;
         std::vector<LoadableFileInfo> restoredChanges;
-        restored.getPresetManager().setOnPresetChanged([&](const LoadableFileInfo& info) { restoredChanges.push_back(info); });
+        restored.getPresetManager().setOnPresetChanged([&](const LoadableFileInfo& info)
+                                                       { restoredChanges.push_back(info); });
         restored.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
         EXPECT_FALSE(restored.isLoadingState.load());
         EXPECT_EQ(restored.getPresetManager().getCurrentPresetInfo().name, "Carried");
@@ -489,21 +496,26 @@ TEST_F(Presets, StaysConsistentWhenRestoreLoadAndDrawingMeet)
     ASSERT_EQ(list->size(), 3u);
 
     std::atomic<bool> running{ true };
-    std::thread host([&] {
-        for (int i = 0; i < 100; ++i)
-            manager().restoreFromState(
-                { { "__preset_name", (*list)[static_cast<size_t>(i) % 3].path }, { "__preset_modified", i % 2 == 0 } });
-    });
-    std::thread render([&] {
-        while (running)
+    std::thread host(
+        [&]
         {
-            const auto presets = manager().getPresets();
-            const auto current = manager().getCurrentPresetInfo();
-            EXPECT_TRUE(current.path.empty() || current.name == "One" || current.name == "Two" || current.name == "Three");
-            for (const auto& entry : *presets)
-                EXPECT_FALSE(entry.path.empty());
-        }
-    });
+            for (int i = 0; i < 100; ++i)
+                manager().restoreFromState({ { "__preset_name", (*list)[static_cast<size_t>(i) % 3].path },
+                                             { "__preset_modified", i % 2 == 0 } });
+        });
+    std::thread render(
+        [&]
+        {
+            while (running)
+            {
+                const auto presets = manager().getPresets();
+                const auto current = manager().getCurrentPresetInfo();
+                EXPECT_TRUE(current.path.empty() || current.name == "One" || current.name == "Two"
+                            || current.name == "Three");
+                for (const auto& entry : *presets)
+                    EXPECT_FALSE(entry.path.empty());
+            }
+        });
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     for (int i = 0; i < 100; ++i)

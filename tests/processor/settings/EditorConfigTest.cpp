@@ -16,10 +16,7 @@ struct EditorConfigFiles : ::testing::Test
 
     void SetUp() override { dataFolder.createDirectory(); }
 
-    void writeSettings(const std::string& text) const
-    {
-        std::ofstream(filePath, std::ios::binary) << text;
-    }
+    void writeSettings(const std::string& text) const { std::ofstream(filePath, std::ios::binary) << text; }
 
     std::string fileText() const { return ScopedTemporaryFolder::readFile(juce::File(filePath)); }
 

@@ -30,8 +30,10 @@ Text mode(const char* path, ModeField f, const char* title, const char* body)
 
 std::vector<Text> builtInTexts()
 {
-    const char* level = "Adjusts the incoming signal volume. Additionally, above the meter the True-Peak values are displayed.";
-    const char* levelOut = "Adjusts the outgoing signal volume. Additionally, above the meter the True-Peak values are displayed.";
+    const char* level =
+        "Adjusts the incoming signal volume. Additionally, above the meter the True-Peak values are displayed.";
+    const char* levelOut =
+        "Adjusts the outgoing signal volume. Additionally, above the meter the True-Peak values are displayed.";
     return {
         top("header/menu", &ExplanationConfig::menu, "Menu",
             "Opens the menu showing options for Preset and Theme management."),
@@ -116,7 +118,8 @@ std::vector<Text> builtInTexts()
             "Allows listening to the difference between the input and output."),
         top("footer/bypass", &ExplanationConfig::bypass, "Bypass ",
             "Routes the input signal directly to the output, bypassing the whole processing chain."),
-        top("footer/bypassA", &ExplanationConfig::bypassA, "Bypass Mid/Left", "Toggles Bypass for the Mid/Left Channel."),
+        top("footer/bypassA", &ExplanationConfig::bypassA, "Bypass Mid/Left",
+            "Toggles Bypass for the Mid/Left Channel."),
         top("footer/bypassB", &ExplanationConfig::bypassB, "Bypass Side/Right",
             "Toggles Bypass for the Side/Right channel."),
     };

@@ -18,13 +18,17 @@ class PluginConfigFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("tessel-config-" + std::to_string(::getpid()) + "-"
-                                              + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path()
+                 / ("tessel-config-" + std::to_string(::getpid()) + "-"
+                    + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void write(const std::string& text) const { std::ofstream(folder / "plugin_config.json", std::ios::binary) << text; }
+    void write(const std::string& text) const
+    {
+        std::ofstream(folder / "plugin_config.json", std::ios::binary) << text;
+    }
 
     PluginConfig load(std::string& printed) const
     {
@@ -65,8 +69,8 @@ TEST_F(PluginConfigFile, FileEqualToBuiltInTextLoadsWithSuccessLine)
     write(getBuiltInPluginConfigText());
     std::string printed;
     expectBuiltIn(load(printed));
-    EXPECT_EQ(printed, "successfully loaded plugin constants from '\"" + (folder / "plugin_config.json").string()
-                           + "\"'\n");
+    EXPECT_EQ(printed,
+              "successfully loaded plugin constants from '\"" + (folder / "plugin_config.json").string() + "\"'\n");
 }
 
 TEST_F(PluginConfigFile, AcceptedVariations)
@@ -94,7 +98,10 @@ TEST_F(PluginConfigFile, BrokenOrUnusableFilesFallBackToBuiltIn)
         { "missing key", [](auto& j) { j.erase("gainDisplayMaxdB"); } },
         { "empty object", [](auto& j) { j = nlohmann::json::object(); } },
         { "wrong type", [](auto& j) { j["mode"]["qConfig"]["min"] = "small"; } },
-        { "short initials", [](auto& j) { j["mode"]["freqInitials"] = { 100.0, 200.0 }; } },
+        { "short initials",
+          [](auto& j) {
+              j["mode"]["freqInitials"] = { 100.0, 200.0 };
+          } },
         { "exponential not bool", [](auto& j) { j["mode"]["qConfig"]["exponential"] = 1; } },
         { "min not below max", [](auto& j) { j["gainConfig"]["min"] = 12.0; } },
         { "step wider than range", [](auto& j) { j["mode"]["flangerDepthConfig"]["inc"] = 9.0; } },

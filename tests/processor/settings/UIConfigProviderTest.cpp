@@ -82,7 +82,8 @@ TEST_F(UIConfigProviderTest, LoadThemeNotifiesListenersInOrderThenReportsThePath
 {
     UIConfigProvider provider;
     std::vector<std::string> calls;
-    provider.addListener([&](const UIConfig& c) { calls.push_back("first " + std::to_string(c.colors.background.red)); });
+    provider.addListener([&](const UIConfig& c)
+                         { calls.push_back("first " + std::to_string(c.colors.background.red)); });
     provider.addListener([&](const UIConfig& c)
                          { calls.push_back("second " + std::to_string(&c == &provider.config)); });
     provider.onThemeLoaded = [&](const std::string& path) { calls.push_back("loaded " + path); };
@@ -108,8 +109,7 @@ TEST_F(UIConfigProviderTest, LoadThemeNotifiesListenersInOrderThenReportsThePath
     ::testing::internal::CaptureStdout();
     provider.loadTheme(partial.getFullPathName().toStdString());
     const auto printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.rfind("error parsing json file at \"" + partial.getFullPathName().toStdString() + "\".\n", 0),
-              0u)
+    EXPECT_EQ(printed.rfind("error parsing json file at \"" + partial.getFullPathName().toStdString() + "\".\n", 0), 0u)
         << printed;
     EXPECT_EQ(calls.size(), 3u);
     EXPECT_TRUE(provider.config == getDefaultUIConfig());

@@ -44,8 +44,16 @@ struct BoundsField
     std::function<ComponentBounds(const UIConfig&)> get;
 };
 
-#define COLOR(path, member) ColorField{ path, [](const UIConfig& c) { return c.member; } }
-#define BOUNDS(path, member) BoundsField{ path, [](const UIConfig& c) { return c.member; } }
+#define COLOR(path, member)                              \
+    ColorField                                           \
+    {                                                    \
+        path, [](const UIConfig& c) { return c.member; } \
+    }
+#define BOUNDS(path, member)                             \
+    BoundsField                                          \
+    {                                                    \
+        path, [](const UIConfig& c) { return c.member; } \
+    }
 
 // Every colour that a configuration text holds, with the field it lands in.
 const std::vector<ColorField>& colorFields()
@@ -313,8 +321,7 @@ TEST(BuiltInUIConfig, EveryColourAndRectangleLandsInItsField)
     {
         const auto pointer = nlohmann::json::json_pointer(field.path);
         ASSERT_TRUE(document.contains(pointer)) << field.path;
-        EXPECT_EQ(field.get(config), Color::fromHexString(document.at(pointer).at(0).get<std::string>()))
-            << field.path;
+        EXPECT_EQ(field.get(config), Color::fromHexString(document.at(pointer).at(0).get<std::string>())) << field.path;
     }
     for (const auto& field : boundsFields())
     {
@@ -335,8 +342,9 @@ TEST(BuiltInUIConfig, EveryColourAndRectangleLandsInItsField)
     for (const auto& field : boundsFields())
     {
         auto changed = document;
-        changed[nlohmann::json::json_pointer(field.path)] =
-            { { "offsetXFactor", 0.125 }, { "offsetYFactor", 0.25 }, { "widthFactor", 0.375 }, { "heightFactor", 0.5 } };
+        changed[nlohmann::json::json_pointer(field.path)] = {
+            { "offsetXFactor", 0.125 }, { "offsetYFactor", 0.25 }, { "widthFactor", 0.375 }, { "heightFactor", 0.5 }
+        };
         EXPECT_EQ(field.get(convert(changed)), (ComponentBounds{ 0.125f, 0.25f, 0.375f, 0.5f })) << field.path;
     }
 }
@@ -394,7 +402,8 @@ TEST(LoadUIConfig, ReadsACompleteFileWithoutMerging)
 
     document["initialWindowSize"] = { 8192, 8192 };
     document["customUiScalingFactor"] = 8.0;
-    const auto largest = loadUIConfig(folder.writeFile("largest.json", document.dump()).getFullPathName().toStdString());
+    const auto largest =
+        loadUIConfig(folder.writeFile("largest.json", document.dump()).getFullPathName().toStdString());
     EXPECT_EQ(largest.initialWindowSize, (WindowSize{ 8192, 8192 }));
     EXPECT_FLOAT_EQ(largest.customUiScalingFactor, 8.0f);
 

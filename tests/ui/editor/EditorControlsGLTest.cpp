@@ -25,7 +25,7 @@ protected:
         harness.close();
         if (harness.probe != nullptr)
         {
-            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string> {});
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
         }
         removeEditorSettings();
     }
@@ -36,7 +36,7 @@ protected:
     // The brightest pixel (by green + blue) inside the area.
     static std::array<int, 3> brightest(const ReadBackFrame& frame, juce::Rectangle<int> area)
     {
-        std::array<int, 3> best {};
+        std::array<int, 3> best{};
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
@@ -56,10 +56,10 @@ protected:
 TEST_F(EditorControls, FadersMoveTheGainsInCompleteGesturesAndResetOnDoubleClick)
 {
     auto& t = top();
-    for (auto* fader : {&t.inputFader, &t.outputFader})
+    for (auto* fader : { &t.inputFader, &t.outputFader })
     {
         const std::string id = fader == &t.inputFader ? "InGain" : "OutGain";
-        GestureLog gestures(harness.processor, {id.c_str()});
+        GestureLog gestures(harness.processor, { id.c_str() });
         const auto c = centreOf(*fader);
         mouse::press(*fader, c);
         mouse::drag(*fader, c, c.translated(0, -30));
@@ -86,7 +86,7 @@ TEST_F(EditorControls, ProcessingModeResetsTheChannelBypassesOnlyForRealChanges)
     const auto settle = [] { pumpMessagesUntil([] { return false; }, 50); };
 
     // A click always resets them, each as one complete gesture.
-    GestureLog gestures(harness.processor, {"Bypass ChA", "Bypass ChB"});
+    GestureLog gestures(harness.processor, { "Bypass ChA", "Bypass ChB" });
     bypassA.setValueNotifyingHost(1.0f);
     auto& button = top().footer.getProcessingModeButton();
     mouse::click(button, centreOf(button));
@@ -115,7 +115,8 @@ TEST_F(EditorControls, ProcessingModeResetsTheChannelBypassesOnlyForRealChanges)
     harness.processor.getStateInformation(state);
     mode.setValueNotifyingHost(0.0f);
     settle();
-    std::thread host([&] { harness.processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+    std::thread host([&]
+                     { harness.processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
     host.join();
     settle();
     EXPECT_EQ(harness.value("Processing Mode"), 1.0f);
@@ -126,8 +127,8 @@ TEST_F(EditorControls, ProcessingModeResetsTheChannelBypassesOnlyForRealChanges)
                                 .getChildFile("LR bypassed.preset");
     presetFile.replaceWithText(R"({"Processing Mode": 0, "Bypass ChA": 1, "Bypass ChB": 1, "version": "v1.0.0"})");
     ::testing::internal::CaptureStdout();
-    harness.processor.getPresetManager().loadPreset({presetFile.getFullPathName().toStdString(), "LR bypassed",
-                                                     "v1.0.0", true, "User"});
+    harness.processor.getPresetManager().loadPreset(
+        { presetFile.getFullPathName().toStdString(), "LR bypassed", "v1.0.0", true, "User" });
     ::testing::internal::GetCapturedStdout();
     settle();
     EXPECT_EQ(harness.value("Processing Mode"), 0.0f);
@@ -139,7 +140,7 @@ TEST_F(EditorControls, ProcessingModeResetsTheChannelBypassesOnlyForRealChanges)
 TEST_F(EditorControls, FrameShowsTheStripsInTheirColoursAndBypassGreysThem)
 {
     auto document = testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#301020FF");
-    document["colors"]["sliderInOut"] = {"#00FF80FF"};
+    document["colors"]["sliderInOut"] = { "#00FF80FF" };
     harness.editor->getUIConfigProvider().loadTheme(writeTheme("strips.json", document));
 
     // Audio through the processor fills the input meters: the read-out shows the held peak.
@@ -154,21 +155,21 @@ TEST_F(EditorControls, FrameShowsTheStripsInTheirColoursAndBypassGreysThem)
         harness.processor.processBlock(buffer, midi);
     }
 
-    const juce::Rectangle<int> inputReadout {0, 34, 40, 22}, outputReadout {471, 34, 40, 22};
-    const juce::Rectangle<int> inputLabel {0, 199, 40, 17}, outputLabel {471, 199, 40, 17};
+    const juce::Rectangle<int> inputReadout{ 0, 34, 40, 22 }, outputReadout{ 471, 34, 40, 22 };
+    const juce::Rectangle<int> inputLabel{ 0, 199, 40, 17 }, outputLabel{ 471, 199, 40, 17 };
     auto frame = harness.render();
-    for (const auto& area : {inputReadout, inputLabel, outputLabel})
+    for (const auto& area : { inputReadout, inputLabel, outputLabel })
     {
         const auto p = brightest(frame, area);
         EXPECT_LT(p[0], 30) << area.toString() << ": the theme's colour has no red";
         EXPECT_GT(p[1], 150) << area.toString();
     }
     // The fader's body above its handle shows the strip's background colour.
-    EXPECT_TRUE(nearRgb(frame.rgb(8, 56 + static_cast<int>(168 * 0.38f)), {0x30, 0x10, 0x20}, 2));
+    EXPECT_TRUE(nearRgb(frame.rgb(8, 56 + static_cast<int>(168 * 0.38f)), { 0x30, 0x10, 0x20 }, 2));
 
     harness.parameter("Bypass").setValueNotifyingHost(1.0f);
     frame = harness.render();
-    for (const auto& area : {inputReadout, inputLabel, outputLabel})
+    for (const auto& area : { inputReadout, inputLabel, outputLabel })
     {
         const auto p = brightest(frame, area);
         EXPECT_TRUE(isGrey(p)) << area.toString() << ": " << p[0] << " " << p[1] << " " << p[2];

@@ -30,7 +30,7 @@ GestureLog::Counts GestureLog::of(const std::string& id) const
 {
     const std::lock_guard<std::mutex> guard(lock);
     const auto found = counts.find(id);
-    return found != counts.end() ? found->second : Counts {};
+    return found != counts.end() ? found->second : Counts{};
 }
 
 bool GestureLog::onlyCompleteGestures(const std::string& id, int gestures) const
@@ -95,11 +95,11 @@ nlohmann::json testThemeDocument(const std::string& background, const std::strin
                                  const std::string& lowerHalf, const std::string& stripBackground)
 {
     auto document = builtInConfigDocument();
-    document["bloom"] = {{"threshold", 0.6}, {"knee", 0.2}, {"intensity", 0.0}};
-    document["colors"]["background"] = {background};
-    document["colors"]["displayBackground"] = {displayBackground};
-    document["colors"]["backgroundLowerHalf"] = {lowerHalf};
-    document["colors"]["sliderInOutBackground"] = {stripBackground};
+    document["bloom"] = { { "threshold", 0.6 }, { "knee", 0.2 }, { "intensity", 0.0 } };
+    document["colors"]["background"] = { background };
+    document["colors"]["displayBackground"] = { displayBackground };
+    document["colors"]["backgroundLowerHalf"] = { lowerHalf };
+    document["colors"]["sliderInOutBackground"] = { stripBackground };
     return document;
 }
 
@@ -148,7 +148,7 @@ ReadBackFrame EditorHarness::render()
 std::array<int, 3> rgbOf(Color colour)
 {
     const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {byte(colour.red), byte(colour.green), byte(colour.blue)};
+    return { byte(colour.red), byte(colour.green), byte(colour.blue) };
 }
 
 bool nearRgb(std::array<int, 3> actual, std::array<int, 3> expected, int tolerance)

@@ -22,7 +22,7 @@ protected:
         harness.close();
         if (harness.probe != nullptr)
         {
-            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string> {});
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
         }
         removeEditorSettings();
     }
@@ -76,8 +76,8 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
     EXPECT_EQ(constrainer->getMinimumWidth(), 512);
     EXPECT_EQ(constrainer->getMinimumHeight(), 456);
 
-    for (const auto asked : {juce::Rectangle<int>(0, 0, 300, 200), juce::Rectangle<int>(0, 0, 1024, 2000),
-                             juce::Rectangle<int>(0, 0, 900, 500), juce::Rectangle<int>(0, 0, 1024, 912)})
+    for (const auto asked : { juce::Rectangle<int>(0, 0, 300, 200), juce::Rectangle<int>(0, 0, 1024, 2000),
+                              juce::Rectangle<int>(0, 0, 900, 500), juce::Rectangle<int>(0, 0, 1024, 912) })
     {
         editor.setBoundsConstrained(asked);
         const int w = editor.getWidth(), h = editor.getHeight();
@@ -85,7 +85,7 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
         EXPECT_GE(h, 456) << asked.toString();
         EXPECT_NEAR(static_cast<double>(w) / h, 512.0 / 456.0, 1.5 / h) << asked.toString();
         EXPECT_EQ(harness.top().getBounds(), juce::Rectangle<int>(0, 0, w, h));
-        EXPECT_EQ(editor.getEditorConfig().currentWindowSize, (WindowSize {w, h}));
+        EXPECT_EQ(editor.getEditorConfig().currentWindowSize, (WindowSize{ w, h }));
     }
 
     // The layout follows: at 1024 x 912 the display background is twice its size at 512 x 456.
@@ -117,12 +117,13 @@ TEST_F(EditorWindow, ReopensWithTheSavedSizeAndTheme)
     EXPECT_EQ(harness.editor->getUIConfigProvider().config.colors.background, Color::fromHexString("#102030FF"));
     // Between the mode panels A and B, scaled from 512 x 456: the lower half in the theme's colour.
     const auto frame = harness.render();
-    EXPECT_TRUE(nearRgb(frame.rgb(172 * 700 / 512, 300 * 623 / 456), {0x70, 0x80, 0x90}));
+    EXPECT_TRUE(nearRgb(frame.rgb(172 * 700 / 512, 300 * 623 / 456), { 0x70, 0x80, 0x90 }));
 }
 
 TEST_F(EditorWindow, StaleThemePathAndSmallSavedSizeAreKept)
 {
-    writeSettings({{"currentWindowSize", {300, 200}}, {"theme", "/no/such/theme.json"}, {"targetFrameRate", 144}});
+    writeSettings(
+        { { "currentWindowSize", { 300, 200 } }, { "theme", "/no/such/theme.json" }, { "targetFrameRate", 144 } });
     open();
     EXPECT_EQ(harness.editor->getWidth(), 300); // restored exactly, not through the constrainer
     EXPECT_EQ(harness.editor->getHeight(), 200);
@@ -134,7 +135,7 @@ TEST_F(EditorWindow, StaleThemePathAndSmallSavedSizeAreKept)
 
 TEST_F(EditorWindow, ZeroFrameRateRepaintsContinuouslyWithoutTimer)
 {
-    writeSettings({{"currentWindowSize", {512, 456}}, {"theme", ""}, {"targetFrameRate", 0}});
+    writeSettings({ { "currentWindowSize", { 512, 456 } }, { "theme", "" }, { "targetFrameRate", 0 } });
     open();
     EXPECT_FALSE(harness.editor->isTimerRunning());
     const int before = harness.probe->frameCount.load();
@@ -143,7 +144,8 @@ TEST_F(EditorWindow, ZeroFrameRateRepaintsContinuouslyWithoutTimer)
 
 TEST(EditorFramePacing, TimerPeriodFromTheTargetFrameRate)
 {
-    const std::pair<int, int> cases[] = {{60, 16}, {144, 6}, {3, 333}, {1000, 1}, {5000, 1}, {0, 0}, {-10, 0}};
+    const std::pair<int, int> cases[] = { { 60, 16 },  { 144, 6 }, { 3, 333 }, { 1000, 1 },
+                                          { 5000, 1 }, { 0, 0 },   { -10, 0 } };
     for (const auto& [rate, period] : cases)
         EXPECT_EQ(PluginEditor::framePeriodMilliseconds(rate), period) << rate;
 }
@@ -161,7 +163,7 @@ TEST_F(EditorWindow, EachNewContextBuildsItsProgramsAndFontsAgain)
         ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(harness.top().shaderCache.contains("flat_color")) << "round " << round;
         EXPECT_TRUE(harness.top().fonts.contains("OpenSansSemiBold")) << "round " << round;
-        EXPECT_TRUE(nearRgb(frame.rgb(172, 300), {0x70, 0x80, 0x90})) << "round " << round;
+        EXPECT_TRUE(nearRgb(frame.rgb(172, 300), { 0x70, 0x80, 0x90 })) << "round " << round;
     }
     EXPECT_EQ(harness.probe->closedCount.load(), 3);
 }

@@ -7,7 +7,7 @@ TEST(MuteSoloTable, FindsTheSixParametersInOrder)
 {
     AudioPluginAudioProcessor processor;
     const auto table = findModeMuteSoloParameters(processor.getApvtsInterface());
-    const char* ids[] = {"Mode A Mute", "Mode B Mute", "Mode C Mute", "Mode A Solo", "Mode B Solo", "Mode C Solo"};
+    const char* ids[] = { "Mode A Mute", "Mode B Mute", "Mode C Mute", "Mode A Solo", "Mode B Solo", "Mode C Solo" };
     for (size_t i = 0; i < 6; ++i)
         EXPECT_EQ(table.parameters[i], processor.getApvtsInterface().getParameter(ids[i])) << ids[i];
 }
@@ -22,12 +22,12 @@ TEST(MuteSoloTable, SoloAndMuteSilenceModesAsTheEngineDoes)
         std::array<bool, 3> silenced;
     };
     const Case cases[] = {
-        {{false, false, false}, {false, false, false}, {false, false, false}},
-        {{false, true, false}, {false, false, false}, {false, true, false}},
-        {{false, false, false}, {false, true, false}, {true, false, true}},
-        {{false, false, false}, {true, false, true}, {false, true, false}},
-        {{true, false, false}, {true, false, false}, {true, true, true}}, // a muted solo mode stays silent
-        {{false, false, true}, {false, false, false}, {false, false, true}},
+        { { false, false, false }, { false, false, false }, { false, false, false } },
+        { { false, true, false }, { false, false, false }, { false, true, false } },
+        { { false, false, false }, { false, true, false }, { true, false, true } },
+        { { false, false, false }, { true, false, true }, { false, true, false } },
+        { { true, false, false }, { true, false, false }, { true, true, true } }, // a muted solo mode stays silent
+        { { false, false, true }, { false, false, false }, { false, false, true } },
     };
     for (const auto& c : cases)
     {

@@ -25,7 +25,7 @@ protected:
         harness.close();
         if (harness.probe != nullptr)
         {
-            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string> {});
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
         }
         removeEditorSettings();
     }
@@ -59,37 +59,43 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
     ASSERT_GE(list.size(), 20u);
 
     // Positions 1 to 6: the shared text renderer, the backgrounds, the display, the clip and link buttons, the menu.
-    const juce::Component* head[] = {t.uiContext.textRenderer.get(), &t.background, &t.backgroundDisplay, &t.display,
-                                     &t.clipButton, &t.linkButton, &t.menu};
+    const juce::Component* head[] = { t.uiContext.textRenderer.get(),
+                                      &t.background,
+                                      &t.backgroundDisplay,
+                                      &t.display,
+                                      &t.clipButton,
+                                      &t.linkButton,
+                                      &t.menu };
     for (size_t i = 0; i < std::size(head); ++i)
         EXPECT_EQ(list[i], head[i]) << "position " << i;
 
     // Position 7 goes on with the menu's four buttons and its slider.
-    const juce::Component* menuParts[] = {&t.menu.presetsButton, &t.menu.savePresetButton, &t.menu.themesButton,
-                                          &t.menu.openFolderButton, &t.menu.slider};
+    const juce::Component* menuParts[] = { &t.menu.presetsButton, &t.menu.savePresetButton, &t.menu.themesButton,
+                                           &t.menu.openFolderButton, &t.menu.slider };
     for (size_t i = 0; i < std::size(menuParts); ++i)
         EXPECT_EQ(list[std::size(head) + i], menuParts[i]) << "menu part " << i;
-    const char* menuNames[] = {"Menu Presets Button", "Menu Save Presets Button", "Menu Themes Button",
-                               "Open Folder Button", "slider_presets"};
+    const char* menuNames[] = { "Menu Presets Button", "Menu Save Presets Button", "Menu Themes Button",
+                                "Open Folder Button", "slider_presets" };
     for (size_t i = 0; i < std::size(menuNames); ++i)
         EXPECT_EQ(list[std::size(head) + i]->getName(), menuNames[i]);
 
     // Positions 8 to 14, one after the other: the lower half and the two gain strips.
-    const juce::Component* strips[] = {&t.backgroundLowerHalf, &t.inputBackground,  &t.inputFader, &t.inputPeak,
-                                       &t.outputBackground,    &t.outputFader,      &t.outputPeak};
+    const juce::Component* strips[] = { &t.backgroundLowerHalf, &t.inputBackground, &t.inputFader, &t.inputPeak,
+                                        &t.outputBackground,    &t.outputFader,     &t.outputPeak };
     const size_t lowerHalf = indexOf(t.backgroundLowerHalf);
     EXPECT_EQ(lowerHalf, std::size(head) + std::size(menuParts));
     for (size_t i = 0; i < std::size(strips); ++i)
         EXPECT_EQ(list.at(lowerHalf + i), strips[i]) << "strip element " << i;
-    const char* stripNames[] = {"backgroundLowerHalf", "background_slider_drive", "slider_drive", "peakTextDisplayIn",
-                                "background_slider_out_gain", "slider_out_gain", "peakTextDisplayOut"};
+    const char* stripNames[] = { "backgroundLowerHalf", "background_slider_drive",    "slider_drive",
+                                 "peakTextDisplayIn",   "background_slider_out_gain", "slider_out_gain",
+                                 "peakTextDisplayOut" };
     for (size_t i = 0; i < std::size(stripNames); ++i)
         EXPECT_EQ(list.at(lowerHalf + i)->getName(), stripNames[i]);
 
     // Position 15: the keytracking group right after the output read-out.
-    const juce::Component* keytracking[] = {&t.keytracking.getButton(), &t.keytracking.getNoteOffset(),
-                                            &t.keytracking.getPitchBendDown(), &t.keytracking.getColon(),
-                                            &t.keytracking.getPitchBendUp()};
+    const juce::Component* keytracking[] = { &t.keytracking.getButton(), &t.keytracking.getNoteOffset(),
+                                             &t.keytracking.getPitchBendDown(), &t.keytracking.getColon(),
+                                             &t.keytracking.getPitchBendUp() };
     for (size_t i = 0; i < std::size(keytracking); ++i)
         EXPECT_EQ(list.at(lowerHalf + std::size(strips) + i), keytracking[i]) << "keytracking control " << i;
 
@@ -102,9 +108,13 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
     EXPECT_LT(indexOf(t.footer.getBypassButton()), list.size());
 
     // Positions 19 and 20 close the list: the tooltip's five parts, then the explanation's two panels.
-    const juce::Component* overlays[] = {&t.tooltip.border, &t.tooltip.background, &t.tooltip.labelText,
-                                         &t.tooltip.leftActionText, &t.tooltip.rightActionText,
-                                         &t.explanation.borderPanel, &t.explanation.backgroundPanel};
+    const juce::Component* overlays[] = { &t.tooltip.border,
+                                          &t.tooltip.background,
+                                          &t.tooltip.labelText,
+                                          &t.tooltip.leftActionText,
+                                          &t.tooltip.rightActionText,
+                                          &t.explanation.borderPanel,
+                                          &t.explanation.backgroundPanel };
     for (size_t i = 0; i < std::size(overlays); ++i)
         EXPECT_EQ(list.at(list.size() - std::size(overlays) + i), overlays[i]) << "overlay part " << i;
     EXPECT_GT(list.size() - std::size(overlays), indexOf(t.footer.getBypassButton()));
@@ -122,17 +132,30 @@ TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
     std::vector<std::string> applies;
     for (const auto& listener : top().getConfigListeners())
         applies.push_back(listener.applies);
-    const std::vector<std::string> expected = {
-        "background",         "display",       "link button and clip states", "menu",
-        "backgroundLowerHalf", "slider_drive", "peakTextDisplayIn",           "gain strip backgrounds",
-        "slider_out_gain",    "peakTextDisplayOut", "keytracking",            "mode panels",
-        "header",             "footer",        "tooltip and explanation",     "bypassed look",
-        "layout",             "bloom"};
+    const std::vector<std::string> expected = { "background",
+                                                "display",
+                                                "link button and clip states",
+                                                "menu",
+                                                "backgroundLowerHalf",
+                                                "slider_drive",
+                                                "peakTextDisplayIn",
+                                                "gain strip backgrounds",
+                                                "slider_out_gain",
+                                                "peakTextDisplayOut",
+                                                "keytracking",
+                                                "mode panels",
+                                                "header",
+                                                "footer",
+                                                "tooltip and explanation",
+                                                "bypassed look",
+                                                "layout",
+                                                "bloom" };
     EXPECT_EQ(applies, expected);
 
     // Listener 16 runs after those of the strips and the footer: a theme loaded while bypassed ends grey.
     harness.parameter("Bypass").setValueNotifyingHost(1.0f);
-    const auto theme = writeTheme("bypassed.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
+    const auto theme =
+        writeTheme("bypassed.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
     harness.editor->getUIConfigProvider().loadTheme(theme);
     const auto& config = harness.editor->getUIConfigProvider().config;
     EXPECT_EQ(top().inputFader.componentColor, config.colors.sliderInOut.toGreyscale());
@@ -150,8 +173,8 @@ TEST_F(TopLevel, BypassGreysTheFadersReadoutsAndFooterSliders)
     const auto& footerColours = config.footer.colors;
 
     harness.parameter("Bypass").setValueNotifyingHost(1.0f);
-    for (BaseComponent* c : std::initializer_list<BaseComponent*> {&t.inputFader, &t.outputFader, &t.inputPeak,
-                                                                   &t.outputPeak})
+    for (BaseComponent* c :
+         std::initializer_list<BaseComponent*>{ &t.inputFader, &t.outputFader, &t.inputPeak, &t.outputPeak })
         EXPECT_EQ(c->componentColor, sliderInOut.toGreyscale()) << c->getName();
     EXPECT_EQ(t.footer.getMixSlider().textColour.get(), footerColours.sliderMix.toGreyscale());
     EXPECT_EQ(t.footer.getMixSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
@@ -173,11 +196,11 @@ TEST_F(TopLevel, FrameShowsThePanelsInTheThemeColoursAndRecolours)
         std::array<int, 3> first, second;
     };
     const Probe probes[] = {
-        {"background", {42, 150}, {0x10, 0x20, 0x30}, {0x21, 0x43, 0x65}},
-        {"Background Display", {55, 150}, {0x40, 0x50, 0x60}, {0x32, 0x54, 0x76}},
-        {"backgroundLowerHalf", {172, 300}, {0x70, 0x80, 0x90}, {0x43, 0x65, 0x87}},
-        {"background_slider_drive", {20, 45}, {0xA0, 0xB0, 0xC0}, {0x54, 0x76, 0x98}},
-        {"background_slider_out_gain", {490, 45}, {0xA0, 0xB0, 0xC0}, {0x54, 0x76, 0x98}},
+        { "background", { 42, 150 }, { 0x10, 0x20, 0x30 }, { 0x21, 0x43, 0x65 } },
+        { "Background Display", { 55, 150 }, { 0x40, 0x50, 0x60 }, { 0x32, 0x54, 0x76 } },
+        { "backgroundLowerHalf", { 172, 300 }, { 0x70, 0x80, 0x90 }, { 0x43, 0x65, 0x87 } },
+        { "background_slider_drive", { 20, 45 }, { 0xA0, 0xB0, 0xC0 }, { 0x54, 0x76, 0x98 } },
+        { "background_slider_out_gain", { 490, 45 }, { 0xA0, 0xB0, 0xC0 }, { 0x54, 0x76, 0x98 } },
     };
     provider.loadTheme(writeTheme("first.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF")));
     auto frame = harness.render();
@@ -189,7 +212,8 @@ TEST_F(TopLevel, FrameShowsThePanelsInTheThemeColoursAndRecolours)
     for (const auto& p : probes)
         EXPECT_TRUE(nearRgb(frame.rgb(p.at.x, p.at.y), p.first)) << p.what;
 
-    provider.loadTheme(writeTheme("second.json", testThemeDocument("#214365FF", "#325476FF", "#436587FF", "#547698FF")));
+    provider.loadTheme(
+        writeTheme("second.json", testThemeDocument("#214365FF", "#325476FF", "#436587FF", "#547698FF")));
     frame = harness.render();
     for (const auto& p : probes)
         EXPECT_TRUE(nearRgb(frame.rgb(p.at.x, p.at.y), p.second)) << p.what;
@@ -200,7 +224,7 @@ TEST_F(TopLevel, ClipButtonStateChangesItsTooltipColourAndLabel)
     auto& t = top();
     harness.parameter("True Peak Clip").setValueNotifyingHost(0.0f); // on by default
     t.hideTooltip();
-    GestureLog gestures(harness.processor, {"True Peak Clip"});
+    GestureLog gestures(harness.processor, { "True Peak Clip" });
     const auto& colours = harness.editor->getUIConfigProvider().config.colors;
     ASSERT_EQ(t.clipButton.state.load(), 0);
     EXPECT_EQ(t.clipButtonStateColour(0), colours.buttonDisabled);
@@ -276,7 +300,7 @@ TEST_F(TopLevel, HelpModeUnrollsTheExplanationOfTheHoveredControl)
 TEST_F(TopLevel, DraggingAFaderClosesTheMenuHoveringDoesNot)
 {
     auto& t = top();
-    GestureLog gestures(harness.processor, {"InGain"});
+    GestureLog gestures(harness.processor, { "InGain" });
     t.toggleMenu();
     mouse::enter(t.inputFader);
     EXPECT_TRUE(t.isMenuOpen());
@@ -312,9 +336,10 @@ TEST_F(TopLevel, AFailingControlIsReportedOnceAndTheRestIsDrawn)
     const auto frame = harness.render();
     const auto errors = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reattached);
-    EXPECT_TRUE(nearRgb(frame.rgb(172, 300), {0x70, 0x80, 0x90}));
+    EXPECT_TRUE(nearRgb(frame.rgb(172, 300), { 0x70, 0x80, 0x90 }));
 
-    const auto count = [&errors](const std::string& text) {
+    const auto count = [&errors](const std::string& text)
+    {
         size_t n = 0;
         for (auto at = errors.find(text); at != std::string::npos; at = errors.find(text, at + 1))
             ++n;

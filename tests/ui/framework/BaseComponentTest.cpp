@@ -26,8 +26,8 @@ public:
 juce::MouseEvent makeEvent(juce::Component& component, juce::ModifierKeys mods)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
-    return juce::MouseEvent(source, {3.0f, 4.0f}, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
-                            juce::Time::getCurrentTime(), {3.0f, 4.0f}, juce::Time::getCurrentTime(), 1, false);
+    return juce::MouseEvent(source, { 3.0f, 4.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            juce::Time::getCurrentTime(), { 3.0f, 4.0f }, juce::Time::getCurrentTime(), 1, false);
 }
 
 void expectCorners(const std::array<Vertex, 4>& v, const std::array<Vertex, 4>& expected)
@@ -45,26 +45,29 @@ TEST(BaseComponent, QuadCornersFollowTheBoundsInTheTarget)
     ControlTestServices services;
     ProbeComponent control(services.context);
     control.setBounds(0, 0, 400, 200);
-    expectCorners(control.copyRenderState().vertices, {{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}});
+    expectCorners(control.copyRenderState().vertices, { { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } } });
 
     control.setBounds(0, 0, 100, 50);
-    expectCorners(control.copyRenderState().vertices, {{{-1, 0.5f}, {-0.5f, 0.5f}, {-0.5f, 1}, {-1, 1}}});
+    expectCorners(control.copyRenderState().vertices, { { { -1, 0.5f }, { -0.5f, 0.5f }, { -0.5f, 1 }, { -1, 1 } } });
 
     control.setTopLeftPosition(200, 100); // a move without a size change moves the quad too
-    expectCorners(control.copyRenderState().vertices, {{{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0}, {0, 0}}});
+    expectCorners(control.copyRenderState().vertices, { { { 0, -0.5f }, { 0.5f, -0.5f }, { 0.5f, 0 }, { 0, 0 } } });
 
     // The target's own position is not used.
-    services.fixedGL.target = {30, 40, 400, 200};
+    services.fixedGL.target = { 30, 40, 400, 200 };
     control.updateVertices();
-    expectCorners(control.copyRenderState().vertices, {{{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0}, {0, 0}}});
+    expectCorners(control.copyRenderState().vertices, { { { 0, -0.5f }, { 0.5f, -0.5f }, { 0.5f, 0 }, { 0, 0 } } });
 
     // A vertex function of the control's own replaces the default one.
-    ProbeComponent custom(services.context, [](const juce::Rectangle<int>&, const juce::Rectangle<int>& b) {
-        const float x = static_cast<float>(b.getX());
-        return std::array<Vertex, 4> {Vertex {x, 0}, Vertex {x, 1}, Vertex {x, 2}, Vertex {x, 3}};
-    });
+    ProbeComponent custom(
+        services.context,
+        [](const juce::Rectangle<int>&, const juce::Rectangle<int>& b)
+        {
+            const float x = static_cast<float>(b.getX());
+            return std::array<Vertex, 4>{ Vertex{ x, 0 }, Vertex{ x, 1 }, Vertex{ x, 2 }, Vertex{ x, 3 } };
+        });
     custom.setBounds(7, 0, 10, 10);
-    expectCorners(custom.copyRenderState().vertices, {{{7, 0}, {7, 1}, {7, 2}, {7, 3}}});
+    expectCorners(custom.copyRenderState().vertices, { { { 7, 0 }, { 7, 1 }, { 7, 2 }, { 7, 3 } } });
 }
 
 TEST(BaseComponent, RelativeBoundsTruncateAndApplyInsets)
@@ -72,18 +75,18 @@ TEST(BaseComponent, RelativeBoundsTruncateAndApplyInsets)
     ControlTestServices services;
     ProbeComponent control(services.context);
 
-    control.setRelativeBounds({0.5f, 0.25f, 0.25f, 0.5f}, {1000, 1000, 513, 301});
+    control.setRelativeBounds({ 0.5f, 0.25f, 0.25f, 0.5f }, { 1000, 1000, 513, 301 });
     EXPECT_EQ(control.getBounds(), juce::Rectangle<int>(256, 75, 128, 150)) << "the reference's origin is ignored";
 
-    control.insets = {2, 3, 4, 5};
-    control.setRelativeBounds({0.5f, 0.25f, 0.25f, 0.5f}, {0, 0, 513, 301});
+    control.insets = { 2, 3, 4, 5 };
+    control.setRelativeBounds({ 0.5f, 0.25f, 0.25f, 0.5f }, { 0, 0, 513, 301 });
     EXPECT_EQ(control.getBounds(), juce::Rectangle<int>(258, 78, 124, 145));
 
-    control.insets = {0, 0, 0, 0};
+    control.insets = { 0, 0, 0, 0 };
     // 513 x 0.5 + 10.7 = 267.2 -> 267: the origin is added before the truncation.
-    control.setRelativeBoundsInParent({0.5f, 0.5f, 0.5f, 0.5f}, {10, 20, 513, 301});
+    control.setRelativeBoundsInParent({ 0.5f, 0.5f, 0.5f, 0.5f }, { 10, 20, 513, 301 });
     EXPECT_EQ(control.getBounds(), juce::Rectangle<int>(266, 170, 256, 150));
-    control.setRelativeBoundsInParent({0.5f, 0.0f, 0.5f, 0.5f}, {0, 0, 513, 301});
+    control.setRelativeBoundsInParent({ 0.5f, 0.0f, 0.5f, 0.5f }, { 0, 0, 513, 301 });
     EXPECT_EQ(control.getX(), 256);
 }
 
@@ -96,7 +99,7 @@ TEST(BaseComponent, StandardUniformValuesComeFromTheSnapshot)
     parent.setBounds(0, 0, 400, 200);
     parent.addAndMakeVisible(control);
     control.setBounds(10, 20, 30, 40);
-    control.componentColor = {0.1f, 0.2f, 0.3f, 0.4f};
+    control.componentColor = { 0.1f, 0.2f, 0.3f, 0.4f };
     control.bloomFactor = 0.5f;
     control.customUiScaling = 1.25f;
     control.setMasterClock(clock);
@@ -105,11 +108,11 @@ TEST(BaseComponent, StandardUniformValuesComeFromTheSnapshot)
     control.newOpenGLContextCreated(); // looks up "Bypass"
     control.takeDrawState();
     auto v = control.getStandardUniformValues();
-    EXPECT_EQ(v.componentBounds, (std::array<float, 4> {10, 20, 40, 60}));
-    EXPECT_EQ(v.resolution, (std::array<float, 2> {400, 200}));
+    EXPECT_EQ(v.componentBounds, (std::array<float, 4>{ 10, 20, 40, 60 }));
+    EXPECT_EQ(v.resolution, (std::array<float, 2>{ 400, 200 }));
     EXPECT_EQ(v.customUiScaling, 1.25f);
     EXPECT_EQ(v.time, 3.0f);
-    EXPECT_EQ(v.color, (Color {0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(v.color, (Color{ 0.1f, 0.2f, 0.3f, 0.4f }));
     EXPECT_EQ(v.isMouseOver, 0);
     EXPECT_EQ(v.timeSinceMouseOverChanged, 3.0f);
     EXPECT_EQ(v.isMouseDown, 0);
@@ -147,7 +150,8 @@ TEST(BaseComponent, HoverShowsTooltipAndExplanationAndScales)
 {
     ControlTestServices services;
     ProbeComponent control(services.context);
-    control.setHoverTooltipFunction([] { return std::make_unique<TooltipInfo>("Feedback", juce::Rectangle<int>(), 0); });
+    control.setHoverTooltipFunction([]
+                                    { return std::make_unique<TooltipInfo>("Feedback", juce::Rectangle<int>(), 0); });
     control.setExplanation("Sets the feedback.");
 
     // Before the shared clock arrives, time stands at 0 and the hover scale stays 1 even with the mouse over.
@@ -155,8 +159,8 @@ TEST(BaseComponent, HoverShowsTooltipAndExplanationAndScales)
     EXPECT_EQ(control.getHoverScale(), 1.0f);
     control.mouseExit(makeEvent(control, {}));
     EXPECT_EQ(services.displays.events,
-              (std::vector<std::string> {"show tooltip Feedback", "show explanation Sets the feedback.",
-                                         "hide tooltip", "hide explanation"}));
+              (std::vector<std::string>{ "show tooltip Feedback", "show explanation Sets the feedback.", "hide tooltip",
+                                         "hide explanation" }));
 
     auto clock = std::make_shared<SetClock>();
     control.setMasterClock(clock);
@@ -184,7 +188,7 @@ TEST(BaseComponent, HoverShowsTooltipAndExplanationAndScales)
     control.mouseEnter(makeEvent(control, {}));
     EXPECT_EQ(control.copyRenderState().mouseOver, false);
     control.mouseExit(makeEvent(control, {}));
-    EXPECT_EQ(services.displays.events, (std::vector<std::string> {"hide tooltip", "hide explanation"}));
+    EXPECT_EQ(services.displays.events, (std::vector<std::string>{ "hide tooltip", "hide explanation" }));
 }
 
 TEST(BaseComponent, MouseEventsCarryButtonsAndTheFineModifier)
@@ -196,12 +200,12 @@ TEST(BaseComponent, MouseEventsCarryButtonsAndTheFineModifier)
         juce::ModifierKeys mods;
         bool fine, left, right;
     };
-    const std::vector<Case> cases {
-        {juce::ModifierKeys::leftButtonModifier, false, true, false},
-        {juce::ModifierKeys::rightButtonModifier, false, false, true},
-        {juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier, true, true, false},
-        {juce::ModifierKeys::ctrlModifier, true, false, false},
-        {juce::ModifierKeys::altModifier, true, false, false},
+    const std::vector<Case> cases{
+        { juce::ModifierKeys::leftButtonModifier, false, true, false },
+        { juce::ModifierKeys::rightButtonModifier, false, false, true },
+        { juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier, true, true, false },
+        { juce::ModifierKeys::ctrlModifier, true, false, false },
+        { juce::ModifierKeys::altModifier, true, false, false },
     };
     for (const auto& c : cases)
     {
@@ -220,7 +224,7 @@ TEST(BaseComponent, MouseEventsCarryButtonsAndTheFineModifier)
         EXPECT_FALSE(control.copyRenderState().mouseDown);
     }
     control.events.clear();
-    juce::MouseWheelDetails wheel {};
+    juce::MouseWheelDetails wheel{};
     wheel.deltaY = 0.25f;
     control.mouseWheelMove(makeEvent(control, {}), wheel);
     ASSERT_EQ(control.events.size(), 1u);

@@ -89,23 +89,39 @@ protected:
 
 const std::vector<Case>& cases()
 {
-    static const std::vector<Case> all {
-        {"slider drag", "Feedback", Control::slider,
-         [](auto& c) { mouse::press(c, {20, 20}); mouse::drag(c, {20, 20}, {70, 20}); mouse::release(c, {70, 20}); },
-         1, 0.3f, 0.2f, 0.5f},
+    static const std::vector<Case> all{
+        { "slider drag", "Feedback", Control::slider,
+          [](auto& c)
+          {
+              mouse::press(c, { 20, 20 });
+              mouse::drag(c, { 20, 20 }, { 70, 20 });
+              mouse::release(c, { 70, 20 });
+          },
+          1, 0.3f, 0.2f, 0.5f },
         // Three steps of the choice's grid: half its range.
-        {"slider wheel", "Note Value", Control::slider, [](auto& c) { mouse::wheel(c, {20, 20}, 1.0f); }, 1,
-         1.0f / 6.0f, 0.0f, 2.0f / 6.0f},
+        { "slider wheel", "Note Value", Control::slider,
+          [](auto& c) {
+              mouse::wheel(c, { 20, 20 }, 1.0f);
+          },
+          1, 1.0f / 6.0f, 0.0f, 2.0f / 6.0f },
         // The two clicks' presses are gestures too.
-        {"slider double-click", "Feedback", Control::slider,
-         [](auto& c) {
-             static_cast<SliderComponent&>(c).doubleClickValue = 0.55f;
-             mouse::doubleClick(c, {20, 20});
-         },
-         3, 0.9f, 0.5f, 0.95f},
-        {"button click", "TimeMode", Control::button, [](auto& c) { mouse::click(c, {20, 20}); }, 1, 0.0f, 0.0f, 0.0f},
-        {"cycle button click", "Slope", Control::cycleButton, [](auto& c) { mouse::click(c, {20, 20}); }, 1,
-         1.0f / 3.0f, 0.0f, 2.0f / 3.0f},
+        { "slider double-click", "Feedback", Control::slider,
+          [](auto& c)
+          {
+              static_cast<SliderComponent&>(c).doubleClickValue = 0.55f;
+              mouse::doubleClick(c, { 20, 20 });
+          },
+          3, 0.9f, 0.5f, 0.95f },
+        { "button click", "TimeMode", Control::button,
+          [](auto& c) {
+              mouse::click(c, { 20, 20 });
+          },
+          1, 0.0f, 0.0f, 0.0f },
+        { "cycle button click", "Slope", Control::cycleButton,
+          [](auto& c) {
+              mouse::click(c, { 20, 20 });
+          },
+          1, 1.0f / 3.0f, 0.0f, 2.0f / 3.0f },
     };
     return all;
 }
@@ -137,7 +153,7 @@ TEST_P(ControlModeLinking, AModeAControlMovesTheOtherModesByTheSameAmountOnlyWhi
         ASSERT_GT(std::abs(moved), 0.01f) << "the control moved its own parameter";
         EXPECT_EQ(gestures.begins[a.getParameterIndex()], c.gestures);
         EXPECT_EQ(gestures.ends[a.getParameterIndex()], c.gestures);
-        for (auto* other : {&b, &cc})
+        for (auto* other : { &b, &cc })
         {
             const float start = other == &b ? b0 : c0;
             const int index = other->getParameterIndex();
@@ -169,15 +185,15 @@ TEST(ControlModeLinkingSoloMute, SoloAndMuteButtonsNeverLink)
     auto& apvts = processor.getApvtsInterface();
     apvts.getParameter("All Modes Link")->setValueNotifyingHost(1.0f);
 
-    for (const char* suffix : {"Solo", "Mute"})
+    for (const char* suffix : { "Solo", "Mute" })
     {
         SCOPED_TRACE(suffix);
         ButtonComponent button(services.context);
         button.setBounds(0, 0, 60, 30);
         button.connectToApvtsParameter(apvts, modeParameterId("A", suffix));
-        mouse::click(button, {10, 10});
+        mouse::click(button, { 10, 10 });
         EXPECT_EQ(apvts.getParameter(modeParameterId("A", suffix))->getValue(), 1.0f);
-        for (const char* letter : {"B", "C"})
+        for (const char* letter : { "B", "C" })
         {
             auto* other = apvts.getParameter(modeParameterId(letter, suffix));
             EXPECT_EQ(other->getValue(), 0.0f) << letter;

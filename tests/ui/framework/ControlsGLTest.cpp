@@ -31,7 +31,7 @@ protected:
         if (scene == nullptr)
             return;
         scene->window.detach();
-        EXPECT_EQ(scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(scene->window.takeGLErrors(), std::vector<std::string>{});
         scene.reset();
     }
 
@@ -87,28 +87,72 @@ TEST_F(ControlsGL, SliderMovesItsParameterByDragFineDragWheelAndDoubleClickInCom
     const auto shift = mouse::buttons(true, false, true);
     // Each drag arrives as several events; the parameter snaps every value to its 0.1 grid, which must neither
     // lose nor add travel.
-    const std::vector<Step> steps {
-        {"drag 50 px right", [&] { mouse::press(slider, {10, 20}); mouse::drag(slider, {10, 20}, {60, 20});
-                                   mouse::release(slider, {60, 20}); }, 7.5f, 1},
-        {"fine drag 40 px right", [&] { mouse::press(slider, {10, 20}, shift);
-                                        mouse::drag(slider, {10, 20}, {50, 20}, shift);
-                                        mouse::release(slider, {50, 20}, shift); }, 8.0f, 2},
-        {"drag past the end, then back", [&] { mouse::press(slider, {10, 20}); mouse::drag(slider, {10, 20}, {410, 20});
-                                               mouse::drag(slider, {410, 20}, {390, 20});
-                                               mouse::release(slider, {390, 20}); }, 9.0f, 3},
-        {"slow drag left, one pixel at a time", [&] { mouse::press(slider, {30, 20});
-                                                      for (int x = 29; x >= 10; --x)
-                                                          mouse::drag(slider, {x + 1, 20}, {x, 20});
-                                                      mouse::release(slider, {10, 20}); }, 8.0f, 4},
-        {"right-button drag", [&] { const auto right = mouse::buttons(false, true);
-                                    mouse::press(slider, {10, 20}, right);
-                                    mouse::drag(slider, {10, 20}, {110, 20}, right);
-                                    mouse::release(slider, {110, 20}, right); }, 8.0f, 5},
-        {"wheel up", [&] { mouse::wheel(slider, {10, 20}, 1.0f); }, 8.3f, 6},
-        {"wheel down", [&] { mouse::wheel(slider, {10, 20}, -1.0f); }, 8.0f, 7},
-        {"fine wheel down", [&] { mouse::wheel(slider, {10, 20}, -1.0f, mouse::buttons(false, false, true)); },
-         7.9f, 8},
-        {"double-click", [&] { slider.doubleClickValue = 5.0f; mouse::doubleClick(slider, {10, 20}); }, 5.0f, 11},
+    const std::vector<Step> steps{
+        { "drag 50 px right",
+          [&]
+          {
+              mouse::press(slider, { 10, 20 });
+              mouse::drag(slider, { 10, 20 }, { 60, 20 });
+              mouse::release(slider, { 60, 20 });
+          },
+          7.5f, 1 },
+        { "fine drag 40 px right",
+          [&]
+          {
+              mouse::press(slider, { 10, 20 }, shift);
+              mouse::drag(slider, { 10, 20 }, { 50, 20 }, shift);
+              mouse::release(slider, { 50, 20 }, shift);
+          },
+          8.0f, 2 },
+        { "drag past the end, then back",
+          [&]
+          {
+              mouse::press(slider, { 10, 20 });
+              mouse::drag(slider, { 10, 20 }, { 410, 20 });
+              mouse::drag(slider, { 410, 20 }, { 390, 20 });
+              mouse::release(slider, { 390, 20 });
+          },
+          9.0f, 3 },
+        { "slow drag left, one pixel at a time",
+          [&]
+          {
+              mouse::press(slider, { 30, 20 });
+              for (int x = 29; x >= 10; --x)
+                  mouse::drag(slider, { x + 1, 20 }, { x, 20 });
+              mouse::release(slider, { 10, 20 });
+          },
+          8.0f, 4 },
+        { "right-button drag",
+          [&]
+          {
+              const auto right = mouse::buttons(false, true);
+              mouse::press(slider, { 10, 20 }, right);
+              mouse::drag(slider, { 10, 20 }, { 110, 20 }, right);
+              mouse::release(slider, { 110, 20 }, right);
+          },
+          8.0f, 5 },
+        { "wheel up",
+          [&] {
+              mouse::wheel(slider, { 10, 20 }, 1.0f);
+          },
+          8.3f, 6 },
+        { "wheel down",
+          [&] {
+              mouse::wheel(slider, { 10, 20 }, -1.0f);
+          },
+          8.0f, 7 },
+        { "fine wheel down",
+          [&] {
+              mouse::wheel(slider, { 10, 20 }, -1.0f, mouse::buttons(false, false, true));
+          },
+          7.9f, 8 },
+        { "double-click",
+          [&]
+          {
+              slider.doubleClickValue = 5.0f;
+              mouse::doubleClick(slider, { 10, 20 });
+          },
+          5.0f, 11 },
     };
     for (const auto& step : steps)
     {
@@ -143,21 +187,60 @@ TEST(SliderComponent, UnboundSliderMovesByItsOwnSettings)
         float expected;
     };
     const auto shift = mouse::buttons(true, false, true);
-    const std::vector<Case> cases {
-        {"50 px right", 0, 0.0f, [](auto& s) { mouse::press(s, {0, 5}); mouse::drag(s, {0, 5}, {50, 5}); }, 0.25f},
-        {"50 px right, fine", 0, 0.0f, [&](auto& s) { mouse::press(s, {0, 5}, shift);
-                                                       mouse::drag(s, {0, 5}, {50, 5}, shift); }, 0.0625f},
-        {"40 px up, dead fraction 0.2", 1, 0.2f, [](auto& s) { mouse::press(s, {5, 80});
-                                                                 mouse::drag(s, {5, 80}, {5, 40}); }, 0.5f},
-        {"past the end and back", 0, 0.0f, [](auto& s) { mouse::press(s, {0, 5}); mouse::drag(s, {0, 5}, {400, 5});
-                                                          mouse::drag(s, {400, 5}, {380, 5}); }, 0.9f},
-        {"wheel notch", 0, 0.0f, [](auto& s) { mouse::wheel(s, {0, 5}, 1.0f); }, 0.075f},
-        {"fine wheel notch", 0, 0.0f, [](auto& s) { mouse::wheel(s, {0, 5}, 1.0f, mouse::buttons(false, false, true)); },
-         0.01875f},
-        {"right-button double-click", 0, 0.0f, [](auto& s) { s.doubleClickValue = 0.7f;
-                                                              mouse::doubleClick(s, {0, 5}, mouse::buttons(false, true)); },
-         0.0f},
-        {"double-click", 0, 0.0f, [](auto& s) { s.doubleClickValue = 0.7f; mouse::doubleClick(s, {0, 5}); }, 0.7f},
+    const std::vector<Case> cases{
+        { "50 px right", 0, 0.0f,
+          [](auto& s)
+          {
+              mouse::press(s, { 0, 5 });
+              mouse::drag(s, { 0, 5 }, { 50, 5 });
+          },
+          0.25f },
+        { "50 px right, fine", 0, 0.0f,
+          [&](auto& s)
+          {
+              mouse::press(s, { 0, 5 }, shift);
+              mouse::drag(s, { 0, 5 }, { 50, 5 }, shift);
+          },
+          0.0625f },
+        { "40 px up, dead fraction 0.2", 1, 0.2f,
+          [](auto& s)
+          {
+              mouse::press(s, { 5, 80 });
+              mouse::drag(s, { 5, 80 }, { 5, 40 });
+          },
+          0.5f },
+        { "past the end and back", 0, 0.0f,
+          [](auto& s)
+          {
+              mouse::press(s, { 0, 5 });
+              mouse::drag(s, { 0, 5 }, { 400, 5 });
+              mouse::drag(s, { 400, 5 }, { 380, 5 });
+          },
+          0.9f },
+        { "wheel notch", 0, 0.0f,
+          [](auto& s) {
+              mouse::wheel(s, { 0, 5 }, 1.0f);
+          },
+          0.075f },
+        { "fine wheel notch", 0, 0.0f,
+          [](auto& s) {
+              mouse::wheel(s, { 0, 5 }, 1.0f, mouse::buttons(false, false, true));
+          },
+          0.01875f },
+        { "right-button double-click", 0, 0.0f,
+          [](auto& s)
+          {
+              s.doubleClickValue = 0.7f;
+              mouse::doubleClick(s, { 0, 5 }, mouse::buttons(false, true));
+          },
+          0.0f },
+        { "double-click", 0, 0.0f,
+          [](auto& s)
+          {
+              s.doubleClickValue = 0.7f;
+              mouse::doubleClick(s, { 0, 5 });
+          },
+          0.7f },
     };
     for (const auto& c : cases)
     {
@@ -176,28 +259,31 @@ TEST_F(ControlsGL, SliderShowsItsValueTooltipAtOnceWhilePressedAndAfterWheelAndD
     auto& slider = scene->make<SliderComponent>("slider");
     slider.setBounds(100, 100, 200, 40);
     slider.connectToApvtsParameter(scene->parameters.apvts, "Level");
-    slider.setHoverTooltipFunction([&] { return std::make_unique<TooltipInfo>("Level", juce::Rectangle<int>(100, 60, 200, 41), 0); });
-    slider.setValueTooltipFunction([&](float v) {
-        return std::make_unique<TooltipInfo>(juce::String(v, 1).toStdString(), juce::Rectangle<int>(100, 60, 200, 41), 0);
-    });
+    slider.setHoverTooltipFunction(
+        [&] { return std::make_unique<TooltipInfo>("Level", juce::Rectangle<int>(100, 60, 200, 41), 0); });
+    slider.setValueTooltipFunction(
+        [&](float v) {
+            return std::make_unique<TooltipInfo>(juce::String(v, 1).toStdString(),
+                                                 juce::Rectangle<int>(100, 60, 200, 41), 0);
+        });
 
     mouse::enter(slider);
     ASSERT_NE(scene->tooltip.info, nullptr);
     EXPECT_EQ(scene->tooltip.info->text, "Level") << "hover alone shows the hover tooltip";
     EXPECT_TRUE(scene->tooltip.background.getBounds().isEmpty()) << "not before its delay";
 
-    mouse::press(slider, {10, 20});
-    mouse::drag(slider, {10, 20}, {30, 20});
+    mouse::press(slider, { 10, 20 });
+    mouse::drag(slider, { 10, 20 }, { 30, 20 });
     ASSERT_NE(scene->tooltip.info, nullptr);
     EXPECT_EQ(scene->tooltip.info->text, "6.0");
     EXPECT_EQ(scene->tooltip.background.getBounds(), juce::Rectangle<int>(100, 60, 200, 41)) << "full size at once";
     EXPECT_FLOAT_EQ(scene->tooltip.getTextAlpha(), 1.0f);
-    mouse::release(slider, {30, 20});
+    mouse::release(slider, { 30, 20 });
 
-    mouse::wheel(slider, {10, 20}, 1.0f);
+    mouse::wheel(slider, { 10, 20 }, 1.0f);
     EXPECT_EQ(scene->tooltip.info->text, "6.3");
     slider.doubleClickValue = 1.0f;
-    mouse::doubleClick(slider, {10, 20});
+    mouse::doubleClick(slider, { 10, 20 });
     EXPECT_EQ(scene->tooltip.info->text, "1.0");
     mouse::exit(slider);
     EXPECT_EQ(scene->tooltip.info, nullptr);
@@ -215,10 +301,10 @@ TEST_F(ControlsGL, ButtonAndCycleButtonStepTheirParametersAndFollowTheHost)
     EXPECT_EQ(toggle.label.get(), "Enabled");
     EXPECT_EQ(toggleChanges, 1);
 
-    mouse::click(toggle, {5, 5});
+    mouse::click(toggle, { 5, 5 });
     EXPECT_EQ(scene->parameters.valueOf("Enabled"), 1.0f);
     EXPECT_EQ(toggle.currentValue, 1.0f);
-    mouse::click(toggle, {5, 5}, mouse::buttons(false, true)); // any button toggles
+    mouse::click(toggle, { 5, 5 }, mouse::buttons(false, true)); // any button toggles
     EXPECT_EQ(scene->parameters.valueOf("Enabled"), 0.0f);
     EXPECT_EQ(toggleClicks, 2);
     expectCompleteGestures("Enabled", 2);
@@ -236,11 +322,11 @@ TEST_F(ControlsGL, ButtonAndCycleButtonStepTheirParametersAndFollowTheHost)
     std::vector<float> values;
     for (int i = 0; i < 4; ++i)
     {
-        mouse::click(cycle, {5, 5});
+        mouse::click(cycle, { 5, 5 });
         values.push_back(scene->parameters.valueOf("Shape"));
     }
-    EXPECT_EQ(values, (std::vector<float> {1, 2, 0, 1}));
-    EXPECT_EQ(seen, (std::vector<int> {0, 1, 2, 0, 1}));
+    EXPECT_EQ(values, (std::vector<float>{ 1, 2, 0, 1 }));
+    EXPECT_EQ(seen, (std::vector<int>{ 0, 1, 2, 0, 1 }));
     expectCompleteGestures("Shape", 4);
     scene->parameters.setFromHost("Shape", 1.0f);
     EXPECT_EQ(cycle.state, 2);
@@ -248,8 +334,8 @@ TEST_F(ControlsGL, ButtonAndCycleButtonStepTheirParametersAndFollowTheHost)
 
     // An unbound cycle button still steps and wraps; a bool-bound one toggles.
     auto& loose = scene->make<CycleButtonComponent>("loose");
-    mouse::click(loose, {1, 1});
-    mouse::click(loose, {1, 1});
+    mouse::click(loose, { 1, 1 });
+    mouse::click(loose, { 1, 1 });
     EXPECT_EQ(loose.state, 0);
 
     EXPECT_EQ(thrownText([&] { toggle.connectToApvtsParameter(scene->parameters.apvts, "Nope"); }),
@@ -266,7 +352,7 @@ TEST_F(ControlsGL, ButtonAndCycleButtonStepTheirParametersAndFollowTheHost)
     EXPECT_EQ(scene->tooltip.info, nullptr);
     for (int i = 0; i < 60; ++i)
         scene->tooltip.timerCallback();
-    mouse::click(toggle, {5, 5});
+    mouse::click(toggle, { 5, 5 });
     EXPECT_EQ(scene->parameters.valueOf("Enabled"), 1.0f);
     mouse::exit(toggle);
 }
@@ -285,13 +371,14 @@ TEST_F(ControlsGL, LabelsBrightenOnHoverAndPressAndTurnGreyWhenBypassed)
     cycle.label = "MMM";
     cycle.labelColour = Color(0.1f, 0.25f, 0.1f, 1.0f);
     ASSERT_TRUE(scene->attach());
-    ASSERT_EQ(scene->failedPrograms, std::vector<std::string> {});
+    ASSERT_EQ(scene->failedPrograms, std::vector<std::string>{});
 
-    const auto probe = [&](juce::Rectangle<int> area) {
+    const auto probe = [&](juce::Rectangle<int> area)
+    {
         scene->render();
         const auto corner = scene->pixel(area.getX() + 2, area.getY() + 2);
-        EXPECT_EQ(corner, (std::array<int, 3> {0, 0, 0})) << "the label stays inside its box";
-        std::array<int, 3> peak {};
+        EXPECT_EQ(corner, (std::array<int, 3>{ 0, 0, 0 })) << "the label stays inside its box";
+        std::array<int, 3> peak{};
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
@@ -308,7 +395,7 @@ TEST_F(ControlsGL, LabelsBrightenOnHoverAndPressAndTurnGreyWhenBypassed)
         int channel;
         float level;
     };
-    for (const auto& c : {Case {&toggle, 0, 0.25f}, Case {&cycle, 1, 0.25f}})
+    for (const auto& c : { Case{ &toggle, 0, 0.25f }, Case{ &cycle, 1, 0.25f } })
     {
         const auto area = c.control->getBounds();
         SCOPED_TRACE(c.control->getName());
@@ -318,11 +405,11 @@ TEST_F(ControlsGL, LabelsBrightenOnHoverAndPressAndTurnGreyWhenBypassed)
         scene->manualClock->time = 20.0f;
         const auto hovered = probe(area);
         EXPECT_NEAR(hovered[size_t(c.channel)], c.level * 1.25f * 255, 3);
-        mouse::press(*c.control, {3, 3}, mouse::buttons(false, true));
+        mouse::press(*c.control, { 3, 3 }, mouse::buttons(false, true));
         const auto pressed = probe(area);
         EXPECT_NEAR(pressed[size_t(c.channel)], c.level * 1.1f * 255, 3);
-        c.control->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {3, 3}, {}, 1, 0, 0,
-                                            0, 0, c.control, c.control, juce::Time(), {3, 3}, juce::Time(), 1, false));
+        c.control->mouseUp(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 3, 3 }, {}, 1, 0, 0, 0,
+                                            0, c.control, c.control, juce::Time(), { 3, 3 }, juce::Time(), 1, false));
         mouse::exit(*c.control);
         scene->manualClock->time = 30.0f;
 
@@ -337,7 +424,7 @@ TEST_F(ControlsGL, LabelsBrightenOnHoverAndPressAndTurnGreyWhenBypassed)
 
 TEST_F(ControlsGL, BrightControlGlowsBeyondItsRectangleWhileABackgroundDoesNot)
 {
-    auto& bright = scene->make<BaseComponent>("bright", BaseComponent::VertexFunction {});
+    auto& bright = scene->make<BaseComponent>("bright", BaseComponent::VertexFunction{});
     bright.setShaderName("flat_color");
     bright.componentColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
     bright.setBounds(200, 120, 60, 60);
@@ -347,22 +434,22 @@ TEST_F(ControlsGL, BrightControlGlowsBeyondItsRectangleWhileABackgroundDoesNot)
     ASSERT_TRUE(scene->attach());
     scene->render();
 
-    EXPECT_EQ(scene->pixel(230, 150), (std::array<int, 3> {255, 255, 255}));
-    EXPECT_EQ(scene->pixel(730, 150), (std::array<int, 3> {255, 255, 255}));
-    for (const auto& [dx, dy] : {std::pair {-6, 0}, std::pair {6, 0}, std::pair {0, -6}, std::pair {0, 6}})
+    EXPECT_EQ(scene->pixel(230, 150), (std::array<int, 3>{ 255, 255, 255 }));
+    EXPECT_EQ(scene->pixel(730, 150), (std::array<int, 3>{ 255, 255, 255 }));
+    for (const auto& [dx, dy] : { std::pair{ -6, 0 }, std::pair{ 6, 0 }, std::pair{ 0, -6 }, std::pair{ 0, 6 } })
     {
         const int x = dx < 0 ? 200 + dx : (dx > 0 ? 259 + dx : 230);
         const int y = dy < 0 ? 120 + dy : (dy > 0 ? 179 + dy : 150);
         EXPECT_GT(scene->pixel(x, y)[0], 15) << "glow at " << x << ", " << y;
         EXPECT_EQ(scene->pixel(x + 500, y)[0], 0) << "no glow around the background at " << x + 500 << ", " << y;
     }
-    EXPECT_EQ(scene->brightest({0, 0, 100, 60}), 0) << "far from both";
+    EXPECT_EQ(scene->brightest({ 0, 0, 100, 60 }), 0) << "far from both";
 
     // Nothing drawn: the frame stays black through the bloom pass.
     bright.setVisible(false);
     background.setVisible(false);
     scene->render();
-    EXPECT_EQ(scene->brightest({0, 0, 1030, 300}), 0);
+    EXPECT_EQ(scene->brightest({ 0, 0, 1030, 300 }), 0);
 
     // The pass's levels follow the window: full, half, quarter, eighth.
     EXPECT_EQ(scene->bloom.getLevelWidth(0), 1030);
@@ -379,15 +466,16 @@ TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
     scene->explanation.startTimer(8);
     scene->tooltip.addComponents();
     scene->explanation.addComponents();
-    scene->explanation.backgroundTarget = {20, 20, 300, 100};
+    scene->explanation.backgroundTarget = { 20, 20, 300, 100 };
     auto& slider = scene->make<SliderComponent>("slider");
     slider.setShaderName("flat_color");
     slider.setBounds(100, 150, 200, 40);
     slider.connectToApvtsParameter(scene->parameters.apvts, "Level");
-    slider.setHoverTooltipFunction([] { return std::make_unique<TooltipInfo>("Level", juce::Rectangle<int>(100, 100, 200, 41), 0); });
-    slider.setValueTooltipFunction([](float v) {
-        return std::make_unique<TooltipInfo>(std::to_string(v), juce::Rectangle<int>(100, 100, 200, 41), 0);
-    });
+    slider.setHoverTooltipFunction(
+        [] { return std::make_unique<TooltipInfo>("Level", juce::Rectangle<int>(100, 100, 200, 41), 0); });
+    slider.setValueTooltipFunction(
+        [](float v)
+        { return std::make_unique<TooltipInfo>(std::to_string(v), juce::Rectangle<int>(100, 100, 200, 41), 0); });
     auto& toggle = scene->make<ButtonComponent>("toggle");
     toggle.setBounds(400, 150, 120, 40);
     toggle.connectToApvtsParameter(scene->parameters.apvts, "Enabled");
@@ -409,23 +497,23 @@ TEST_F(ControlsGL, MessageThreadDrivesControlsWhileTheRenderThreadDraws)
             break;
         slider.setTopLeftPosition(100 + i % 50, 150);
         mouse::enter(slider);
-        mouse::press(slider, {10, 10});
-        mouse::drag(slider, {10, 10}, {10 + (i % 7) * 4, 10});
-        mouse::release(slider, {30, 10});
-        mouse::wheel(slider, {5, 5}, i % 2 == 0 ? 1.0f : -1.0f);
+        mouse::press(slider, { 10, 10 });
+        mouse::drag(slider, { 10, 10 }, { 10 + (i % 7) * 4, 10 });
+        mouse::release(slider, { 30, 10 });
+        mouse::wheel(slider, { 5, 5 }, i % 2 == 0 ? 1.0f : -1.0f);
         mouse::exit(slider);
         scene->helpMode = i % 3 == 0;
         mouse::enter(toggle);
-        mouse::click(toggle, {5, 5});
+        mouse::click(toggle, { 5, 5 });
         toggle.labelColorOn = Color(0.5f, float(i % 10) / 10.0f, 0.5f, 1.0f);
         toggle.setLabel("on " + std::to_string(i));
         mouse::exit(toggle);
-        mouse::click(cycle, {5, 5});
+        mouse::click(cycle, { 5, 5 });
         scene->parameters.setFromHost("Bypass", i % 4 == 0 ? 1.0f : 0.0f);
         scene->manualClock->time = float(i) * 0.01f;
         scene->bloom.threshold = 0.4f + float(i % 3) * 0.1f;
         // As the editor's frame timer does: publish, then ask for a frame without waiting for it.
-        for (auto* c : std::initializer_list<BaseComponent*> {&slider, &toggle, &cycle})
+        for (auto* c : std::initializer_list<BaseComponent*>{ &slider, &toggle, &cycle })
             c->publishRenderState();
         scene->window.context.triggerRepaint();
         pumpMessagesUntil([] { return false; }, 2);

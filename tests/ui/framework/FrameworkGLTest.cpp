@@ -23,13 +23,15 @@ class Scene
 public:
     Scene()
     {
-        window.onCreated = [this] {
+        window.onCreated = [this]
+        {
             failedPrograms = registerAllShaders(window.context, services.shaderCache);
             failedFonts = loadEmbeddedFonts(services.fonts);
             for (auto* control : controls)
                 errors.run(control->getName().toStdString(), [control] { control->newOpenGLContextCreated(); });
         };
-        window.onRender = [this] {
+        window.onRender = [this]
+        {
             glViewport(0, 0, sceneWidth, sceneHeight);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -41,7 +43,8 @@ public:
                 extraDrawing();
             frame = GLTestWindow::readPixels(sceneWidth, sceneHeight);
         };
-        window.onClosing = [this] {
+        window.onClosing = [this]
+        {
             for (auto* control : controls)
                 control->openGLContextClosing();
             services.shaderCache.clear();
@@ -86,7 +89,7 @@ public:
     std::array<int, 3> pixel(int x, int yFromTop) const
     {
         const auto i = static_cast<size_t>(((sceneHeight - 1 - yFromTop) * sceneWidth + x) * 4);
-        return {frame[i], frame[i + 1], frame[i + 2]};
+        return { frame[i], frame[i + 1], frame[i + 2] };
     }
 
     // The rectangle (y down) that holds every pixel brighter than the threshold in the red channel.
@@ -105,14 +108,14 @@ public:
         return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int>(left, top, right - left + 1, bottom - top + 1);
     }
 
-    GLTestWindow window {sceneWidth, sceneHeight};
-    OpenGLContextWrapper gl {&window.context};
-    ControlTestServices services {&gl, &window.context};
+    GLTestWindow window{ sceneWidth, sceneHeight };
+    OpenGLContextWrapper gl{ &window.context };
+    ControlTestServices services{ &gl, &window.context };
     std::vector<BaseComponent*> controls;
     RenderErrorLog errors;
     std::function<void()> extraDrawing;
     std::vector<std::unique_ptr<BaseComponent>> owned;
-    std::vector<std::string> failedPrograms {"not built"};
+    std::vector<std::string> failedPrograms{ "not built" };
     int failedFonts = -1;
     std::vector<std::uint8_t> frame;
 };
@@ -131,13 +134,13 @@ protected:
 TEST_F(FrameworkGL, AControlDrawsItsQuadAtItsPixels)
 {
     Scene scene;
-    auto& quad = scene.make<BaseComponent>("quad", BaseComponent::VertexFunction {});
+    auto& quad = scene.make<BaseComponent>("quad", BaseComponent::VertexFunction{});
     quad.setShaderName("flat_color");
-    quad.componentColor = {0.0f, 1.0f, 0.0f, 1.0f};
-    auto& unnamed = scene.make<BaseComponent>("unnamed", BaseComponent::VertexFunction {}); // no program
-    auto& missing = scene.make<BaseComponent>("missing", BaseComponent::VertexFunction {});
+    quad.componentColor = { 0.0f, 1.0f, 0.0f, 1.0f };
+    auto& unnamed = scene.make<BaseComponent>("unnamed", BaseComponent::VertexFunction{}); // no program
+    auto& missing = scene.make<BaseComponent>("missing", BaseComponent::VertexFunction{});
     missing.setShaderName("no_such_program");
-    missing.componentColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    missing.componentColor = { 1.0f, 0.0f, 0.0f, 1.0f };
     quad.setBounds(100, 50, 60, 40);
     unnamed.setBounds(0, 0, sceneWidth, sceneHeight);
     missing.setBounds(0, 0, sceneWidth, sceneHeight);
@@ -152,7 +155,7 @@ TEST_F(FrameworkGL, AControlDrawsItsQuadAtItsPixels)
     EXPECT_EQ(logged, "missing: shader 'no_such_program' not found in ShaderCache\n") << "logged once";
 
     EXPECT_EQ(scene.litArea(0), juce::Rectangle<int>()) << "the red channel stays dark";
-    const std::array<int, 3> green {0, 255, 0}, black {0, 0, 0};
+    const std::array<int, 3> green{ 0, 255, 0 }, black{ 0, 0, 0 };
     EXPECT_EQ(scene.pixel(100, 50), green);
     EXPECT_EQ(scene.pixel(159, 89), green);
     EXPECT_EQ(scene.pixel(99, 70), black);
@@ -186,24 +189,24 @@ TEST_F(FrameworkGL, AControlDrawsItsQuadAtItsPixels)
     EXPECT_EQ(grey[1], grey[2]);
 
     scene.window.detach();
-    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string> {});
+    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string>{});
 }
 
 TEST_F(FrameworkGL, TextIsDrawnInEachFontInsideItsBox)
 {
     Scene scene;
-    auto& text = scene.make<TextComponent>("text", BaseComponent::VertexFunction {});
+    auto& text = scene.make<TextComponent>("text", BaseComponent::VertexFunction{});
     text.setBounds(0, 0, 10, 10); // the text is drawn into its own draw rectangle below
     ASSERT_TRUE(scene.window.attach());
 
-    const juce::Rectangle<int> box {50, 100, 600, 80};
+    const juce::Rectangle<int> box{ 50, 100, 600, 80 };
     std::map<std::string, juce::Rectangle<int>> extents;
     for (const auto& font : embeddedFonts())
     {
         SCOPED_TRACE(font.glyphFontName);
         text.setFontName(font.glyphFontName);
         text.setText(L"HHHH");
-        text.setColor({1.0f, 1.0f, 1.0f, 1.0f});
+        text.setColor({ 1.0f, 1.0f, 1.0f, 1.0f });
         text.setDrawBounds(box);
         scene.render();
         const auto lit = scene.litArea();
@@ -211,8 +214,8 @@ TEST_F(FrameworkGL, TextIsDrawnInEachFontInsideItsBox)
         ASSERT_FALSE(lit.isEmpty());
         EXPECT_TRUE(box.contains(lit)) << lit.toString();
         EXPECT_NEAR(lit.getY(), box.getY(), 1) << "capitals touch the top edge";
-        EXPECT_NEAR(lit.getX(), box.getX() + 1.5 + scene.services.fonts.getFont(font.glyphFontName).at(u'H').bearingX * 0.5,
-                    1.5);
+        EXPECT_NEAR(lit.getX(),
+                    box.getX() + 1.5 + scene.services.fonts.getFont(font.glyphFontName).at(u'H').bearingX * 0.5, 1.5);
         // Cap height of 'H' at 48 px is about 34 px in Open Sans; at size 0.5 about 17 px.
         EXPECT_NEAR(lit.getHeight(), 17, 2);
         const auto centre = scene.pixel(lit.getX() + 1, lit.getCentreY());
@@ -234,11 +237,13 @@ TEST_F(FrameworkGL, TextIsDrawnInEachFontInsideItsBox)
     // Measuring, at the current font and size (0.5 in a 1030-wide parent).
     float width = -1.0f, measured = -1.0f, empty = -1.0f;
     const int advanceH = scene.services.fonts.getFont("OpenSansRegular").at(u'H').advance >> 6;
-    scene.window.runOnRenderThread([&] {
-        width = text.getTextWidth();
-        measured = text.measureText(L"HH", 10.0f);
-        empty = text.measureText(L"", 0.0f);
-    });
+    scene.window.runOnRenderThread(
+        [&]
+        {
+            width = text.getTextWidth();
+            measured = text.measureText(L"HH", 10.0f);
+            empty = text.measureText(L"", 0.0f);
+        });
     EXPECT_EQ(width, 4.0f * static_cast<float>(advanceH));
     EXPECT_FLOAT_EQ(measured, 0.5f * (2.0f * static_cast<float>(advanceH) + 10.0f));
     EXPECT_EQ(empty, 0.0f);
@@ -255,24 +260,25 @@ TEST_F(FrameworkGL, TextIsDrawnInEachFontInsideItsBox)
     EXPECT_FALSE(scene.litArea().isEmpty());
 
     scene.window.detach();
-    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string> {});
+    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string>{});
 }
 
 TEST_F(FrameworkGL, TheSharedRendererDrawsForAControlAndParksWithoutMovingTheComponent)
 {
     Scene scene;
-    scene.services.context.textRenderer = std::make_unique<TextComponent>(scene.services.context,
-                                                                          BaseComponent::VertexFunction {});
+    scene.services.context.textRenderer =
+        std::make_unique<TextComponent>(scene.services.context, BaseComponent::VertexFunction{});
     auto& shared = *scene.services.context.textRenderer;
     scene.add(shared, "textRenderer");
     shared.setBounds(0, 0, 10, 10);
     ASSERT_TRUE(scene.window.attach());
 
     // A control's draw re-targets the renderer on the render thread and parks it.
-    scene.extraDrawing = [&] {
+    scene.extraDrawing = [&]
+    {
         shared.setFontName("OpenSansSemiBold");
-        shared.setColor({1.0f, 0.0f, 0.0f, 1.0f});
-        shared.setDrawBounds({500, 200, 300, 60});
+        shared.setColor({ 1.0f, 0.0f, 0.0f, 1.0f });
+        shared.setDrawBounds({ 500, 200, 300, 60 });
         shared.setText(L"TESSEL"); // capitals only: ascenders may rise above the top edge
         shared.renderAndPark();
     };
@@ -287,7 +293,7 @@ TEST_F(FrameworkGL, TheSharedRendererDrawsForAControlAndParksWithoutMovingTheCom
     EXPECT_TRUE(scene.litArea().isEmpty());
 
     scene.window.detach();
-    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string> {});
+    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string>{});
 }
 
 // Hiding and showing the editor detaches and re-attaches its context: programs, buffers and glyph textures are
@@ -295,14 +301,14 @@ TEST_F(FrameworkGL, TheSharedRendererDrawsForAControlAndParksWithoutMovingTheCom
 TEST_F(FrameworkGL, DrawingSurvivesDetachingAndReattachingTheContext)
 {
     Scene scene;
-    auto& quad = scene.make<BaseComponent>("quad", BaseComponent::VertexFunction {});
+    auto& quad = scene.make<BaseComponent>("quad", BaseComponent::VertexFunction{});
     quad.setShaderName("flat_color");
-    quad.componentColor = {0.0f, 0.0f, 1.0f, 1.0f};
-    auto& text = scene.make<TextComponent>("text", BaseComponent::VertexFunction {});
+    quad.componentColor = { 0.0f, 0.0f, 1.0f, 1.0f };
+    auto& text = scene.make<TextComponent>("text", BaseComponent::VertexFunction{});
     quad.setBounds(700, 20, 100, 100);
     text.setBounds(40, 40, 400, 60);
     text.setText(L"Feedback 50%");
-    text.setColor({1.0f, 1.0f, 1.0f, 1.0f});
+    text.setColor({ 1.0f, 1.0f, 1.0f, 1.0f });
 
     std::vector<std::uint8_t> first;
     for (int attach = 0; attach < 3; ++attach)
@@ -317,12 +323,12 @@ TEST_F(FrameworkGL, DrawingSurvivesDetachingAndReattachingTheContext)
             first = scene.frame;
         else
             EXPECT_TRUE(scene.frame == first) << "the frame differs after re-attaching";
-        EXPECT_EQ(scene.pixel(750, 70), (std::array<int, 3> {0, 0, 255}));
+        EXPECT_EQ(scene.pixel(750, 70), (std::array<int, 3>{ 0, 0, 255 }));
         EXPECT_FALSE(scene.litArea().isEmpty());
         scene.window.detach();
         EXPECT_EQ(scene.services.shaderCache.size(), 0u);
         EXPECT_FALSE(scene.services.fonts.contains("OpenSansRegular"));
-        EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string>{});
     }
     EXPECT_EQ(scene.window.createdCount.load(), 3);
     EXPECT_EQ(scene.window.closedCount.load(), 3);

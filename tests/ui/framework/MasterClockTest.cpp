@@ -9,7 +9,7 @@ namespace
 struct ManualClock
 {
     std::int64_t nanoseconds = 5'000'000'000;
-    MasterClock clock {[this] { return nanoseconds; }};
+    MasterClock clock{ [this] { return nanoseconds; } };
 
     void tickAfter(double seconds)
     {
@@ -53,18 +53,18 @@ TEST(MasterClock, CallsPeriodicCallbacksAndDropsTheOvershoot)
 {
     ManualClock m;
     int calls = 0;
-    m.clock.addPeriodicCallback({"counter", 0.1f, [&] { ++calls; }, 0.1f});
-    m.clock.addPeriodicCallback({"empty", 0.05f, {}, 0.05f});
+    m.clock.addPeriodicCallback({ "counter", 0.1f, [&] { ++calls; }, 0.1f });
+    m.clock.addPeriodicCallback({ "empty", 0.05f, {}, 0.05f });
     m.clock.timerCallback();
     EXPECT_EQ(calls, 0) << "the first interval is not counted";
     for (int i = 0; i < 24; ++i)
         m.tickAfter(0.004); // 0.096 s
     EXPECT_EQ(calls, 0);
-    m.tickAfter(0.004);    // 0.1 s reached
+    m.tickAfter(0.004); // 0.1 s reached
     EXPECT_EQ(calls, 1);
-    m.tickAfter(0.09);     // remaining was reset to the full period: 0.01 left
+    m.tickAfter(0.09); // remaining was reset to the full period: 0.01 left
     EXPECT_EQ(calls, 1);
-    m.tickAfter(0.05);     // overshoot of 0.04 is dropped
+    m.tickAfter(0.05); // overshoot of 0.04 is dropped
     EXPECT_EQ(calls, 2);
     m.tickAfter(0.09);
     EXPECT_EQ(calls, 2);
@@ -75,6 +75,6 @@ TEST(MasterClock, CallsPeriodicCallbacksAndDropsTheOvershoot)
 TEST(MasterClock, NoneStaysAtZero)
 {
     MasterClockNone none;
-    none.addPeriodicCallback({"ignored", 0.1f, [] { FAIL(); }, 0.1f});
+    none.addPeriodicCallback({ "ignored", 0.1f, [] { FAIL(); }, 0.1f });
     EXPECT_EQ(none.getTime(), 0.0f);
 }

@@ -79,7 +79,8 @@ TEST(ClapAudio, DefaultEchoComesBackAtTheSetTime)
     const auto input = burst(static_cast<size_t>(1.0 * sampleRate));
     const auto output = process(instance, input, ClapEventList());
     const size_t latency = latencyOf(instance);
-    const auto echo = bestLag(input, output, static_cast<size_t>(0.1 * sampleRate), static_cast<size_t>(0.9 * sampleRate));
+    const auto echo =
+        bestLag(input, output, static_cast<size_t>(0.1 * sampleRate), static_cast<size_t>(0.9 * sampleRate));
     EXPECT_GT(echo.strength, 0.05) << "an echo is heard";
     // The best match may sit a cycle of the burst (6.7 ms) away; any other note value is 125 ms away or more.
     EXPECT_NEAR(static_cast<double>(echo.lag), defaultEchoSeconds * sampleRate + static_cast<double>(latency),

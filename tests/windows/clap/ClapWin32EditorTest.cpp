@@ -94,11 +94,14 @@ TEST(ClapWin32Editor, EmbedsIntoTheHostWindow)
     ASSERT_TRUE(gui->set_parent(plugin, &parent));
     ASSERT_TRUE(gui->show(plugin));
     HWND editor = nullptr;
-    ASSERT_TRUE(pumpUntil([&] {
-        const auto children = directChildren(window.get());
-        editor = children.size() == 1 ? children[0] : nullptr;
-        return editor != nullptr && IsWindowVisible(editor);
-    })) << "the editor's window did not appear in the host's window";
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            const auto children = directChildren(window.get());
+            editor = children.size() == 1 ? children[0] : nullptr;
+            return editor != nullptr && IsWindowVisible(editor);
+        }))
+        << "the editor's window did not appear in the host's window";
     RECT bounds{};
     GetClientRect(editor, &bounds);
     EXPECT_EQ(static_cast<uint32_t>(bounds.right - bounds.left), width);

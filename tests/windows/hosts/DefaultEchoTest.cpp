@@ -18,7 +18,8 @@ std::vector<float> process(juce::AudioPluginInstance& plugin, const std::vector<
     std::vector<float> output;
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
-    for (size_t start = 0; start + static_cast<size_t>(blockSize) <= input.size(); start += static_cast<size_t>(blockSize))
+    for (size_t start = 0; start + static_cast<size_t>(blockSize) <= input.size();
+         start += static_cast<size_t>(blockSize))
     {
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom(ch, 0, input.data() + start, blockSize);
@@ -45,7 +46,8 @@ TEST_P(DefaultEcho, ComesBackAtTheSetTime)
     EXPECT_EQ(latency, 2);
 
     const auto expected = static_cast<size_t>(defaultEchoSeconds * sampleRate) + static_cast<size_t>(latency);
-    const auto echo = bestLag(input, output, static_cast<size_t>(0.1 * sampleRate), static_cast<size_t>(0.9 * sampleRate));
+    const auto echo =
+        bestLag(input, output, static_cast<size_t>(0.1 * sampleRate), static_cast<size_t>(0.9 * sampleRate));
     EXPECT_GT(echo.strength, 0.05) << "an echo is heard";
     // The band-pass filter and the character stage reshape the echo: the best match may sit a cycle of the burst
     // (6.7 ms) away. Any other note value or the free time is at least 125 ms away.

@@ -176,8 +176,8 @@ TEST_P(HostedEditor, OpensInARealWindow)
         EXPECT_TRUE(image.isValid());
 
         const auto glWindows = openGLWindowsIn(top);
-        std::cout << name << " editor: " << editor->getWidth() << "x" << editor->getHeight() << ", "
-                  << glWindows.size() << " OpenGL window(s)" << std::endl;
+        std::cout << name << " editor: " << editor->getWidth() << "x" << editor->getHeight() << ", " << glWindows.size()
+                  << " OpenGL window(s)" << std::endl;
         window->clearContentComponent();
     }
     editor.reset();

@@ -20,7 +20,8 @@ inline std::vector<float> burst(size_t length)
     for (size_t i = 0; i < size && i < length; ++i)
     {
         const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(size));
-        signal[i] = static_cast<float>(0.5 * window * std::sin(2.0 * M_PI * 150.0 * static_cast<double>(i) / sampleRate));
+        signal[i] =
+            static_cast<float>(0.5 * window * std::sin(2.0 * M_PI * 150.0 * static_cast<double>(i) / sampleRate));
     }
     return signal;
 }

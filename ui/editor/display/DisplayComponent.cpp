@@ -39,13 +39,13 @@ float DisplayComponent::now() const
 void DisplayComponent::setSources(Source modeA, Source modeB, Source modeC)
 {
     const std::lock_guard<std::mutex> lock(sourceLock);
-    sources = {std::move(modeA), std::move(modeB), std::move(modeC)};
+    sources = { std::move(modeA), std::move(modeB), std::move(modeC) };
 }
 
 void DisplayComponent::setBandpassComponents(ModeBandpassComponent& a, ModeBandpassComponent& b,
                                              ModeBandpassComponent& c)
 {
-    bandpassEditors = {&a, &b, &c};
+    bandpassEditors = { &a, &b, &c };
 }
 
 float DisplayComponent::frequencyPosition(float hz)
@@ -53,8 +53,7 @@ float DisplayComponent::frequencyPosition(float hz)
     return std::log10(hz / 20.0f) / std::log10(1000.0f);
 }
 
-int DisplayComponent::nearestMode(const std::array<float, 3>& positions, const std::array<bool, 3>& candidates,
-                                  float u)
+int DisplayComponent::nearestMode(const std::array<float, 3>& positions, const std::array<bool, 3>& candidates, float u)
 {
     int best = -1;
     float bestDistance = 0.0f;
@@ -77,8 +76,8 @@ int DisplayComponent::modeIndexAt(const MouseEventInfo& event) const
     if (getWidth() <= 0)
         return -1;
     const float u = std::clamp(static_cast<float>(event.x) / static_cast<float>(getWidth()), 0.0f, 1.0f);
-    std::array<float, 3> positions {};
-    std::array<bool, 3> candidates {};
+    std::array<float, 3> positions{};
+    std::array<bool, 3> candidates{};
     for (size_t k = 0; k < 3; ++k)
     {
         const auto* editor = bandpassEditors[k];
@@ -157,9 +156,9 @@ void DisplayComponent::onMouseDrag(const MouseEventInfo& event)
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
     const float dy = -static_cast<float>(event.y - lastMouseY) / height;
-    const float f = std::clamp(e->frequency * std::pow(10.0f, 3.0f * fine * static_cast<float>(event.x - lastMouseX) /
-                                                                    width),
-                               e->frequencyMin, e->frequencyMax);
+    const float f =
+        std::clamp(e->frequency * std::pow(10.0f, 3.0f * fine * static_cast<float>(event.x - lastMouseX) / width),
+                   e->frequencyMin, e->frequencyMax);
     if (e->frequencyParameter != nullptr)
     {
         e->frequencyNormalised = e->frequencyParameter->getNormalisableRange().convertTo0to1(f);
@@ -251,22 +250,21 @@ void DisplayComponent::setUniforms(juce::OpenGLShaderProgram& shader)
 {
     const Color background = backgroundColor;
     const Color grid = gridLineColor;
-    shader.setUniform("u_displayBackgroundColor", background.red, background.green, background.blue,
-                       background.alpha);
+    shader.setUniform("u_displayBackgroundColor", background.red, background.green, background.blue, background.alpha);
     shader.setUniform("u_gridLineColor", grid.red, grid.green, grid.blue, grid.alpha);
-    const char* names[] = {"u_modeAColor", "u_modeBColor", "u_modeCColor"};
+    const char* names[] = { "u_modeAColor", "u_modeBColor", "u_modeCColor" };
     for (size_t k = 0; k < 3; ++k)
     {
-        const Color c = muteSoloTable != nullptr && isModeSilenced(*muteSoloTable, k) ? silencedColor.get()
-                                                                                       : modeColors[k].get();
+        const Color c =
+            muteSoloTable != nullptr && isModeSilenced(*muteSoloTable, k) ? silencedColor.get() : modeColors[k].get();
         shader.setUniform(names[k], c.red, c.green, c.blue, c.alpha);
     }
     shader.setUniform("u_modeHighlight", highlighted[0] ? 1.0f : 0.0f, highlighted[1] ? 1.0f : 0.0f,
-                       highlighted[2] ? 1.0f : 0.0f);
+                      highlighted[2] ? 1.0f : 0.0f);
     const auto& state = drawState();
     const float t = state.clock != nullptr ? state.clock->getTime() : 0.0f;
     shader.setUniform("u_timeSinceModeHighlightChanged", t - highlightChangeTimes[0], t - highlightChangeTimes[1],
-                       t - highlightChangeTimes[2]);
+                      t - highlightChangeTimes[2]);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -64,10 +64,10 @@ public:
     std::array<GuardedValue<Color>, 3> modeColors;
     GuardedValue<Color> silencedColor;
     const MuteSoloTable* muteSoloTable = nullptr;
-    std::array<ModeBandpassComponent*, 3> bandpassEditors {};
+    std::array<ModeBandpassComponent*, 3> bandpassEditors{};
     ModeBandpassComponent* activeEditor = nullptr;
-    std::array<std::atomic<bool>, 3> highlighted {};
-    std::array<std::atomic<float>, 3> highlightChangeTimes {};
+    std::array<std::atomic<bool>, 3> highlighted{};
+    std::array<std::atomic<float>, 3> highlightChangeTimes{};
     int lastMouseX = 0;
     int lastMouseY = 0;
     float dragQFactor = 0.5f;

@@ -18,8 +18,8 @@ std::string BypassChannelButtonComponent::channelName() const
 
 std::unique_ptr<TooltipInfo> BypassChannelButtonComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, "Bypass " + channelName(), tooltipFacing, tooltipWidthFactor,
-                            tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return makeFixedTooltip(*this, "Bypass " + channelName(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                            tooltipXOffsetFactor, tooltipYOffsetFactor);
 }
 
 void BypassChannelButtonComponent::renderOpenGL()

@@ -8,7 +8,7 @@ namespace
 {
 juce::Rectangle<float> fractions(const ComponentBounds& b)
 {
-    return {b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor};
+    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
 }
 } // namespace
 
@@ -84,14 +84,14 @@ void FooterGroup::addComponents(const std::string& versionText, const std::strin
     bypassLeftButton.setName("button_bypass_L");
     topLevel.addComponent(bypassLeftButton);
     bypassLeftButton.connectToApvtsParameter(apvts, "Bypass ChA");
-    bypassLeftButton.channelNames = std::array<std::string, 2> {"L", "M"};
+    bypassLeftButton.channelNames = std::array<std::string, 2>{ "L", "M" };
     bypassLeftButton.setTooltipPlacement(0, 3.125f, 1.0f, -0.125f, 0.25f);
     bypassLeftButton.setExplanation(footerExplanations.bypassA);
 
     bypassRightButton.setName("button_bypass_R");
     topLevel.addComponent(bypassRightButton);
     bypassRightButton.connectToApvtsParameter(apvts, "Bypass ChB");
-    bypassRightButton.channelNames = std::array<std::string, 2> {"R", "S"};
+    bypassRightButton.channelNames = std::array<std::string, 2>{ "R", "S" };
     bypassRightButton.setTooltipPlacement(0, 3.0f, 1.0f, -0.5f, 0.25f);
     bypassRightButton.setExplanation(footerExplanations.bypassB);
 
@@ -103,13 +103,18 @@ void FooterGroup::resized(juce::Rectangle<int> window)
 {
     background.setRelativeBoundsInParent(fractions(footerConfig.background), window);
     const auto panel = background.getBounds();
-    const std::pair<BaseComponent*, const ComponentBounds*> placements[] {
-        {&helpButton, &footerConfig.question},          {&processingModeButton, &footerConfig.processingMode},
-        {&versionFiller, &footerConfig.version},        {&mixSlider, &footerConfig.mix},
-        {&filler, &footerConfig.filler},                {&oversamplingSlider, &footerConfig.oversampling},
-        {&phaseButton, &footerConfig.phase},            {&diffButton, &footerConfig.diff},
-        {&bypassButton, &footerConfig.bypass},          {&bypassLeftButton, &footerConfig.bypassA},
-        {&bypassRightButton, &footerConfig.bypassB},
+    const std::pair<BaseComponent*, const ComponentBounds*> placements[]{
+        { &helpButton, &footerConfig.question },
+        { &processingModeButton, &footerConfig.processingMode },
+        { &versionFiller, &footerConfig.version },
+        { &mixSlider, &footerConfig.mix },
+        { &filler, &footerConfig.filler },
+        { &oversamplingSlider, &footerConfig.oversampling },
+        { &phaseButton, &footerConfig.phase },
+        { &diffButton, &footerConfig.diff },
+        { &bypassButton, &footerConfig.bypass },
+        { &bypassLeftButton, &footerConfig.bypassA },
+        { &bypassRightButton, &footerConfig.bypassB },
     };
     for (const auto& [control, rectangle] : placements)
         control->setRelativeBoundsInParent(fractions(*rectangle), panel);
@@ -118,7 +123,8 @@ void FooterGroup::resized(juce::Rectangle<int> window)
 
 void FooterGroup::applyColours(const FooterColors& colours)
 {
-    const auto setButton = [](ButtonComponent& button, Color quad, Color on, Color off) {
+    const auto setButton = [](ButtonComponent& button, Color quad, Color on, Color off)
+    {
         button.componentColor = quad;
         button.labelColorOn = on;
         button.labelColorOff = off;
@@ -144,7 +150,7 @@ void FooterGroup::applyColours(const FooterColors& colours)
 
     phaseButton.componentColor = colours.filler;
     phaseButton.backgroundColour = colours.filler;
-    phaseButton.stateColours = {colours.buttonPhaseOff, colours.buttonPhasePre, colours.buttonPhasePost};
+    phaseButton.stateColours = { colours.buttonPhaseOff, colours.buttonPhasePre, colours.buttonPhasePost };
     phaseButton.updateStateColour();
 
     setButton(diffButton, colours.filler, colours.buttonDiff, colours.buttonDisabled);
@@ -153,9 +159,10 @@ void FooterGroup::applyColours(const FooterColors& colours)
     setButton(bypassLeftButton, colours.filler, colours.buttonBypass, colours.buttonDisabled);
     setButton(bypassRightButton, colours.filler, colours.buttonBypass, colours.buttonDisabled);
 
-    for (BaseComponent* control : {static_cast<BaseComponent*>(&background), static_cast<BaseComponent*>(&versionFiller),
-                                   static_cast<BaseComponent*>(&filler), static_cast<BaseComponent*>(&mixSlider),
-                                   static_cast<BaseComponent*>(&oversamplingSlider)})
+    for (BaseComponent* control :
+         { static_cast<BaseComponent*>(&background), static_cast<BaseComponent*>(&versionFiller),
+           static_cast<BaseComponent*>(&filler), static_cast<BaseComponent*>(&mixSlider),
+           static_cast<BaseComponent*>(&oversamplingSlider) })
         control->publishRenderState();
 }
 

@@ -4,7 +4,6 @@
 #include "ui/framework/basics/NumberText.h"
 #include "ui/framework/text/ControlLabel.h"
 
-
 MixSliderComponent::MixSliderComponent(UIContext& c) : SliderComponent(c)
 {
     componentColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
@@ -12,7 +11,8 @@ MixSliderComponent::MixSliderComponent(UIContext& c) : SliderComponent(c)
     setHoverTooltipFunction([this] { return hoverTooltip(); });
     setValueTooltipFunction([this](float value) { return valueTooltip(value); });
     // The slider's own hook shows the value tooltip while the mouse button is held; the mix repaints as well.
-    onValueChanged = [this, showValueTooltip = onValueChanged] {
+    onValueChanged = [this, showValueTooltip = onValueChanged]
+    {
         showValueTooltip();
         repaint();
     };

@@ -25,9 +25,9 @@ public:
     static std::string mixText(const std::string& label, float value);
     static std::string percentText(float value);
 
-    GuardedValue<Color> backgroundColour {Color(0.0f, 0.0f, 0.0f, 1.0f)};
-    GuardedValue<Color> barColour {Color(0.5f, 0.5f, 0.5f, 1.0f)};
-    GuardedValue<Color> textColour {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    std::atomic<float> textScale {1.0f};
+    GuardedValue<Color> backgroundColour{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
+    GuardedValue<Color> barColour{ Color(0.5f, 0.5f, 0.5f, 1.0f) };
+    GuardedValue<Color> textColour{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    std::atomic<float> textScale{ 1.0f };
     std::string tooltipText = "Mix";
 };

@@ -18,7 +18,8 @@ OversamplingSliderComponent::OversamplingSliderComponent(UIContext& c) : SliderC
     setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.1f);
     setHoverTooltipFunction([this] { return hoverTooltip(); });
     setValueTooltipFunction([this](float value) { return valueTooltip(value); });
-    onValueChanged = [this, showValueTooltip = onValueChanged] {
+    onValueChanged = [this, showValueTooltip = onValueChanged]
+    {
         showValueTooltip();
         repaint();
     };

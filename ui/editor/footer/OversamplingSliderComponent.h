@@ -24,12 +24,12 @@ public:
     // The bar's filled fraction for a normalised value on a range 0..steps.
     static float barValue(float normalised, float steps);
 
-    GuardedValue<Color> backgroundColour {Color(0.0f, 0.0f, 0.0f, 1.0f)};
-    GuardedValue<Color> barColour {Color(0.5f, 0.5f, 0.5f, 1.0f)};
-    GuardedValue<Color> textColour {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    GuardedValue<Color> backgroundColour{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
+    GuardedValue<Color> barColour{ Color(0.5f, 0.5f, 0.5f, 1.0f) };
+    GuardedValue<Color> textColour{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
 
 private:
-    std::atomic<float> barSteps {4.0f}; // the maximum, as the render thread reads it
+    std::atomic<float> barSteps{ 4.0f }; // the maximum, as the render thread reads it
 };
 
 // "x" and 2 to the power of the value's integer part: x1, x2, x4, x8 for 0, 1, 2, 3.

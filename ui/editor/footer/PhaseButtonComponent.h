@@ -24,5 +24,7 @@ public:
 
     // Message thread only: the colours reach the render thread as the control's colour.
     std::vector<Color> stateColours;
-    std::map<int, std::string> stateTooltips {{0, "No Phase Flip"}, {1, "Pre Phase Flip"}, {2, "Post Phase Flip"}};
+    std::map<int, std::string> stateTooltips{ { 0, "No Phase Flip" },
+                                              { 1, "Pre Phase Flip" },
+                                              { 2, "Post Phase Flip" } };
 };

@@ -13,7 +13,7 @@ ProcessingModeButtonComponent::ProcessingModeButtonComponent(TopLevelComponentIn
     setTooltipPlacement(0, 3.0f, 1.0f, 0.0f, 0.0f);
     setHoverTooltipFunction([this] { return hoverTooltip(); });
     setName("button_processing_mode");
-    insets = {0, 0, 0, 0};
+    insets = { 0, 0, 0, 0 };
 }
 
 void ProcessingModeButtonComponent::setStateRestoreSource(std::function<std::uint64_t()> count,
@@ -57,7 +57,7 @@ void ProcessingModeButtonComponent::onModeChanged()
     if (clicked || (changed && !fromRestore))
     {
         const EditorChangeScope editorChange;
-        for (auto* channel : {bypassLeftButton, bypassRightButton})
+        for (auto* channel : { bypassLeftButton, bypassRightButton })
             channel->setToggleState(false);
     }
     topLevel->repaint();
@@ -82,9 +82,9 @@ std::array<juce::Rectangle<int>, 3> ProcessingModeButtonComponent::cells(juce::R
 {
     const int a = static_cast<int>(static_cast<float>(b.getWidth()) * 0.425f);
     const int bar = static_cast<int>(static_cast<float>(b.getWidth()) * 0.15f);
-    return {juce::Rectangle<int>(b.getX(), b.getY(), a, b.getHeight()),
-            juce::Rectangle<int>(b.getX() + a, b.getY(), bar, b.getHeight()),
-            juce::Rectangle<int>(b.getX() + a + bar, b.getY(), a, b.getHeight())};
+    return { juce::Rectangle<int>(b.getX(), b.getY(), a, b.getHeight()),
+             juce::Rectangle<int>(b.getX() + a, b.getY(), bar, b.getHeight()),
+             juce::Rectangle<int>(b.getX() + a + bar, b.getY(), a, b.getHeight()) };
 }
 
 void ProcessingModeButtonComponent::renderOpenGL()
@@ -101,7 +101,7 @@ void ProcessingModeButtonComponent::renderOpenGL()
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     const float scale = 0.9f * getHoverScale();
     const auto boxes = cells(state.bounds);
-    const std::array<std::string, 3> texts {leftText.get(), "|", rightText.get()};
+    const std::array<std::string, 3> texts{ leftText.get(), "|", rightText.get() };
     for (size_t i = 0; i < boxes.size(); ++i)
         drawControlText(context, boxes[i], texts[i], colour, scale, state.dimWhenBypassed);
 }

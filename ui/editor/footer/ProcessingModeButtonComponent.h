@@ -38,8 +38,8 @@ public:
     TopLevelComponentInterface* topLevel;
     BypassChannelButtonComponent* bypassLeftButton = nullptr;
     BypassChannelButtonComponent* bypassRightButton = nullptr;
-    GuardedValue<std::string> leftText {std::string("L")};
-    GuardedValue<std::string> rightText {std::string("R")};
+    GuardedValue<std::string> leftText{ std::string("L") };
+    GuardedValue<std::string> rightText{ std::string("R") };
 
 private:
     // Whether the notification being handled comes from a restore; keeps the restore count up to date.

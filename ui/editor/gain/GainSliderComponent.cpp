@@ -22,17 +22,21 @@ void GainSliderComponent::resized()
 
 void GainSliderComponent::setTooltip(const std::string& text)
 {
-    setHoverTooltipFunction([this, text] {
-        auto info = makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                     tooltipXOffsetFactor, tooltipYOffsetFactor);
-        info->componentName.clear();
-        return info;
-    });
-    setValueTooltipFunction([this](float value) {
-        auto info = hoverTooltipFunction();
-        info->text = toStringWithPrecision(value, 1) + "dB";
-        return info;
-    });
+    setHoverTooltipFunction(
+        [this, text]
+        {
+            auto info = makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            info->componentName.clear();
+            return info;
+        });
+    setValueTooltipFunction(
+        [this](float value)
+        {
+            auto info = hoverTooltipFunction();
+            info->text = toStringWithPrecision(value, 1) + "dB";
+            return info;
+        });
 }
 
 float GainSliderComponent::levelToScale(float level, float minDb, float maxDb)
@@ -67,7 +71,7 @@ float GainSliderComponent::labelSize(int parentWidth)
 juce::Rectangle<int> GainSliderComponent::labelBounds(juce::Rectangle<int> bounds, int parentWidth)
 {
     const float s = labelSize(parentWidth);
-    return {bounds.getX(), bounds.getBottom() - static_cast<int>(s + 8.0f), bounds.getWidth(), static_cast<int>(s)};
+    return { bounds.getX(), bounds.getBottom() - static_cast<int>(s + 8.0f), bounds.getWidth(), static_cast<int>(s) };
 }
 
 void GainSliderComponent::renderOpenGL()
@@ -83,6 +87,6 @@ void GainSliderComponent::renderOpenGL()
     if (bypass != nullptr && bypass->getValue() > 0.5f)
         colour = colour.toGreyscale();
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
-    drawControlText(context, labelBounds(state.bounds, state.parentBounds.getWidth()), text, colour,
-                    getHoverScale(), state.dimWhenBypassed);
+    drawControlText(context, labelBounds(state.bounds, state.parentBounds.getWidth()), text, colour, getHoverScale(),
+                    state.dimWhenBypassed);
 }

@@ -29,10 +29,10 @@ public:
     // The label's band at the bottom of the fader.
     static juce::Rectangle<int> labelBounds(juce::Rectangle<int> bounds, int parentWidth);
 
-    GuardedValue<Color> backgroundColor {Color(0.035f, 0.027f, 0.035f, 1.0f)};
-    GuardedValue<Color> gridLineColor {Color(0.4f, 0.4f, 0.4f, 1.0f)};
-    std::atomic<const LevelMeter*> meterLeft {nullptr};
-    std::atomic<const LevelMeter*> meterRight {nullptr};
+    GuardedValue<Color> backgroundColor{ Color(0.035f, 0.027f, 0.035f, 1.0f) };
+    GuardedValue<Color> gridLineColor{ Color(0.4f, 0.4f, 0.4f, 1.0f) };
+    std::atomic<const LevelMeter*> meterLeft{ nullptr };
+    std::atomic<const LevelMeter*> meterRight{ nullptr };
     const float peakMeterMin = -24.0f;
     const float peakMeterMax = 3.0f;
 };

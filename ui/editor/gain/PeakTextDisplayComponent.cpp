@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
-PeakTextDisplayComponent::PeakTextDisplayComponent(UIContext& c) : BaseComponent(c, {})
-{
-}
+PeakTextDisplayComponent::PeakTextDisplayComponent(UIContext& c) : BaseComponent(c, {}) {}
 
 void PeakTextDisplayComponent::setTooltip(const std::string& text)
 {
-    setHoverTooltipFunction([this, text] {
-        return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
+    setHoverTooltipFunction(
+        [this, text]
+        {
+            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
 }
 
 float PeakTextDisplayComponent::levelDb(float level)
@@ -37,7 +37,8 @@ float PeakTextDisplayComponent::opacity(float db, float threshold, float fullOpa
 juce::Rectangle<int> PeakTextDisplayComponent::textBounds(juce::Rectangle<int> bounds, int parentWidth)
 {
     const float s = GainSliderComponent::labelSize(parentWidth);
-    return {bounds.getX(), bounds.getY() + static_cast<int>(0.65f * s), bounds.getWidth(), static_cast<int>(0.6f * s)};
+    return { bounds.getX(), bounds.getY() + static_cast<int>(0.65f * s), bounds.getWidth(),
+             static_cast<int>(0.6f * s) };
 }
 
 void PeakTextDisplayComponent::renderOpenGL()

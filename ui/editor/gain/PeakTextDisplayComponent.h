@@ -24,9 +24,9 @@ public:
     // The text's band: 0.6 s high, 0.65 s below the top, s the text size for the parent's width.
     static juce::Rectangle<int> textBounds(juce::Rectangle<int> bounds, int parentWidth);
 
-    std::atomic<const LevelMeter*> meterLeft {nullptr};
-    std::atomic<const LevelMeter*> meterRight {nullptr};
-    std::atomic<float> fullOpacityDb {-24.0f};
-    std::atomic<float> thresholdDb {-36.0f};
-    std::atomic<float> textScale {1.0f};
+    std::atomic<const LevelMeter*> meterLeft{ nullptr };
+    std::atomic<const LevelMeter*> meterRight{ nullptr };
+    std::atomic<float> fullOpacityDb{ -24.0f };
+    std::atomic<float> thresholdDb{ -36.0f };
+    std::atomic<float> textScale{ 1.0f };
 };

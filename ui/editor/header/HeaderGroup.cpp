@@ -9,7 +9,7 @@ namespace
 {
 juce::Rectangle<float> fractionsOf(const ComponentBounds& b)
 {
-    return {b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor};
+    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
 }
 
 // Names are outside input: a malformed byte is shown as a replacement character instead of failing.
@@ -21,17 +21,10 @@ std::wstring displayText(const std::string& utf8)
 
 HeaderGroup::HeaderGroup(TopLevelComponentInterface& top, const HeaderConfig& config,
                          const ExplanationConfig& explanationTexts, const std::string& titleText)
-    : background(top.getUIContext()),
-      titleLabel(top.getUIContext(), BaseComponent::defaultVertexFunction),
-      menuButton(top.getUIContext()),
-      previousArrow(top.getUIContext()),
-      presetField(top.getUIContext()),
-      presetLabel(top.getUIContext(), BaseComponent::defaultVertexFunction),
-      nextArrow(top.getUIContext()),
-      topLevel(top),
-      headerConfig(config),
-      explanations(explanationTexts),
-      title(displayText(titleText))
+    : background(top.getUIContext()), titleLabel(top.getUIContext(), BaseComponent::defaultVertexFunction),
+      menuButton(top.getUIContext()), previousArrow(top.getUIContext()), presetField(top.getUIContext()),
+      presetLabel(top.getUIContext(), BaseComponent::defaultVertexFunction), nextArrow(top.getUIContext()),
+      topLevel(top), headerConfig(config), explanations(explanationTexts), title(displayText(titleText))
 {
 }
 
@@ -115,7 +108,8 @@ void HeaderGroup::resized(juce::Rectangle<int> area)
     nextArrow.setRelativeBounds(fractionsOf(headerConfig.arrowRightIcon), area);
 
     const auto field = presetField.getBounds();
-    presetLabel.setBounds(field.getX() + 8, field.getY() + static_cast<int>(0.5f * static_cast<float>(field.getHeight())),
+    presetLabel.setBounds(field.getX() + 8,
+                          field.getY() + static_cast<int>(0.5f * static_cast<float>(field.getHeight())),
                           field.getWidth() - 16, 0);
 }
 
@@ -133,9 +127,10 @@ void HeaderGroup::applyColours(const HeaderColors& colours)
     presetField.labelColorOn = colours.presetNameBackground;
     presetField.labelColorOff = colours.presetNameBackground;
     presetLabel.setColor(colours.presetNameText);
-    for (BaseComponent* control : {static_cast<BaseComponent*>(&background), static_cast<BaseComponent*>(&menuButton),
-                                   static_cast<BaseComponent*>(&previousArrow),
-                                   static_cast<BaseComponent*>(&presetField), static_cast<BaseComponent*>(&nextArrow)})
+    for (BaseComponent* control :
+         { static_cast<BaseComponent*>(&background), static_cast<BaseComponent*>(&menuButton),
+           static_cast<BaseComponent*>(&previousArrow), static_cast<BaseComponent*>(&presetField),
+           static_cast<BaseComponent*>(&nextArrow) })
         control->publishRenderState();
 }
 

@@ -12,7 +12,7 @@ namespace
 {
 juce::Rectangle<float> fractionsOf(const ComponentBounds& b)
 {
-    return {b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor};
+    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
 }
 
 Color withAlpha(Color colour, float alpha)
@@ -27,22 +27,9 @@ constexpr int refreshIntervalMs = 100;
 
 MenuComponent::MenuComponent(UIContext& c, TopLevelComponentInterface& top, PresetManager& presets,
                              UIConfigProviderInterface& themes, const MenuConfig& config)
-    : BaseComponent(c, {}),
-      background(c),
-      backgroundLeft(c),
-      backgroundPresetGroups(c),
-      backgroundPresets(c),
-      backgroundThemes(c),
-      crossout(c),
-      presetsButton(c),
-      savePresetButton(c),
-      themesButton(c),
-      openFolderButton(c),
-      slider(c),
-      topLevel(top),
-      presetManager(presets),
-      themeProvider(themes),
-      menuConfig(config)
+    : BaseComponent(c, {}), background(c), backgroundLeft(c), backgroundPresetGroups(c), backgroundPresets(c),
+      backgroundThemes(c), crossout(c), presetsButton(c), savePresetButton(c), themesButton(c), openFolderButton(c),
+      slider(c), topLevel(top), presetManager(presets), themeProvider(themes), menuConfig(config)
 {
     publishDrawState();
 }
@@ -51,7 +38,7 @@ MenuComponent::~MenuComponent()
 {
     stopTimer();
     fileChooser.reset();
-    for (auto* button : {&presetsButton, &savePresetButton, &themesButton, &openFolderButton})
+    for (auto* button : { &presetsButton, &savePresetButton, &themesButton, &openFolderButton })
         button->removeMouseListener(&hoverListener);
 }
 
@@ -63,7 +50,7 @@ void MenuComponent::addComponents()
     backgroundPresets.setName("Menu Background Presets");
     backgroundThemes.setName("Menu Background Themes");
     crossout.setName("Menu Crossout");
-    for (auto* panel : {&background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes})
+    for (auto* panel : { &background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes })
     {
         panel->visibilityPredicate = [] { return true; };
         panel->publishRenderState();
@@ -82,7 +69,7 @@ void MenuComponent::addComponents()
     openFolderButton.setLabel("Open Folder");
     openFolderButton.onClick = [this] { openPresetsFolder(); };
 
-    for (auto* button : {&presetsButton, &savePresetButton, &themesButton, &openFolderButton})
+    for (auto* button : { &presetsButton, &savePresetButton, &themesButton, &openFolderButton })
     {
         topLevel.addComponent(*button);
         button->addMouseListener(&hoverListener, false);
@@ -95,9 +82,9 @@ void MenuComponent::applyConfig(const MenuConfig& config)
 {
     menuConfig = config;
     background.componentColor = config.separatorColor;
-    for (auto* panel : {&backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes})
+    for (auto* panel : { &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes })
         panel->componentColor = config.background;
-    for (auto* panel : {&background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes})
+    for (auto* panel : { &background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes })
         panel->publishRenderState();
     slider.componentColor = config.menuSlider;
     slider.backgroundColor = config.background;
@@ -108,15 +95,16 @@ void MenuComponent::applyConfig(const MenuConfig& config)
 
 void MenuComponent::updateButtonColours()
 {
-    const auto colourOf = [this](ButtonComponent& button, bool selected) {
+    const auto colourOf = [this](ButtonComponent& button, bool selected)
+    {
         if (&button == hoveredButton)
             return menuConfig.button;
         return selected ? menuConfig.buttonSelected : menuConfig.buttonDisabled;
     };
-    const std::pair<ButtonComponent*, bool> buttons[] = {{&presetsButton, listMode == 0},
-                                                         {&themesButton, listMode == 1},
-                                                         {&savePresetButton, false},
-                                                         {&openFolderButton, false}};
+    const std::pair<ButtonComponent*, bool> buttons[] = { { &presetsButton, listMode == 0 },
+                                                          { &themesButton, listMode == 1 },
+                                                          { &savePresetButton, false },
+                                                          { &openFolderButton, false } };
     for (const auto& [button, selected] : buttons)
     {
         const auto colour = colourOf(*button, selected);
@@ -150,7 +138,7 @@ void MenuComponent::resized()
 {
     BaseComponent::resized();
     const auto menu = getBounds();
-    background.setRelativeBoundsInParent({0.0f, 0.0f, 1.0f, 1.0f}, menu);
+    background.setRelativeBoundsInParent({ 0.0f, 0.0f, 1.0f, 1.0f }, menu);
     const auto reference = background.getBounds();
     backgroundLeft.setRelativeBoundsInParent(fractionsOf(menuConfig.leftMenu), reference);
     backgroundPresetGroups.setRelativeBoundsInParent(fractionsOf(menuConfig.presetsGroupsBackground), reference);
@@ -160,10 +148,11 @@ void MenuComponent::resized()
 
     const auto left = backgroundLeft.getBounds();
     const std::pair<ButtonComponent*, const ComponentBounds*> buttons[] = {
-        {&presetsButton, &menuConfig.presetsButton},
-        {&savePresetButton, &menuConfig.savePresetsButton},
-        {&themesButton, &menuConfig.themesButton},
-        {&openFolderButton, &menuConfig.openFolderButton}};
+        { &presetsButton, &menuConfig.presetsButton },
+        { &savePresetButton, &menuConfig.savePresetsButton },
+        { &themesButton, &menuConfig.themesButton },
+        { &openFolderButton, &menuConfig.openFolderButton }
+    };
     for (const auto& [button, rectangle] : buttons)
     {
         if (isOpen)
@@ -171,7 +160,7 @@ void MenuComponent::resized()
         else
             button->setBounds(0, 0, 0, 0);
     }
-    for (auto* panel : {&background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes})
+    for (auto* panel : { &background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes })
         panel->publishRenderState();
     crossout.publishRenderState();
     updateButtonColours();
@@ -248,18 +237,20 @@ void MenuComponent::showThemesList()
 void MenuComponent::makePresetSaveChooser()
 {
     const juce::File folder(presetManager.getPresetIO().getPresetFolder());
-    fileChooser = std::make_unique<juce::FileChooser>("Please enter the name of the preset to save", folder,
-                                                      "*.preset", true);
+    fileChooser =
+        std::make_unique<juce::FileChooser>("Please enter the name of the preset to save", folder, "*.preset", true);
 }
 
 void MenuComponent::saveCurrentSettingsAsPreset()
 {
     makePresetSaveChooser();
     juce::Component::SafePointer<MenuComponent> self(this);
-    fileChooser->launchAsync(juce::FileBrowserComponent::saveMode, [self](const juce::FileChooser& chooser) {
-        if (self != nullptr)
-            self->onPresetSaveChosen(chooser);
-    });
+    fileChooser->launchAsync(juce::FileBrowserComponent::saveMode,
+                             [self](const juce::FileChooser& chooser)
+                             {
+                                 if (self != nullptr)
+                                     self->onPresetSaveChosen(chooser);
+                             });
 }
 
 void MenuComponent::onPresetSaveChosen(const juce::FileChooser& chooser)
@@ -292,7 +283,8 @@ void MenuComponent::mouseMove(const juce::MouseEvent& event)
     // The pointer's x in the top level's coordinates, where the columns' bounds are.
     const int px = getX() + event.x;
     const float y = static_cast<float>(event.y);
-    const float rowHeight = menuRowHeight(getParentComponent() != nullptr ? getParentComponent()->getWidth() : getWidth());
+    const float rowHeight =
+        menuRowHeight(getParentComponent() != nullptr ? getParentComponent()->getWidth() : getWidth());
     const auto groups = backgroundPresetGroups.getBounds();
     const auto presets = backgroundPresets.getBounds();
     if (groups.getX() < px && px < groups.getRight())
@@ -312,7 +304,8 @@ void MenuComponent::updateHoveredItem(const juce::MouseEvent& event)
 {
     hoveredRow = -1;
     const int px = getX() + event.x;
-    const float rowHeight = menuRowHeight(getParentComponent() != nullptr ? getParentComponent()->getWidth() : getWidth());
+    const float rowHeight =
+        menuRowHeight(getParentComponent() != nullptr ? getParentComponent()->getWidth() : getWidth());
     if (backgroundThemes.getX() < px && event.x < static_cast<int>(0.9f * static_cast<float>(getWidth())))
         hoveredRow = menuRowAt(static_cast<float>(event.y), rowHeight, scrollOffset);
     repaint();
@@ -330,8 +323,8 @@ void MenuComponent::mouseUp(const juce::MouseEvent& event)
     BaseComponent::mouseUp(event);
     if (!isOpen)
         return;
-    static constexpr void (MenuComponent::*handlers[])(const juce::MouseEvent&) = {&MenuComponent::onPresetClicked,
-                                                                                 &MenuComponent::onThemeClicked};
+    static constexpr void (MenuComponent::*handlers[])(const juce::MouseEvent&) = { &MenuComponent::onPresetClicked,
+                                                                                    &MenuComponent::onThemeClicked };
     (this->*handlers[listMode == 1 ? 1 : 0])(event);
 }
 
@@ -383,7 +376,7 @@ void MenuComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::Mo
 void MenuComponent::newOpenGLContextCreated()
 {
     BaseComponent::newOpenGLContextCreated();
-    for (auto* panel : {&background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes})
+    for (auto* panel : { &background, &backgroundLeft, &backgroundPresetGroups, &backgroundPresets, &backgroundThemes })
         panel->newOpenGLContextCreated();
     crossout.newOpenGLContextCreated();
 }
@@ -435,30 +428,34 @@ void MenuComponent::drawPresetList(const DrawState& state)
     const float offset = scrollOffset;
     const auto& config = state.config;
 
-    const int groupWidth = static_cast<int>(static_cast<float>(state.menuWidth) * config.presetsGroupsBackground.widthFactor) - 30;
+    const int groupWidth =
+        static_cast<int>(static_cast<float>(state.menuWidth) * config.presetsGroupsBackground.widthFactor) - 30;
     for (size_t i = 0; i < state.groupNames.size(); ++i)
     {
         const auto& name = state.groupNames[i];
         Color colour = name == state.selectedGroup ? config.buttonSelected : config.buttonDisabled;
         if (hoverColumn == 1 && hoverRow == static_cast<int>(i))
             colour = config.button;
-        drawRow(name, menuRowBox(state.groupsColumn.getX(), state.groupsColumn.getY(), groupWidth,
-                                 static_cast<int>(i), rowHeight, 0.0f),
+        drawRow(name,
+                menuRowBox(state.groupsColumn.getX(), state.groupsColumn.getY(), groupWidth, static_cast<int>(i),
+                           rowHeight, 0.0f),
                 colour, false);
     }
 
     const auto group = state.presetsByGroup.find(state.selectedGroup);
     if (group == state.presetsByGroup.end())
         return;
-    const int presetWidth = static_cast<int>(static_cast<float>(state.menuWidth) * config.presetsNamesBackground.widthFactor) - 30;
+    const int presetWidth =
+        static_cast<int>(static_cast<float>(state.menuWidth) * config.presetsNamesBackground.widthFactor) - 30;
     for (size_t i = 0; i < group->second.size(); ++i)
     {
         const auto& entry = group->second[i];
         Color colour = entry.name == state.currentPresetName ? config.buttonSelected : config.buttonDisabled;
         if (entry.compatible && hoverColumn == 2 && hoverRow == static_cast<int>(i))
             colour = config.button;
-        drawRow(entry.name, menuRowBox(state.presetsColumn.getX(), state.presetsColumn.getY(), presetWidth,
-                                       static_cast<int>(i), rowHeight, offset),
+        drawRow(entry.name,
+                menuRowBox(state.presetsColumn.getX(), state.presetsColumn.getY(), presetWidth, static_cast<int>(i),
+                           rowHeight, offset),
                 colour, !entry.compatible);
     }
 }
@@ -478,8 +475,9 @@ void MenuComponent::drawThemeList(const DrawState& state)
         Color colour = entry.path == state.currentTheme ? config.buttonSelected : config.buttonDisabled;
         if (entry.compatible && hoverRow == static_cast<int>(i))
             colour = config.button;
-        drawRow(entry.name, menuRowBox(state.themesColumn.getX(), state.themesColumn.getY(), width,
-                                       static_cast<int>(i), rowHeight, offset),
+        drawRow(entry.name,
+                menuRowBox(state.themesColumn.getX(), state.themesColumn.getY(), width, static_cast<int>(i), rowHeight,
+                           offset),
                 colour, !entry.compatible);
     }
 }

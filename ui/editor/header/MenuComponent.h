@@ -64,16 +64,16 @@ public:
     // What "Open Folder" does with the data folder; shows it in the system's file browser unless replaced.
     std::function<void(const juce::File&)> revealFolder = [](const juce::File& folder) { folder.revealToUser(); };
 
-    std::atomic<bool> isOpen {false};
+    std::atomic<bool> isOpen{ false };
 
     // Message-thread state.
     std::vector<std::string> groupNames;
     PresetGroups presetsByGroup;
     int listMode = 0; // 0 presets, 1 themes
     std::string selectedGroup = "Factory";
-    std::atomic<float> scrollOffset {0.0f};
-    std::atomic<int> hoveredRow {0};
-    std::atomic<int> hoveredColumn {0};
+    std::atomic<float> scrollOffset{ 0.0f };
+    std::atomic<int> hoveredRow{ 0 };
+    std::atomic<int> hoveredColumn{ 0 };
 
     // The children, in declaration order.
     BackgroundComponent background;
@@ -149,7 +149,7 @@ private:
     PresetManager& presetManager;
     UIConfigProviderInterface& themeProvider;
     MenuConfig menuConfig;
-    ButtonHoverListener hoverListener {*this};
+    ButtonHoverListener hoverListener{ *this };
     const juce::Component* hoveredButton = nullptr; // the button under the pointer
     GuardedValue<std::shared_ptr<const DrawState>> published;
     std::string publishedPresetPath;

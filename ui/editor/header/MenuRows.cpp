@@ -13,7 +13,7 @@ juce::Rectangle<int> menuRowBox(int columnLeft, int columnTop, int textWidth, in
     const int height = static_cast<int>(1.5f * rowHeight);
     const int top = columnTop + static_cast<int>(1.5f * rowHeight * static_cast<float>(index))
                     + static_cast<int>(-1.5f * rowHeight * scrollOffset);
-    return {columnLeft + 20, top, textWidth, height};
+    return { columnLeft + 20, top, textWidth, height };
 }
 
 int menuRowAt(float y, float rowHeight, float scrollOffset)
@@ -25,8 +25,8 @@ int menuRowAt(float y, float rowHeight, float scrollOffset)
 juce::Rectangle<int> menuCrossoutBounds(juce::Rectangle<int> box, float textWidth)
 {
     const float h = static_cast<float>(box.getHeight());
-    return {box.getX(), box.getY() + static_cast<int>(0.51675f * h), static_cast<int>(textWidth),
-            static_cast<int>(0.05f * h)};
+    return { box.getX(), box.getY() + static_cast<int>(0.51675f * h), static_cast<int>(textWidth),
+             static_cast<int>(0.05f * h) };
 }
 
 float menuScrollOffset(float value, int entries)

@@ -11,6 +11,6 @@ public:
 
     void setUniforms(juce::OpenGLShaderProgram& program) override;
 
-    GuardedValue<Color> backgroundColor {Color(0.0f, 0.0f, 0.0f, 0.0f)};
-    GuardedValue<Color> railColor {Color(0.266f, 0.26f, 0.237f, 1.0f)};
+    GuardedValue<Color> backgroundColor{ Color(0.0f, 0.0f, 0.0f, 0.0f) };
+    GuardedValue<Color> railColor{ Color(0.266f, 0.26f, 0.237f, 1.0f) };
 };

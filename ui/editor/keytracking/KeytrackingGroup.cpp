@@ -6,7 +6,7 @@
 KeytrackingGroup::KeytrackingGroup(TopLevelComponentInterface& top, const ExplanationConfig& explanations)
     : topLevel(top), keytrackingExplanations(explanations), keytrackingButton(top.getUIContext()),
       noteOffset(top.getUIContext()), pitchBendDown(top.getUIContext()),
-      colon(top.getUIContext(), BaseComponent::VertexFunction {}), pitchBendUp(top.getUIContext())
+      colon(top.getUIContext(), BaseComponent::VertexFunction{}), pitchBendUp(top.getUIContext())
 {
 }
 
@@ -65,7 +65,7 @@ void KeytrackingGroup::onKeytrackingChanged()
 {
     keytrackingButton.updateStateColour();
     const bool on = keytrackingButton.currentValue >= 0.5f;
-    for (auto* number : {&noteOffset, &pitchBendDown, &pitchBendUp})
+    for (auto* number : { &noteOffset, &pitchBendDown, &pitchBendUp })
     {
         number->enabled = on;
         number->repaint();
@@ -87,7 +87,7 @@ void KeytrackingGroup::applyColours(const KeytrackingColors& colours)
     keytrackingButton.labelColorOn = colours.buttonKeytracking;
     keytrackingButton.labelColorOff = colours.buttonDisabled;
     keytrackingButton.updateStateColour();
-    for (auto* number : {&noteOffset, &pitchBendDown, &pitchBendUp})
+    for (auto* number : { &noteOffset, &pitchBendDown, &pitchBendUp })
     {
         number->componentColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
         number->backgroundColour = Color(0.0f, 0.0f, 0.0f, 0.0f);
@@ -107,21 +107,21 @@ std::array<juce::Rectangle<int>, 5> KeytrackingGroup::layout(juce::Rectangle<int
     const float ox = g.offsetXFactor, wf = g.widthFactor;
     const int y = static_cast<int>(h * g.offsetYFactor);
     const int height = static_cast<int>(h * g.heightFactor);
-    const juce::Rectangle<int> button {static_cast<int>(w * ox), y, static_cast<int>(w * (wf * 0.3f)), height};
-    const juce::Rectangle<int> note {static_cast<int>((wf * 0.3f * 0.9f + ox) * w), y, static_cast<int>(wf * 0.25f * w),
-                                     height};
-    const juce::Rectangle<int> down {static_cast<int>((wf * 0.5f + ox) * w), y, static_cast<int>(wf * 0.18f * w),
-                                     height};
-    const juce::Rectangle<int> up {static_cast<int>((wf * 0.72f + ox) * w), y, static_cast<int>(wf * 0.17f * w),
-                                   height};
-    const juce::Rectangle<int> separator {down.getRight(), down.getY(), up.getX() - down.getRight(), down.getHeight()};
-    return {button, note, down, up, separator};
+    const juce::Rectangle<int> button{ static_cast<int>(w * ox), y, static_cast<int>(w * (wf * 0.3f)), height };
+    const juce::Rectangle<int> note{ static_cast<int>((wf * 0.3f * 0.9f + ox) * w), y, static_cast<int>(wf * 0.25f * w),
+                                     height };
+    const juce::Rectangle<int> down{ static_cast<int>((wf * 0.5f + ox) * w), y, static_cast<int>(wf * 0.18f * w),
+                                     height };
+    const juce::Rectangle<int> up{ static_cast<int>((wf * 0.72f + ox) * w), y, static_cast<int>(wf * 0.17f * w),
+                                   height };
+    const juce::Rectangle<int> separator{ down.getRight(), down.getY(), up.getX() - down.getRight(), down.getHeight() };
+    return { button, note, down, up, separator };
 }
 
 void KeytrackingGroup::resized(juce::Rectangle<int> window, const KeytrackingConfig& section)
 {
     const auto rectangles = layout(window, section.keytrackingGroup);
-    const std::array<BaseComponent*, 4> insetControls {&keytrackingButton, &noteOffset, &pitchBendDown, &pitchBendUp};
+    const std::array<BaseComponent*, 4> insetControls{ &keytrackingButton, &noteOffset, &pitchBendDown, &pitchBendUp };
     for (size_t i = 0; i < insetControls.size(); ++i)
     {
         const auto& r = rectangles[i];
@@ -135,7 +135,7 @@ void KeytrackingGroup::resized(juce::Rectangle<int> window, const KeytrackingCon
 
 void KeytrackingGroup::setBoundsEmpty()
 {
-    for (BaseComponent* control : std::initializer_list<BaseComponent*> {&keytrackingButton, &noteOffset,
-                                                                         &pitchBendDown, &pitchBendUp, &colon})
+    for (BaseComponent* control :
+         std::initializer_list<BaseComponent*>{ &keytrackingButton, &noteOffset, &pitchBendDown, &pitchBendUp, &colon })
         control->setBounds(0, 0, 0, 0);
 }

@@ -12,7 +12,8 @@ NumberSliderComponent::NumberSliderComponent(UIContext& c) : SliderComponent(c)
     dragMode = 1;
     setHoverTooltipFunction([this] { return hoverTooltip(); });
     setValueTooltipFunction([this](float value) { return valueTooltip(value); });
-    onValueChanged = [this, showValueTooltip = onValueChanged] {
+    onValueChanged = [this, showValueTooltip = onValueChanged]
+    {
         showValueTooltip();
         repaint();
     };

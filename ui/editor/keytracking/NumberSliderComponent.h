@@ -26,12 +26,12 @@ public:
     std::unique_ptr<TooltipInfo> hoverTooltip();
     std::unique_ptr<TooltipInfo> valueTooltip(float value);
 
-    GuardedValue<Color> backgroundColour {Color(0.0f, 0.0f, 0.0f, 1.0f)};
-    GuardedValue<Color> enabledColour {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> disabledColour {Color(0.2f, 0.2f, 0.2f, 1.0f)};
-    std::atomic<float> textScale {1.0f};
-    std::atomic<bool> showPlusSign {false};
-    std::atomic<bool> enabled {true};
-    std::atomic<bool> showMinusSign {false};
-    std::atomic<int> justification {36}; // juce::Justification flags: 1 left, 2 right, anything else centred
+    GuardedValue<Color> backgroundColour{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
+    GuardedValue<Color> enabledColour{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> disabledColour{ Color(0.2f, 0.2f, 0.2f, 1.0f) };
+    std::atomic<float> textScale{ 1.0f };
+    std::atomic<bool> showPlusSign{ false };
+    std::atomic<bool> enabled{ true };
+    std::atomic<bool> showMinusSign{ false };
+    std::atomic<int> justification{ 36 }; // juce::Justification flags: 1 left, 2 right, anything else centred
 };

@@ -18,16 +18,20 @@ BalanceSliderComponent::BalanceSliderComponent(UIContext& c) : SliderComponent(c
     dragMode = 0;
     sensitivity = 0.6f;
     setTooltipPlacement(0, 1.0f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction([this] {
-        auto info = makeFixedTooltip(*this, "Balance", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                     tooltipXOffsetFactor, tooltipYOffsetFactor);
-        info->rmbAction = L"Toggle delay type";
-        return info;
-    });
-    setValueTooltipFunction([this](float value) {
-        return makeFixedTooltip(*this, formatPanValue(value), tooltipFacing, tooltipWidthFactor,
-                                tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
+    setHoverTooltipFunction(
+        [this]
+        {
+            auto info = makeFixedTooltip(*this, "Balance", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            info->rmbAction = L"Toggle delay type";
+            return info;
+        });
+    setValueTooltipFunction(
+        [this](float value)
+        {
+            return makeFixedTooltip(*this, formatPanValue(value), tooltipFacing, tooltipWidthFactor,
+                                    tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
 }
 
 BalanceSliderComponent::~BalanceSliderComponent()

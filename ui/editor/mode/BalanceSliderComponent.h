@@ -19,9 +19,9 @@ public:
     void onMouseDrag(const MouseEventInfo& event) override;
     void setUniforms(juce::OpenGLShaderProgram& program) override;
 
-    GuardedValue<Color> backgroundColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> railColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> tickColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    GuardedValue<Color> backgroundColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> railColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> tickColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
     std::function<void()> rightClickAction;
 
 private:

@@ -18,22 +18,20 @@ using namespace juce::gl;
 //==============================================================================
 // Pure geometry
 
-ComboBoxComponent::ListGeometry ComboBoxComponent::listGeometry(juce::Rectangle<int> closed, int count,
-                                                                bool downwards)
+ComboBoxComponent::ListGeometry ComboBoxComponent::listGeometry(juce::Rectangle<int> closed, int count, bool downwards)
 {
     const int length = closed.getHeight() * count;
     const int y = downwards ? closed.getBottom() : closed.getY() - length;
-    return {{closed.getX(), y, closed.getWidth(), length}, y};
+    return { { closed.getX(), y, closed.getWidth(), length }, y };
 }
 
-juce::Rectangle<int> ComboBoxComponent::panelAt(juce::Rectangle<int> closed, int count, bool downwards,
-                                                float elapsed)
+juce::Rectangle<int> ComboBoxComponent::panelAt(juce::Rectangle<int> closed, int count, bool downwards, float elapsed)
 {
     const float l = std::clamp(elapsed / 0.2f, 0.0f, 1.0f);
     const int length = closed.getHeight() * count;
     const int shown = static_cast<int>(static_cast<float>(length) * easeOutBack(l));
     const int y = downwards ? closed.getBottom() : closed.getY() - shown;
-    return {closed.getX(), y, closed.getWidth(), shown};
+    return { closed.getX(), y, closed.getWidth(), shown };
 }
 
 float ComboBoxComponent::fadeAt(float elapsed)
@@ -72,7 +70,7 @@ void ComboBoxComponent::ListPanel::drawAt(juce::Rectangle<int> area, Color colou
 void ComboBoxComponent::ListPanel::setUniforms(juce::OpenGLShaderProgram& shader)
 {
     shader.setUniform("u_component_bounds", static_cast<float>(drawArea.getX()), static_cast<float>(drawArea.getY()),
-                       static_cast<float>(drawArea.getRight()), static_cast<float>(drawArea.getBottom()));
+                      static_cast<float>(drawArea.getRight()), static_cast<float>(drawArea.getBottom()));
     shader.setUniform("u_color", drawColour.red, drawColour.green, drawColour.blue, drawColour.alpha);
 }
 
@@ -166,12 +164,14 @@ void ComboBoxComponent::setColours(Color highlightText, Color itemText, Color li
 void ComboBoxComponent::setTooltip(const std::string& text)
 {
     tooltipText = text;
-    setHoverTooltipFunction([this]() -> std::unique_ptr<TooltipInfo> {
-        if (listOpen)
-            return nullptr;
-        return makeFixedTooltip(*this, tooltipText, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
+    setHoverTooltipFunction(
+        [this]() -> std::unique_ptr<TooltipInfo>
+        {
+            if (listOpen)
+                return nullptr;
+            return makeFixedTooltip(*this, tooltipText, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
 }
 
 int ComboBoxComponent::itemIndexAt(int x, int y) const
@@ -380,8 +380,7 @@ void ComboBoxComponent::openGLContextClosing()
     BaseComponent::openGLContextClosing();
 }
 
-void ComboBoxComponent::drawItemText(juce::Rectangle<int> bounds, const std::string& text, Color colour,
-                                     float scale)
+void ComboBoxComponent::drawItemText(juce::Rectangle<int> bounds, const std::string& text, Color colour, float scale)
 {
     if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0 || text.empty() || colour.alpha <= 0.0f)
         return;
@@ -423,8 +422,8 @@ void ComboBoxComponent::renderOpenGL()
     const auto list = listGeometry(s.closedBounds, count, s.downwards);
     for (int i = 0; i < count; ++i)
     {
-        const juce::Rectangle<int> bounds {s.closedBounds.getX(), list.firstItemY + i * s.closedBounds.getHeight(),
-                                           s.closedBounds.getWidth(), s.closedBounds.getHeight()};
+        const juce::Rectangle<int> bounds{ s.closedBounds.getX(), list.firstItemY + i * s.closedBounds.getHeight(),
+                                           s.closedBounds.getWidth(), s.closedBounds.getHeight() };
         Color colour = (i == s.hovered || i == d) ? s.highlightText : s.itemText;
         colour.alpha *= fade;
         drawItemText(bounds, s.items[static_cast<size_t>(i)], colour, 1.0f);

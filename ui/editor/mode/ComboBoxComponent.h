@@ -105,9 +105,9 @@ private:
         juce::Rectangle<int> closedBounds;
         int hovered = -1;
         bool downwards = true;
-        Color highlightText {0.0f, 0.0f, 0.0f, 1.0f};
-        Color itemText {0.0f, 0.0f, 0.0f, 1.0f};
-        Color listPanel {0.0f, 0.0f, 0.0f, 1.0f};
+        Color highlightText{ 0.0f, 0.0f, 0.0f, 1.0f };
+        Color itemText{ 0.0f, 0.0f, 0.0f, 1.0f };
+        Color listPanel{ 0.0f, 0.0f, 0.0f, 1.0f };
     };
 
     void onAttachedParameterChanged(float value);
@@ -124,7 +124,7 @@ private:
     bool listOpen = false;
     float openTime = 0.0f;
     juce::Rectangle<int> closedBounds;
-    GlobalMouseDownListener globalListener {*this};
+    GlobalMouseDownListener globalListener{ *this };
     bool listenerRegistered = false;
     bool dragging = false;
     bool dragMoved = false;
@@ -132,9 +132,9 @@ private:
     int dragStartIndex = 0;
     int hoveredIndex = -1;
     bool settingOwnBounds = false;
-    Color highlightTextColour {0.0f, 0.0f, 0.0f, 1.0f};
-    Color itemTextColour {0.0f, 0.0f, 0.0f, 1.0f};
-    Color listPanelColour {0.0f, 0.0f, 0.0f, 1.0f};
+    Color highlightTextColour{ 0.0f, 0.0f, 0.0f, 1.0f };
+    Color itemTextColour{ 0.0f, 0.0f, 0.0f, 1.0f };
+    Color listPanelColour{ 0.0f, 0.0f, 0.0f, 1.0f };
     std::string tooltipText;
 
     mutable std::mutex snapshotLock;

@@ -17,8 +17,8 @@ public:
     // "40%" for 0.4: what the slider shows.
     static std::string valueText(float value);
 
-    GuardedValue<Color> fillColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    std::atomic<float> textSizeFactor {1.0f};
+    GuardedValue<Color> fillColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    std::atomic<float> textSizeFactor{ 1.0f };
     // The value as the render thread draws it.
-    std::atomic<float> shownValue {0.0f};
+    std::atomic<float> shownValue{ 0.0f };
 };

@@ -20,7 +20,7 @@ public:
     // The time the slider shows: at least 50 ms under the pitch-shift limit.
     static float shownTime(float milliseconds, bool pitchShiftLimit);
 
-    std::atomic<float> textSizeFactor {1.0f};
-    std::atomic<bool> pitchShiftTimeLimit {false};
-    std::atomic<float> shownValue {0.0f};
+    std::atomic<float> textSizeFactor{ 1.0f };
+    std::atomic<bool> pitchShiftTimeLimit{ false };
+    std::atomic<float> shownValue{ 0.0f };
 };

@@ -42,7 +42,8 @@ ModeBandpassComponent::ModeBandpassComponent(UIContext& c)
         positions[i] = static_cast<float>(i) / static_cast<float>(numBins);
     setShaderName("bandpassComponentShader");
     useHandCursor = true;
-    valueChangedHook = [this] {
+    valueChangedHook = [this]
+    {
         if (hoverTooltipFunction && valueTooltipFunction && mouseIsDown)
             context.tooltipDisplay.showTooltip(valueTooltipFunction(frequency), true);
     };
@@ -76,11 +77,11 @@ void ModeBandpassComponent::connectToApvtsParameters(APVTSInterface& apvts, cons
         float& defaultValue;
     };
     Binding bindings[] = {
-        {frequencyId, frequencyParameter, frequencyAttachment, &frequencyNormalised, nullptr, frequency,
-         frequencyMin, frequencyMax, frequencyStep, frequencyDefault},
-        {qId, qParameter, qAttachment, nullptr, &qNormalised, q, qMin, qMax, qStep, qDefault},
-        {gainId, gainParameter, gainAttachment, nullptr, &gainNormalised, gain, gainMin, gainMax, gainStep,
-         gainDefault},
+        { frequencyId, frequencyParameter, frequencyAttachment, &frequencyNormalised, nullptr, frequency, frequencyMin,
+          frequencyMax, frequencyStep, frequencyDefault },
+        { qId, qParameter, qAttachment, nullptr, &qNormalised, q, qMin, qMax, qStep, qDefault },
+        { gainId, gainParameter, gainAttachment, nullptr, &gainNormalised, gain, gainMin, gainMax, gainStep,
+          gainDefault },
     };
     for (auto& b : bindings)
     {
@@ -91,7 +92,8 @@ void ModeBandpassComponent::connectToApvtsParameters(APVTSInterface& apvts, cons
         b.attachment = std::make_unique<EditorParameterAttachment>(
             *parameter,
             [this, &value = b.value, normalisedAtomic = b.normalisedAtomic, normalised = b.normalised,
-             parameter](float v) {
+             parameter](float v)
+            {
                 value = v;
                 const auto& range = parameter->getNormalisableRange();
                 const float n = range.convertTo0to1(range.snapToLegalValue(v));
@@ -121,7 +123,8 @@ void ModeBandpassComponent::connectToApvtsParameters(APVTSInterface& apvts, cons
     slopeParameter = slope;
     slopeAttachment = std::make_unique<EditorParameterAttachment>(
         *slope,
-        [this](float v) {
+        [this](float v)
+        {
             slopeIndex = static_cast<std::uint8_t>(static_cast<int>(v));
             valueChangedHook();
             repaint();
@@ -140,18 +143,22 @@ std::string ModeBandpassComponent::valueText() const
 
 void ModeBandpassComponent::setTooltip(const std::string& text)
 {
-    setHoverTooltipFunction([this, text] {
-        auto info = makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                     tooltipXOffsetFactor, tooltipYOffsetFactor);
-        info->lmbAction = L"freq, q";
-        info->rmbAction = L"slope";
-        return info;
-    });
-    setValueTooltipFunction([this](float) {
-        auto info = makeFixedTooltip(*this, valueText(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                     tooltipXOffsetFactor, tooltipYOffsetFactor);
-        return info;
-    });
+    setHoverTooltipFunction(
+        [this, text]
+        {
+            auto info = makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            info->lmbAction = L"freq, q";
+            info->rmbAction = L"slope";
+            return info;
+        });
+    setValueTooltipFunction(
+        [this](float)
+        {
+            auto info = makeFixedTooltip(*this, valueText(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            return info;
+        });
 }
 
 void ModeBandpassComponent::showValueTooltipNow()
@@ -162,14 +169,14 @@ void ModeBandpassComponent::showValueTooltipNow()
 
 void ModeBandpassComponent::beginGestures()
 {
-    for (auto* a : {frequencyAttachment.get(), qAttachment.get(), gainAttachment.get()})
+    for (auto* a : { frequencyAttachment.get(), qAttachment.get(), gainAttachment.get() })
         if (a != nullptr)
             a->beginGesture();
 }
 
 void ModeBandpassComponent::endGestures()
 {
-    for (auto* a : {frequencyAttachment.get(), qAttachment.get(), gainAttachment.get()})
+    for (auto* a : { frequencyAttachment.get(), qAttachment.get(), gainAttachment.get() })
         if (a != nullptr)
             a->endGesture();
 }
@@ -274,19 +281,19 @@ void ModeBandpassComponent::onMouseDrag(const MouseEventInfo& event)
         return;
     const float fine = shiftWithoutCtrl() ? fineFactor : 1.0f;
     if (getWidth() > 0)
-        frequencyNormalised = std::clamp(frequencyNormalised + fine * dragFrequencyFactor *
-                                                                   static_cast<float>(event.x - lastMouseX) /
-                                                                   static_cast<float>(getWidth()),
+        frequencyNormalised = std::clamp(frequencyNormalised
+                                             + fine * dragFrequencyFactor * static_cast<float>(event.x - lastMouseX)
+                                                   / static_cast<float>(getWidth()),
                                          0.0f, 1.0f);
     if (frequencyParameter != nullptr)
         setFrequencyInGesture(frequencyParameter->convertFrom0to1(frequencyNormalised));
     else
-        frequency = std::clamp(frequencyMin + (frequencyMax - frequencyMin) * frequencyNormalised, frequencyMin,
-                               frequencyMax);
+        frequency =
+            std::clamp(frequencyMin + (frequencyMax - frequencyMin) * frequencyNormalised, frequencyMin, frequencyMax);
     if (getHeight() > 0)
     {
-        const float delta = -static_cast<float>(event.y - lastMouseY) * fine * dragQFactor /
-                            static_cast<float>(getHeight());
+        const float delta =
+            -static_cast<float>(event.y - lastMouseY) * fine * dragQFactor / static_cast<float>(getHeight());
         if (juce::ModifierKeys::currentModifiers.isCtrlDown())
             adjustGain(delta);
         else
@@ -332,9 +339,8 @@ void ModeBandpassComponent::setUniforms(juce::OpenGLShaderProgram& shader)
     const Color g = gridLineColor;
     shader.setUniform("u_colorBackground", b.red, b.green, b.blue, b.alpha);
     shader.setUniform("u_colorGridLines", g.red, g.green, g.blue, g.alpha);
-    const Color curve = muteSoloTable != nullptr && isModeSilenced(*muteSoloTable, modeIndex)
-                            ? silencedColor.get()
-                            : drawState().color;
+    const Color curve =
+        muteSoloTable != nullptr && isModeSilenced(*muteSoloTable, modeIndex) ? silencedColor.get() : drawState().color;
     shader.setUniform("u_color", curve.red, curve.green, curve.blue, curve.alpha);
 
     for (size_t i = 0; i < numBins; ++i)

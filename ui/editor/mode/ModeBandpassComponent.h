@@ -63,7 +63,7 @@ public:
     // The next slope of a right click: 0 -> 1 -> 2 -> 3 -> 0.
     static std::uint8_t nextSlope(std::uint8_t slope);
 
-    std::atomic<float> frequencyNormalised {0.0f};
+    std::atomic<float> frequencyNormalised{ 0.0f };
     float frequency = 0.0f;
     float frequencyMin = 0.0f;
     float frequencyMax = 0.0f;
@@ -98,9 +98,9 @@ public:
     std::uint8_t slopeIndex = 1;
     std::uint8_t slopeDefaultIndex = 1;
     std::function<void()> valueChangedHook;
-    GuardedValue<Color> backgroundColor {Color(0.2f, 0.2f, 0.2f, 1.0f)};
-    GuardedValue<Color> gridLineColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> silencedColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    GuardedValue<Color> backgroundColor{ Color(0.2f, 0.2f, 0.2f, 1.0f) };
+    GuardedValue<Color> gridLineColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> silencedColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
     std::vector<float> positions;
     std::vector<float> response;
     GLuint texture = 0;

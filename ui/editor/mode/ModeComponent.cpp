@@ -16,9 +16,10 @@ using namespace juce::gl;
 
 std::string characterMixName(int character)
 {
-    static const char* names[] = {"Tube Mix",      "BBD Mix",        "Saturation Mix", "Pitch Shift Mix",
-                                  "Frequency Shift Mix", "Bitcrusher Mix", "Disperser Mix", "Flanger Mix",
-                                  "Chorus Mix",    "Flutter Mix"};
+    static const char* names[] = {
+        "Tube Mix",       "BBD Mix",       "Saturation Mix", "Pitch Shift Mix", "Frequency Shift Mix",
+        "Bitcrusher Mix", "Disperser Mix", "Flanger Mix",    "Chorus Mix",      "Flutter Mix"
+    };
     return character >= 0 && character < 10 ? names[character] : std::string();
 }
 
@@ -83,35 +84,34 @@ juce::RangedAudioParameter* ModeComponent::findParameter(const std::string& suff
 
 CharacterPadBase& ModeComponent::pad(int character)
 {
-    CharacterPadBase* pads[] = {&tubePad,     &bbdPad,        &saturatedPad, &pitchShiftPad, &frequencyShiftPad,
-                                &bitcrusherPad, &disperserPad, &flangerPad,   &chorusPad,     &flutterPad};
+    CharacterPadBase* pads[] = { &tubePad,       &bbdPad,       &saturatedPad, &pitchShiftPad, &frequencyShiftPad,
+                                 &bitcrusherPad, &disperserPad, &flangerPad,   &chorusPad,     &flutterPad };
     return *pads[std::clamp(character, 0, 9)];
 }
 
 std::array<BaseComponent*, 43> ModeComponent::controlsInRegistrationOrder()
 {
-    std::array<BaseComponent*, 43> order {};
+    std::array<BaseComponent*, 43> order{};
     size_t i = 0;
-    for (auto* c : std::initializer_list<BaseComponent*> {&backgroundBandpass, &backgroundBandpassLeft,
-                                                          &backgroundDelayType, &backgroundDelayCharacter,
-                                                          &backgroundCharacterParameters})
+    for (auto* c :
+         std::initializer_list<BaseComponent*>{ &backgroundBandpass, &backgroundBandpassLeft, &backgroundDelayType,
+                                                &backgroundDelayCharacter, &backgroundCharacterParameters })
         order[i++] = c;
     for (int k = 0; k < 10; ++k)
         order[i++] = &pad(k);
     for (auto& slider : mixSliders)
         order[i++] = slider.get();
-    for (auto* c : std::initializer_list<BaseComponent*> {
+    for (auto* c : std::initializer_list<BaseComponent*>{
              &bandpass, &soloButton, &muteButton, &channelComboBox, &gainSlider, &backgroundTimeSelection,
              &freeTimeButton, &straightButton, &dottedButton, &tripletButton, &feedbackSlider, &balanceSlider,
-             &pingPongPanSlider, &noneDelay, &freeTimeSlider, &syncedTimeSlider, &slopeComboBox,
-             &characterComboBox})
+             &pingPongPanSlider, &noneDelay, &freeTimeSlider, &syncedTimeSlider, &slopeComboBox, &characterComboBox })
         order[i++] = c;
     return order;
 }
 
 void ModeComponent::addCharacterPad(CharacterPadBase& p, int character, const std::string& xSuffix,
-                                    const std::string& ySuffix, const std::string& xLabel,
-                                    const std::string& yLabel, const std::string& explanation)
+                                    const std::string& ySuffix, const std::string& xLabel, const std::string& yLabel,
+                                    const std::string& explanation)
 {
     auto& ui = topLevel.getUIContext();
     p.setName(modeName + " Character " + std::to_string(character) + " XY");
@@ -147,8 +147,7 @@ void ModeComponent::addComponents()
     addCharacterPad(tubePad, 0, "Tube Drive", "Tube Input", "Drive", "Input", e.tube);
     addCharacterPad(bbdPad, 1, "BBD Tone", "BBD Noise", "Tone", "Noise", e.bbd);
     addCharacterPad(saturatedPad, 2, "Saturation", "Saturation Bias", "Saturation", "Bias", e.saturated);
-    addCharacterPad(pitchShiftPad, 3, "Pitch Shift Formant", "Pitch Shift Semitones", "Formant", "Pitch",
-                    e.pitchShift);
+    addCharacterPad(pitchShiftPad, 3, "Pitch Shift Formant", "Pitch Shift Semitones", "Formant", "Pitch", e.pitchShift);
     addCharacterPad(frequencyShiftPad, 4, "Frequency Shift Spread", "Frequency Shift", "Spread", "Shift",
                     e.frequencyShift);
     addCharacterPad(bitcrusherPad, 5, "Bitcrusher Amount", "Bitcrusher Skew", "Amount", "Skew", e.bitcrusher);
@@ -178,13 +177,13 @@ void ModeComponent::addComponents()
         slider.doubleClickValue = 1.0f;
         slider.wheelMultiplier = 20.0f;
         slider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.0f);
-        slider.setHoverTooltipFunction([&slider] {
-            return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f);
-        });
-        slider.setValueTooltipFunction([&slider](float value) {
-            return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
-                                    0.0f);
-        });
+        slider.setHoverTooltipFunction([&slider]
+                                       { return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f); });
+        slider.setValueTooltipFunction(
+            [&slider](float value) {
+                return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
+                                        0.0f);
+            });
         slider.setExplanation(e.characterMix);
         topLevel.addComponent(slider);
     }
@@ -216,8 +215,8 @@ void ModeComponent::addComponents()
 
     // 6. The slope box is configured now and registered next to last.
     slopeComboBox.setName(letter + " Slope");
-    slopeComboBox.setItems({bandpassSlopeName(0, false), bandpassSlopeName(1, false), bandpassSlopeName(2, false),
-                            bandpassSlopeName(3, false)});
+    slopeComboBox.setItems({ bandpassSlopeName(0, false), bandpassSlopeName(1, false), bandpassSlopeName(2, false),
+                             bandpassSlopeName(3, false) });
     slopeComboBox.connectToApvtsParameter(apvts, parameterId("Slope"));
     slopeComboBox.setTooltipPlacement(0, 2.0f, 1.0f, 0.0f, 0.125f);
     slopeComboBox.setTooltip("Slope (dB/oct)");
@@ -226,7 +225,7 @@ void ModeComponent::addComponents()
 
     // 7. Channel box, gain slider, the time buttons' panel.
     channelComboBox.setName(letter + " Channel");
-    channelComboBox.setItems({"OFF", "OMNI", "1", "2", "3", "4", "5", "6", "7", "8"});
+    channelComboBox.setItems({ "OFF", "OMNI", "1", "2", "3", "4", "5", "6", "7", "8" });
     channelComboBox.connectToApvtsParameter(apvts, parameterId("Channel"));
     channelComboBox.setTooltipPlacement(0, 2.0f, 1.0f, 0.0f, 0.125f);
     channelComboBox.setTooltip("MIDI Channel");
@@ -240,16 +239,15 @@ void ModeComponent::addComponents()
     gainSlider.setLabel("");
     gainSlider.wheelMultiplier = 50.0f;
     gainSlider.setTooltipPlacement(0, 3.0f, 1.0f, 0.0f, 0.125f);
-    gainSlider.setHoverTooltipFunction(
-        [this] { return makeFixedTooltip(gainSlider, "Gain", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
-    gainSlider.setValueTooltipFunction([this](float value) {
-        return makeFixedTooltip(gainSlider, toStringWithPrecision(value, 1) + "dB", 0, 3.0f, 1.0f, 0.0f, 0.125f);
-    });
+    gainSlider.setHoverTooltipFunction([this]
+                                       { return makeFixedTooltip(gainSlider, "Gain", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
+    gainSlider.setValueTooltipFunction(
+        [this](float value)
+        { return makeFixedTooltip(gainSlider, toStringWithPrecision(value, 1) + "dB", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
     gainSlider.setExplanation(e.gain);
     topLevel.addComponent(gainSlider);
 
-    topLevel.addComponent(backgroundTimeSelection, letter + " backgroundTimeSelection",
-                          Color::fromHexString("17191d"));
+    topLevel.addComponent(backgroundTimeSelection, letter + " backgroundTimeSelection", Color::fromHexString("17191d"));
     backgroundTimeSelection.setShaderName("tooltip_flat_color");
 
     // 8. The four time buttons.
@@ -260,10 +258,10 @@ void ModeComponent::addComponents()
         const char* tooltip;
         int modifier; // -1: free time
     };
-    for (const auto& b : {TimeButton {freeTimeButton, " Free Time", "Free", -1},
-                          TimeButton {straightButton, " Straight", "Straight", 0},
-                          TimeButton {dottedButton, " Dotted", "Dotted", 2},
-                          TimeButton {tripletButton, " Triplet", "Triplet", 1}})
+    for (const auto& b :
+         { TimeButton{ freeTimeButton, " Free Time", "Free", -1 },
+           TimeButton{ straightButton, " Straight", "Straight", 0 }, TimeButton{ dottedButton, " Dotted", "Dotted", 2 },
+           TimeButton{ tripletButton, " Triplet", "Triplet", 1 } })
     {
         b.button.setName(letter + b.suffix);
         b.button.isFreeButton = b.modifier < 0;
@@ -328,17 +326,20 @@ void ModeComponent::addComponents()
 
     // 12. The views that follow parameters.
     const auto watch = [&](const std::string& suffix, std::unique_ptr<juce::ParameterAttachment>& attachment,
-                           std::function<void()> update) {
+                           std::function<void()> update)
+    {
         if (auto* parameter = findParameter(suffix))
             attachment = std::make_unique<juce::ParameterAttachment>(
                 *parameter, [update = std::move(update)](float) { update(); }, apvts.getUndoManager());
     };
     watch("TimeMode", timeModeAttachment, [this] { updateTimeModeView(); });
     watch("Note Modifier", noteModifierAttachment, [this] { updateTimeModeView(); });
-    watch("Character", characterAttachment, [this] {
-        updateCharacterView();
-        updatePitchShiftTimeLimit();
-    });
+    watch("Character", characterAttachment,
+          [this]
+          {
+              updateCharacterView();
+              updatePitchShiftTimeLimit();
+          });
     watch("Delay Type", delayTypeAttachment, [this] { updateDelayTypeView(); });
 
     // 13.

@@ -94,8 +94,8 @@ public:
     const ModeConfig& modeConfig;
     std::string modeName;
     ModeExplanationConfig explanations;
-    Color ownColour {1.0f, 0.0f, 1.0f, 1.0f};
-    Color activeColour {1.0f, 0.0f, 1.0f, 1.0f};
+    Color ownColour{ 1.0f, 0.0f, 1.0f, 1.0f };
+    Color activeColour{ 1.0f, 0.0f, 1.0f, 1.0f };
     const MuteSoloTable* muteSoloTable = nullptr;
     std::uint64_t modeIndex = 0;
 
@@ -141,9 +141,8 @@ public:
 private:
     std::string parameterId(const std::string& suffix) const;
     juce::RangedAudioParameter* findParameter(const std::string& suffix) const;
-    void addCharacterPad(CharacterPadBase& pad, int character, const std::string& xSuffix,
-                         const std::string& ySuffix, const std::string& xLabel, const std::string& yLabel,
-                         const std::string& explanation);
+    void addCharacterPad(CharacterPadBase& pad, int character, const std::string& xSuffix, const std::string& ySuffix,
+                         const std::string& xLabel, const std::string& yLabel, const std::string& explanation);
     void place(BaseComponent& control, const ComponentBounds& bounds, juce::Rectangle<int> parent);
 
     const ModeDelayProcessor& voice;

@@ -10,7 +10,7 @@ Color modeColour(const std::string& name)
         return Color::fromHexString("eded5e");
     if (name == "C")
         return Color::fromHexString("ff0055");
-    return {0.0f, 0.667f, 1.0f, 1.0f};
+    return { 0.0f, 0.667f, 1.0f, 1.0f };
 }
 
 void ModeComponent::applyColours(const UIModeConfig& config)
@@ -19,16 +19,16 @@ void ModeComponent::applyColours(const UIModeConfig& config)
     const Color inner = Color::fromHexString("17191d");
     const Color deepest = Color::fromHexString("0b0d0f");
     const Color grey = Color::fromHexString("62656a");
-    const Color padBackground {0.043f, 0.051f, 0.059f, 1.0f};
-    const Color gridLines {0.082f, 0.075f, 0.125f, 1.0f};
+    const Color padBackground{ 0.043f, 0.051f, 0.059f, 1.0f };
+    const Color gridLines{ 0.082f, 0.075f, 0.125f, 1.0f };
 
     ownColour = modeColour(modeName);
     const bool silenced = muteSoloTable != nullptr && isModeSilenced(*muteSoloTable, modeIndex);
     activeColour = silenced ? config.silencedColor : ownColour;
 
-    for (auto* background : {&backgroundBandpass, &backgroundDelayType, &backgroundDelayCharacter})
+    for (auto* background : { &backgroundBandpass, &backgroundDelayType, &backgroundDelayCharacter })
         background->componentColor = panel;
-    for (auto* background : {&backgroundBandpassLeft, &backgroundCharacterParameters, &backgroundTimeSelection})
+    for (auto* background : { &backgroundBandpassLeft, &backgroundCharacterParameters, &backgroundTimeSelection })
         background->componentColor = inner;
 
     bandpass.componentColor = activeColour;
@@ -36,12 +36,12 @@ void ModeComponent::applyColours(const UIModeConfig& config)
     bandpass.backgroundColor = padBackground;
     bandpass.gridLineColor = gridLines;
 
-    for (auto* button : {&soloButton, &muteButton})
+    for (auto* button : { &soloButton, &muteButton })
     {
         button->labelColorOn = ownColour;
         button->labelColorOff = grey;
     }
-    for (auto* box : {&slopeComboBox, &channelComboBox, &characterComboBox})
+    for (auto* box : { &slopeComboBox, &channelComboBox, &characterComboBox })
         box->setColours(activeColour, grey, inner);
 
     gainSlider.componentColor = activeColour;
@@ -69,7 +69,7 @@ void ModeComponent::applyColours(const UIModeConfig& config)
     feedbackSlider.fillColor = inner;
     freeTimeSlider.componentColor = activeColour;
     syncedTimeSlider.componentColor = activeColour;
-    for (auto* button : {&freeTimeButton, &straightButton, &dottedButton, &tripletButton})
+    for (auto* button : { &freeTimeButton, &straightButton, &dottedButton, &tripletButton })
     {
         button->labelColorOn = activeColour;
         button->labelColorOff = grey;

@@ -11,7 +11,7 @@ namespace
 {
 juce::Rectangle<float> fractions(const ComponentBounds& b)
 {
-    return {b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor};
+    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
 }
 } // namespace
 
@@ -78,18 +78,19 @@ void ModeComponent::updateDelayTypeView()
     balanceSlider.setBounds(0, 0, 0, 0);
     pingPongPanSlider.setBounds(0, 0, 0, 0);
     noneDelay.setBounds(0, 0, 0, 0);
-    BaseComponent& strip = t == 1 ? static_cast<BaseComponent&>(pingPongPanSlider)
-                                  : t == 2 ? static_cast<BaseComponent&>(noneDelay) : balanceSlider;
+    BaseComponent& strip = t == 1   ? static_cast<BaseComponent&>(pingPongPanSlider)
+                           : t == 2 ? static_cast<BaseComponent&>(noneDelay)
+                                    : balanceSlider;
     place(strip, layout.panStrip, backgroundDelayType.getBounds());
 
     const Color c = t == 2 ? Color::fromHexString("62656a") : activeColour;
-    for (BaseComponent* control : std::initializer_list<BaseComponent*> {&feedbackSlider, &freeTimeSlider,
-                                                                          &syncedTimeSlider})
+    for (BaseComponent* control :
+         std::initializer_list<BaseComponent*>{ &feedbackSlider, &freeTimeSlider, &syncedTimeSlider })
     {
         control->componentColor = c;
         control->publishRenderState();
     }
-    for (auto* button : {&freeTimeButton, &straightButton, &dottedButton, &tripletButton})
+    for (auto* button : { &freeTimeButton, &straightButton, &dottedButton, &tripletButton })
         button->labelColorOn = c;
 }
 
@@ -139,7 +140,8 @@ void ModeComponent::cycleDelayType()
 
 void ModeComponent::selectTimeButton(int noteModifier)
 {
-    const auto set = [this](const std::string& suffix, float normalised) {
+    const auto set = [this](const std::string& suffix, float normalised)
+    {
         auto* parameter = findParameter(suffix);
         if (parameter == nullptr)
             return;

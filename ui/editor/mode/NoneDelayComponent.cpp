@@ -7,12 +7,14 @@ NoneDelayComponent::NoneDelayComponent(UIContext& c) : BaseComponent(c, {})
     setShaderName("noneDelayShader");
     useHandCursor = true;
     setTooltipPlacement(0, 1.0f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction([this] {
-        auto info = makeFixedTooltip(*this, "No Delay", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                     tooltipXOffsetFactor, tooltipYOffsetFactor);
-        info->rmbAction = L"Toggle delay type";
-        return info;
-    });
+    setHoverTooltipFunction(
+        [this]
+        {
+            auto info = makeFixedTooltip(*this, "No Delay", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            info->rmbAction = L"Toggle delay type";
+            return info;
+        });
 }
 
 NoneDelayComponent::~NoneDelayComponent()

@@ -16,6 +16,6 @@ public:
     void onMouseDown(const MouseEventInfo& event) override;
     void setUniforms(juce::OpenGLShaderProgram& program) override;
 
-    GuardedValue<Color> backgroundColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    GuardedValue<Color> backgroundColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
     std::function<void()> rightClickAction;
 };

@@ -22,6 +22,6 @@ public:
     static std::wstring glyphFor(bool isFreeButton, std::uint8_t noteModifier);
     static float glyphSizeFactor(bool isFreeButton);
 
-    std::atomic<std::uint8_t> noteModifier {0}; // 0 straight, 1 triplet, 2 dotted
-    std::atomic<bool> isFreeButton {false};
+    std::atomic<std::uint8_t> noteModifier{ 0 }; // 0 straight, 1 triplet, 2 dotted
+    std::atomic<bool> isFreeButton{ false };
 };

@@ -14,12 +14,14 @@ PingPongPanSliderComponent::PingPongPanSliderComponent(UIContext& c) : BaseCompo
     setShaderName("pingPongPanSliderShader");
     useHandCursor = true;
     setTooltipPlacement(0, 1.0f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction([this] {
-        auto info = makeFixedTooltip(*this, "Ping / Pong Pan", tooltipFacing, tooltipWidthFactor,
-                                     tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
-        info->rmbAction = L"Toggle delay type";
-        return info;
-    });
+    setHoverTooltipFunction(
+        [this]
+        {
+            auto info = makeFixedTooltip(*this, "Ping / Pong Pan", tooltipFacing, tooltipWidthFactor,
+                                         tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+            info->rmbAction = L"Toggle delay type";
+            return info;
+        });
 }
 
 PingPongPanSliderComponent::~PingPongPanSliderComponent()
@@ -68,8 +70,8 @@ int PingPongPanSliderComponent::nearerHandle(float n, float ping, float pong)
 
 int PingPongPanSliderComponent::handleAt(int x) const
 {
-    const float n = getWidth() > 0 ? std::clamp(static_cast<float>(x) / static_cast<float>(getWidth()), 0.0f, 1.0f)
-                                   : 0.0f;
+    const float n =
+        getWidth() > 0 ? std::clamp(static_cast<float>(x) / static_cast<float>(getWidth()), 0.0f, 1.0f) : 0.0f;
     return nearerHandle(n, pingPosition, pongPosition);
 }
 
@@ -128,8 +130,8 @@ void PingPongPanSliderComponent::onMouseDoubleClick(const MouseEventInfo& event)
 
 void PingPongPanSliderComponent::moveActiveHandle(int x)
 {
-    const float n = getWidth() > 0 ? std::clamp(static_cast<float>(x) / static_cast<float>(getWidth()), 0.0f, 1.0f)
-                                   : 0.0f;
+    const float n =
+        getWidth() > 0 ? std::clamp(static_cast<float>(x) / static_cast<float>(getWidth()), 0.0f, 1.0f) : 0.0f;
     const int handle = activeHandle;
     if (handle == 1 && pingAttachment != nullptr)
         pingAttachment->setValueAsPartOfGesture(pingParameter->convertFrom0to1(n));
@@ -139,9 +141,9 @@ void PingPongPanSliderComponent::moveActiveHandle(int x)
         return;
     const float ping = pingParameter->convertFrom0to1(handle == 1 ? n : pingPosition.load());
     const float pong = pongParameter->convertFrom0to1(handle == 2 ? n : pongPosition.load());
-    auto info = makeFixedTooltip(*this, "Ping " + formatPanValue(ping) + "  Pong " + formatPanValue(pong),
-                                 tooltipFacing, tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor,
-                                 tooltipYOffsetFactor);
+    auto info =
+        makeFixedTooltip(*this, "Ping " + formatPanValue(ping) + "  Pong " + formatPanValue(pong), tooltipFacing,
+                         tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
     context.tooltipDisplay.showTooltip(std::move(info), true);
 }
 

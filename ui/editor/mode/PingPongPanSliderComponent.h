@@ -41,13 +41,13 @@ public:
     juce::RangedAudioParameter* pongParameter = nullptr;
     std::unique_ptr<EditorParameterAttachment> pingAttachment;
     std::unique_ptr<EditorParameterAttachment> pongAttachment;
-    std::atomic<float> pingPosition {0.0f};
-    std::atomic<float> pongPosition {1.0f};
-    std::atomic<int> activeHandle {0};
-    std::atomic<int> hoveredHandle {0};
-    GuardedValue<Color> backgroundColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> railColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> tickColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    std::atomic<float> pingPosition{ 0.0f };
+    std::atomic<float> pongPosition{ 1.0f };
+    std::atomic<int> activeHandle{ 0 };
+    std::atomic<int> hoveredHandle{ 0 };
+    GuardedValue<Color> backgroundColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> railColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> tickColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
     std::function<void()> rightClickAction;
 
 private:

@@ -12,6 +12,6 @@ public:
 
     void setUniforms(juce::OpenGLShaderProgram& program) override;
 
-    GuardedValue<Color> backgroundColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
-    GuardedValue<Color> gridLineColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    GuardedValue<Color> backgroundColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
+    GuardedValue<Color> gridLineColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
 };

@@ -7,7 +7,7 @@
 
 std::string noteValueName(std::uint8_t noteValue)
 {
-    static const char* names[] = {"1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64"};
+    static const char* names[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
     return noteValue < 7 ? names[noteValue] : std::string();
 }
 
@@ -17,16 +17,21 @@ SyncedTimeSliderComponent::SyncedTimeSliderComponent(UIContext& c) : SliderCompo
     sensitivity = 0.5f;
     wheelMultiplier = 1.0f;
     setTooltipPlacement(0, 1.5f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction([this] {
-        return makeFixedTooltip(*this, "Time", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
-    setValueTooltipFunction([this](float value) {
-        return makeFixedTooltip(*this, noteValueName(static_cast<std::uint8_t>(static_cast<int>(value))),
-                                tooltipFacing, tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor,
-                                tooltipYOffsetFactor);
-    });
-    onValueChanged = [this, show = onValueChanged] {
+    setHoverTooltipFunction(
+        [this]
+        {
+            return makeFixedTooltip(*this, "Time", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
+    setValueTooltipFunction(
+        [this](float value)
+        {
+            return makeFixedTooltip(*this, noteValueName(static_cast<std::uint8_t>(static_cast<int>(value))),
+                                    tooltipFacing, tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor,
+                                    tooltipYOffsetFactor);
+        });
+    onValueChanged = [this, show = onValueChanged]
+    {
         shownValue = currentValue;
         show();
     };

@@ -20,10 +20,10 @@ public:
     // Installs the host tempo (beats per minute) that the render thread asks for.
     void setTempoSource(std::function<float()> source);
 
-    std::atomic<float> textSizeFactor {1.0f};
-    std::atomic<bool> pitchShiftTimeLimit {false};
-    std::atomic<std::uint8_t> noteModifier {0};
-    std::atomic<float> shownValue {0.0f};
+    std::atomic<float> textSizeFactor{ 1.0f };
+    std::atomic<bool> pitchShiftTimeLimit{ false };
+    std::atomic<std::uint8_t> noteModifier{ 0 };
+    std::atomic<float> shownValue{ 0.0f };
 
 private:
     GuardedValue<std::function<float()>> tempoSource;

@@ -20,11 +20,16 @@ float& Color::operator[](int index)
 {
     switch (index)
     {
-        case 0: return red;
-        case 1: return green;
-        case 2: return blue;
-        case 3: return alpha;
-        default: throw std::out_of_range("color index out of range");
+    case 0:
+        return red;
+    case 1:
+        return green;
+    case 2:
+        return blue;
+    case 3:
+        return alpha;
+    default:
+        throw std::out_of_range("color index out of range");
     }
 }
 

@@ -42,8 +42,8 @@ BloomPass::~BloomPass() = default;
 void BloomPass::createFullscreenQuad()
 {
     releaseFullscreenQuad();
-    static constexpr GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
-    static constexpr GLuint quadIndices[] = {0, 1, 2, 0, 2, 3};
+    static constexpr GLfloat corners[] = { -1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f };
+    static constexpr GLuint quadIndices[] = { 0, 1, 2, 0, 2, 3 };
     glGenBuffers(1, &quadVertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, quadVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
@@ -103,7 +103,7 @@ bool BloomPass::beginScene()
 {
     if (sceneFramebuffer == 0)
         return false;
-    static constexpr GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    static constexpr GLenum drawBuffers[] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1 };
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
     glDrawBuffers(2, drawBuffers);
     glViewport(0, 0, width, height);
@@ -132,8 +132,8 @@ bool BloomPass::programsReady() const
            && shaderCache.contains(upProgramName) && shaderCache.contains(compositeProgramName);
 }
 
-void BloomPass::drawLevel(juce::OpenGLShaderProgram& program, int targetLevel, GLuint sourceTexture,
-                          int sourceWidth, int sourceHeight)
+void BloomPass::drawLevel(juce::OpenGLShaderProgram& program, int targetLevel, GLuint sourceTexture, int sourceWidth,
+                          int sourceHeight)
 {
     const auto k = static_cast<size_t>(targetLevel);
     mipLevels[k]->makeCurrentRenderingTarget();
@@ -146,8 +146,8 @@ void BloomPass::drawLevel(juce::OpenGLShaderProgram& program, int targetLevel, G
 
 void BloomPass::render(GLuint target, int w, int h)
 {
-    const bool levelsValid = std::all_of(mipLevels.begin(), mipLevels.end(),
-                                         [](const auto& level) { return level->isValid(); });
+    const bool levelsValid =
+        std::all_of(mipLevels.begin(), mipLevels.end(), [](const auto& level) { return level->isValid(); });
     if (glowTexture == 0 || !levelsValid || !quadCreated || !programsReady())
         return;
 

@@ -63,9 +63,9 @@ public:
     bool hasFullscreenQuad() const { return quadCreated; }
 
     // The bright pass's settings (u_bloomThreshold, u_bloomKnee, u_bloomIntensity). Any thread.
-    std::atomic<float> threshold {0.5f};
-    std::atomic<float> knee {0.15f};
-    std::atomic<float> intensity {1.0f};
+    std::atomic<float> threshold{ 0.5f };
+    std::atomic<float> knee{ 0.15f };
+    std::atomic<float> intensity{ 1.0f };
 
 private:
     bool programsReady() const;
@@ -77,8 +77,8 @@ private:
     int width = 0;
     int height = 0;
     std::array<std::unique_ptr<juce::OpenGLFrameBuffer>, levelCount> mipLevels;
-    std::array<int, levelCount> mipWidths {};
-    std::array<int, levelCount> mipHeights {};
+    std::array<int, levelCount> mipWidths{};
+    std::array<int, levelCount> mipHeights{};
     GLuint sceneFramebuffer = 0;
     GLuint sceneColourTexture = 0;
     GLuint glowTexture = 0;

@@ -17,12 +17,12 @@ void ShaderCache::compileAndStore(juce::OpenGLContext& context, const std::strin
                                   const std::string& fragmentSource, const std::string& name)
 {
     auto program = std::make_shared<juce::OpenGLShaderProgram>(context);
-    const bool built = program->addVertexShader(vertexSource) && program->addFragmentShader(fragmentSource)
-                       && program->link();
+    const bool built =
+        program->addVertexShader(vertexSource) && program->addFragmentShader(fragmentSource) && program->link();
     if (!built)
     {
-        const std::string message = "compilation/linking of shader '" + name + "' failed\n"
-                                    + program->getLastError().toStdString() + "\n\n";
+        const std::string message =
+            "compilation/linking of shader '" + name + "' failed\n" + program->getLastError().toStdString() + "\n\n";
         std::cerr << message << std::flush;
         throw std::invalid_argument(message);
     }

@@ -29,7 +29,7 @@ void ExplanationComponent::addComponents()
 {
     topLevel.addComponent(borderPanel, "explanation_border", Color(0.0f, 0.0f, 0.0f, 0.0f));
     topLevel.addComponent(backgroundPanel, "explanation_background", Color(0.0f, 0.0f, 0.0f, 0.0f));
-    for (auto* panel : {&borderPanel, &backgroundPanel})
+    for (auto* panel : { &borderPanel, &backgroundPanel })
     {
         panel->setShaderName("tooltip_flat_color");
         panel->setBounds(0, 0, 0, 0);
@@ -69,9 +69,8 @@ void ExplanationComponent::timerCallback()
     if (elapsed <= delay)
         return;
     const float p = easeOutQuart(tweenProgress(elapsed, delay, duration));
-    const auto unrolled = [p](juce::Rectangle<int> target) {
-        return target.withHeight(static_cast<int>(static_cast<float>(target.getHeight()) * p));
-    };
+    const auto unrolled = [p](juce::Rectangle<int> target)
+    { return target.withHeight(static_cast<int>(static_cast<float>(target.getHeight()) * p)); };
     backgroundPanel.setBounds(unrolled(backgroundTarget));
     borderPanel.setBounds(unrolled(borderTarget));
     topLevel.repaint();

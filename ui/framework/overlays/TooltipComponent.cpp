@@ -22,14 +22,13 @@ void placeText(TextComponent& text, const char* name, const char* font, int alig
 } // namespace
 
 TooltipComponent::TooltipComponent(TopLevelComponentInterface& top)
-    : topLevel(top), border(top.getUIContext()), background(top.getUIContext()),
-      labelText(top.getUIContext(), {}), leftActionText(top.getUIContext(), {}),
-      rightActionText(top.getUIContext(), {})
+    : topLevel(top), border(top.getUIContext()), background(top.getUIContext()), labelText(top.getUIContext(), {}),
+      leftActionText(top.getUIContext(), {}), rightActionText(top.getUIContext(), {})
 {
-    for (juce::Component* part : {static_cast<juce::Component*>(&border), static_cast<juce::Component*>(&background),
-                                  static_cast<juce::Component*>(&labelText),
-                                  static_cast<juce::Component*>(&leftActionText),
-                                  static_cast<juce::Component*>(&rightActionText)})
+    for (juce::Component* part :
+         { static_cast<juce::Component*>(&border), static_cast<juce::Component*>(&background),
+           static_cast<juce::Component*>(&labelText), static_cast<juce::Component*>(&leftActionText),
+           static_cast<juce::Component*>(&rightActionText) })
         part->setInterceptsMouseClicks(false, false);
     startTimer(8);
 }
@@ -43,7 +42,7 @@ TooltipComponent::~TooltipComponent()
 
 void TooltipComponent::addComponents()
 {
-    for (auto* panel : {&border, &background})
+    for (auto* panel : { &border, &background })
     {
         topLevel.addComponent(*panel, panel == &border ? "tooltip_border" : "tooltip_background",
                               Color(0.0f, 0.0f, 0.0f, 0.0f));
@@ -78,10 +77,10 @@ void TooltipComponent::show(std::unique_ptr<TooltipInfo> next, bool immediate)
 
 void TooltipComponent::hide()
 {
-    for (juce::Component* part : {static_cast<juce::Component*>(&border), static_cast<juce::Component*>(&background),
-                                  static_cast<juce::Component*>(&labelText),
-                                  static_cast<juce::Component*>(&leftActionText),
-                                  static_cast<juce::Component*>(&rightActionText)})
+    for (juce::Component* part :
+         { static_cast<juce::Component*>(&border), static_cast<juce::Component*>(&background),
+           static_cast<juce::Component*>(&labelText), static_cast<juce::Component*>(&leftActionText),
+           static_cast<juce::Component*>(&rightActionText) })
         part->setBounds(0, 0, 0, 0);
     info.reset();
     laidOut = false;

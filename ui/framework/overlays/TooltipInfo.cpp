@@ -14,7 +14,8 @@ juce::Rectangle<int> computeTooltipBounds(const TooltipPlacement& p)
     const int yOffset = truncated(static_cast<double>(h) * p.yOffsetFactor);
     const int xOffset = truncated(static_cast<double>(w) * p.xOffsetFactor);
 
-    const auto centredX = [&] {
+    const auto centredX = [&]
+    {
         const int x0 = xOffset - truncated((w - p.width) * 0.5) + p.x;
         int x = std::max(x0, 0);
         if (x0 + w >= p.topLevelWidth)
@@ -25,10 +26,15 @@ juce::Rectangle<int> computeTooltipBounds(const TooltipPlacement& p)
 
     switch (p.facing)
     {
-        case 0: return {centredX(), p.y - h - yOffset, w, h};
-        case 3: return {centredX(), p.y + p.height - yOffset, w, h};
-        case 2: return {p.x + p.width + xOffset, besideY, w, h};
-        case 1: return {p.x - w + xOffset, besideY, w, h};
-        default: throw std::invalid_argument("invalid tooltip facing value");
+    case 0:
+        return { centredX(), p.y - h - yOffset, w, h };
+    case 3:
+        return { centredX(), p.y + p.height - yOffset, w, h };
+    case 2:
+        return { p.x + p.width + xOffset, besideY, w, h };
+    case 1:
+        return { p.x - w + xOffset, besideY, w, h };
+    default:
+        throw std::invalid_argument("invalid tooltip facing value");
     }
 }

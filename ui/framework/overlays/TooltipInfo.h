@@ -12,13 +12,13 @@ struct TooltipInfo
     TooltipInfo(std::string text, juce::Rectangle<int> bounds, int facing);
 
     std::string text;
-    std::optional<std::wstring> lmbIcon;   // default: U+0700, the left-button glyph of "OpenSansRegularCustom"
+    std::optional<std::wstring> lmbIcon; // default: U+0700, the left-button glyph of "OpenSansRegularCustom"
     std::optional<std::wstring> lmbAction;
-    std::optional<std::wstring> rmbIcon;   // default: U+0701, the right-button glyph
+    std::optional<std::wstring> rmbIcon; // default: U+0701, the right-button glyph
     std::optional<std::wstring> rmbAction;
-    juce::Rectangle<int> bounds;           // in the top level's pixels; the height is that of one line
+    juce::Rectangle<int> bounds; // in the top level's pixels; the height is that of one line
     std::string componentName;
-    int facing = 0;                        // 0 above, 1 left, 2 right, 3 below
+    int facing = 0; // 0 above, 1 left, 2 right, 3 below
 };
 
 // The help-mode explanation of a control.

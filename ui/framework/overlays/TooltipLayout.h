@@ -8,10 +8,10 @@
 struct TooltipLayout
 {
     bool hasActions = false;
-    juce::Rectangle<int> background; // one line high, or two with the action line (growing upwards)
-    juce::Rectangle<int> border;     // the background grown by the border thickness on every side
-    juce::Rectangle<int> label;      // zero-height boxes on the middle of their lines
-    juce::Rectangle<int> leftAction; // empty without a left-button action
+    juce::Rectangle<int> background;  // one line high, or two with the action line (growing upwards)
+    juce::Rectangle<int> border;      // the background grown by the border thickness on every side
+    juce::Rectangle<int> label;       // zero-height boxes on the middle of their lines
+    juce::Rectangle<int> leftAction;  // empty without a left-button action
     juce::Rectangle<int> rightAction; // empty without a right-button action
 };
 

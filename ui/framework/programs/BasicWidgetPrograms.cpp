@@ -51,21 +51,21 @@ void main()
 
 ShaderProgramSource flatColorProgram()
 {
-    return makeWidgetProgram("flat_color", {ShaderSnippet::greyscale}, flatColorBody);
+    return makeWidgetProgram("flat_color", { ShaderSnippet::greyscale }, flatColorBody);
 }
 
 ShaderProgramSource tooltipFlatColorProgram()
 {
     return makeWidgetProgram("tooltip_flat_color",
-                             {ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf,
-                              ShaderSnippet::line, ShaderSnippet::greyscale},
+                             { ShaderSnippet::transform, ShaderSnippet::blend, ShaderSnippet::rectangleSdf,
+                               ShaderSnippet::line, ShaderSnippet::greyscale },
                              tooltipFlatColorBody);
 }
 
 ShaderProgramSource freetypeProgram()
 {
-    return {"freetype", std::string(freetypeVertexShader),
-            assembleFragmentSource({ShaderSnippet::tween, ShaderSnippet::greyscale}, freetypeBody)};
+    return { "freetype", std::string(freetypeVertexShader),
+             assembleFragmentSource({ ShaderSnippet::tween, ShaderSnippet::greyscale }, freetypeBody) };
 }
 
 void addFlatColorShader(juce::OpenGLContext& context, ShaderCache& cache)

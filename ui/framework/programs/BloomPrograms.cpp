@@ -91,7 +91,7 @@ void main()
 
 ShaderProgramSource bloomProgram(std::string name, std::string_view fragment)
 {
-    return {std::move(name), std::string(bloomVertexShader), std::string(fragment)};
+    return { std::move(name), std::string(bloomVertexShader), std::string(fragment) };
 }
 
 std::string downFragment(std::string_view tapFunction)

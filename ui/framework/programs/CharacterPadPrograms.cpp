@@ -623,12 +623,11 @@ float curveHeight(float x)
 }
 )glsl";
 
-
 // The frame every pad shares (local frame, hover scales, rounded background, marker, final pass), then the pad's
 // own pieces.
 std::string padBody(std::initializer_list<std::string_view> ownPieces)
 {
-    std::string body = joinBodyPieces({localFrameSteps, hoverScaleSteps, padFrameSteps});
+    std::string body = joinBodyPieces({ localFrameSteps, hoverScaleSteps, padFrameSteps });
     body += joinBodyPieces(ownPieces);
     return body;
 }
@@ -636,62 +635,62 @@ std::string padBody(std::initializer_list<std::string_view> ownPieces)
 ShaderProgramSource padProgram(std::string name, std::initializer_list<std::string_view> ownPieces)
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram(std::move(name), {transform, line, blend, rectangleSdf, ringSdf, greyscale, tween},
+    return makeWidgetProgram(std::move(name), { transform, line, blend, rectangleSdf, ringSdf, greyscale, tween },
                              padBody(ownPieces));
 }
 } // namespace
 
 ShaderProgramSource tubePadProgram()
 {
-    return padProgram("tube_shader", {valueMarkerSteps, tubeBody});
+    return padProgram("tube_shader", { valueMarkerSteps, tubeBody });
 }
 
 ShaderProgramSource bbdPadProgram()
 {
-    return padProgram("bbd_shader", {valueMarkerSteps, bbdBody, curvePlotSteps});
+    return padProgram("bbd_shader", { valueMarkerSteps, bbdBody, curvePlotSteps });
 }
 
 ShaderProgramSource saturationPadProgram()
 {
-    return padProgram("saturation_shader", {saturationBody, curvePlotSteps, heightCurvePointSteps});
+    return padProgram("saturation_shader", { saturationBody, curvePlotSteps, heightCurvePointSteps });
 }
 
 ShaderProgramSource pitchShiftPadProgram()
 {
-    return padProgram("pitch_shift_shader", {valueMarkerSteps, noteRowSteps, pitchShiftBody});
+    return padProgram("pitch_shift_shader", { valueMarkerSteps, noteRowSteps, pitchShiftBody });
 }
 
 ShaderProgramSource frequencyShiftPadProgram()
 {
-    return padProgram("frequency_shift_shader", {valueMarkerSteps, noteRowSteps, frequencyShiftBody});
+    return padProgram("frequency_shift_shader", { valueMarkerSteps, noteRowSteps, frequencyShiftBody });
 }
 
 ShaderProgramSource bitcrusherPadProgram()
 {
-    return padProgram("bitcrusher_shader", {bitcrusherBody, curvePlotSteps, heightCurvePointSteps});
+    return padProgram("bitcrusher_shader", { bitcrusherBody, curvePlotSteps, heightCurvePointSteps });
 }
 
 ShaderProgramSource disperserPadProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("disperser_shader",
-                             {transform, spline, line, rectangleSdf, ringSdf, blend, greyscale, tween},
-                             padBody({valueMarkerSteps, disperserBody}));
+                             { transform, spline, line, rectangleSdf, ringSdf, blend, greyscale, tween },
+                             padBody({ valueMarkerSteps, disperserBody }));
 }
 
 ShaderProgramSource flangerPadProgram()
 {
-    return padProgram("flanger_shader", {valueMarkerSteps, flangerBody, curvePlotSteps, heightCurvePointSteps});
+    return padProgram("flanger_shader", { valueMarkerSteps, flangerBody, curvePlotSteps, heightCurvePointSteps });
 }
 
 ShaderProgramSource chorusPadProgram()
 {
-    return padProgram("chorus_shader", {valueMarkerSteps, chorusBody});
+    return padProgram("chorus_shader", { valueMarkerSteps, chorusBody });
 }
 
 ShaderProgramSource flutterPadProgram()
 {
-    return padProgram("flutter_shader", {valueMarkerSteps, flutterBody, curvePlotSteps, heightCurvePointSteps});
+    return padProgram("flutter_shader", { valueMarkerSteps, flutterBody, curvePlotSteps, heightCurvePointSteps });
 }
 
 void addTubeShader(juce::OpenGLContext& context, ShaderCache& cache)
@@ -743,4 +742,3 @@ void addFlutterShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, flutterPadProgram());
 }
-

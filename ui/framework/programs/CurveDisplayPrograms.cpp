@@ -205,23 +205,23 @@ void main()
 ShaderProgramSource tesselDisplayProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("tesselDisplay", {transform, rectangleSdf, line, blend, greyscale, tween},
-                             joinBodyPieces({localFrameSteps, tesselDisplayBody}));
+    return makeWidgetProgram("tesselDisplay", { transform, rectangleSdf, line, blend, greyscale, tween },
+                             joinBodyPieces({ localFrameSteps, tesselDisplayBody }));
 }
 
 ShaderProgramSource bandpassComponentProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("bandpassComponentShader",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({localFrameSteps, hoverScaleSteps, bandpassBody}));
+                             { transform, spline, line, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ localFrameSteps, hoverScaleSteps, bandpassBody }));
 }
 
 ShaderProgramSource xyPadProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("xy_pad", {transform, line, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({localFrameSteps, hoverScaleSteps, xyPadBody}));
+    return makeWidgetProgram("xy_pad", { transform, line, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ localFrameSteps, hoverScaleSteps, xyPadBody }));
 }
 
 void addTesselDisplayShader(juce::OpenGLContext& context, ShaderCache& cache)
@@ -238,4 +238,3 @@ void addXyPadShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, xyPadProgram());
 }
-

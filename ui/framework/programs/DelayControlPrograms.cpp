@@ -158,30 +158,31 @@ void main()
 ShaderProgramSource feedbackSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("feedbackSliderShader", {transform, line, ringSdf, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({localFrameSteps, hoverScaleSteps, ringRowBody}));
+    return makeWidgetProgram("feedbackSliderShader",
+                             { transform, line, ringSdf, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ localFrameSteps, hoverScaleSteps, ringRowBody }));
 }
 
 ShaderProgramSource balanceSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("balanceSliderShader", {transform, line, ringSdf, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({localFrameSteps, hoverScaleSteps, balanceBody}));
+    return makeWidgetProgram("balanceSliderShader", { transform, line, ringSdf, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ localFrameSteps, hoverScaleSteps, balanceBody }));
 }
 
 ShaderProgramSource pingPongPanSliderProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("pingPongPanSliderShader",
-                             {transform, line, ringSdf, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({localFrameSteps, hoverScaleSteps, pingPongBody}));
+                             { transform, line, ringSdf, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ localFrameSteps, hoverScaleSteps, pingPongBody }));
 }
 
 ShaderProgramSource noneDelayProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("noneDelayShader", {transform, line, blend, rectangleSdf, greyscale},
-                             joinBodyPieces({localFrameSteps, noneDelayBody}));
+    return makeWidgetProgram("noneDelayShader", { transform, line, blend, rectangleSdf, greyscale },
+                             joinBodyPieces({ localFrameSteps, noneDelayBody }));
 }
 
 void addFeedbackSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
@@ -203,4 +204,3 @@ void addNoneDelayShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, noneDelayProgram());
 }
-

@@ -196,36 +196,38 @@ void main()
 ShaderProgramSource phaseIconProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("phase_icon", {transform, blend, rectangleSdf, line, ringSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, phaseIconBody}));
+    return makeWidgetProgram("phase_icon", { transform, blend, rectangleSdf, line, ringSdf, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, phaseIconBody }));
 }
 
 ShaderProgramSource oversamplingBackgroundProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("oversamplingBackground", {transform, blend, rectangleSdf, line, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, oversamplingBody}));
+    return makeWidgetProgram("oversamplingBackground", { transform, blend, rectangleSdf, line, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, oversamplingBody }));
 }
 
 ShaderProgramSource gainInOutProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("gain_in_out", {line, transform, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, gainInOutBody}));
+    return makeWidgetProgram("gain_in_out", { line, transform, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, gainInOutBody }));
 }
 
 ShaderProgramSource strengthSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("strength_slider", {line, transform, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, strengthSliderBody}));
+    return makeWidgetProgram(
+        "strength_slider", { line, transform, blend, rectangleSdf, greyscale, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, strengthSliderBody }));
 }
 
 ShaderProgramSource keytrackButtonProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("keytrack_button_shader", {transform, line, blend, greyscale, rectangleSdf, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, keytrackButtonBody}));
+    return makeWidgetProgram(
+        "keytrack_button_shader", { transform, line, blend, greyscale, rectangleSdf, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, keytrackButtonBody }));
 }
 
 void addPhaseIconShader(juce::OpenGLContext& context, ShaderCache& cache)
@@ -252,4 +254,3 @@ void addKeytrackButtonShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, keytrackButtonProgram());
 }
-

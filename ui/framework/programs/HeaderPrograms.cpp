@@ -108,37 +108,37 @@ void main()
 ShaderProgramSource menuIconProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("menu_icon", {transform, blend, line, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, menuIconBody}));
+    return makeWidgetProgram("menu_icon", { transform, blend, line, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, menuIconBody }));
 }
 
 ShaderProgramSource presetMenuSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("preset_menu_slider", {line, transform, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps,
-                                             presetMenuSliderBody}));
+    return makeWidgetProgram(
+        "preset_menu_slider", { line, transform, blend, rectangleSdf, greyscale, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, presetMenuSliderBody }));
 }
 
 ShaderProgramSource presetLeftProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("preset_left", {line, transform, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsLeftBody}));
+    return makeWidgetProgram("preset_left", { line, transform, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsLeftBody }));
 }
 
 ShaderProgramSource presetRightProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("preset_right", {line, transform, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsRightBody}));
+    return makeWidgetProgram("preset_right", { line, transform, blend, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, presetArrowBody, pointsRightBody }));
 }
 
 ShaderProgramSource linkIconProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("linkIconShader", {line, transform, blend, greyscale},
-                             joinBodyPieces({widgetFrameSteps, linkIconBody}));
+    return makeWidgetProgram("linkIconShader", { line, transform, blend, greyscale },
+                             joinBodyPieces({ widgetFrameSteps, linkIconBody }));
 }
 
 void addMenuIconShader(juce::OpenGLContext& context, ShaderCache& cache)
@@ -165,4 +165,3 @@ void addLinkIconShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, linkIconProgram());
 }
-

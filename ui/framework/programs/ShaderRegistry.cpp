@@ -21,7 +21,7 @@ namespace
 // compile the same texts one by one.
 const std::vector<ProgramSourceFunction>& registrationTable()
 {
-    static const std::vector<ProgramSourceFunction> table {
+    static const std::vector<ProgramSourceFunction> table{
         flatColorProgram,
         basicProgram,
         gainInOutProgram,

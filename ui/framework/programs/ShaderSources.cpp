@@ -196,22 +196,31 @@ std::string_view snippetSource(ShaderSnippet snippet)
 {
     switch (snippet)
     {
-        case ShaderSnippet::tween: return tweenSnippet;
-        case ShaderSnippet::greyscale: return greyscaleSnippet;
-        case ShaderSnippet::line: return lineSnippet;
-        case ShaderSnippet::transform: return transformSnippet;
-        case ShaderSnippet::rectangleSdf: return rectangleSdfSnippet;
-        case ShaderSnippet::ringSdf: return ringSdfSnippet;
-        case ShaderSnippet::spline: return splineSnippet;
-        case ShaderSnippet::blend: return blendSnippet;
-        case ShaderSnippet::distanceToLineSegment: return distanceToLineSegmentSnippet;
+    case ShaderSnippet::tween:
+        return tweenSnippet;
+    case ShaderSnippet::greyscale:
+        return greyscaleSnippet;
+    case ShaderSnippet::line:
+        return lineSnippet;
+    case ShaderSnippet::transform:
+        return transformSnippet;
+    case ShaderSnippet::rectangleSdf:
+        return rectangleSdfSnippet;
+    case ShaderSnippet::ringSdf:
+        return ringSdfSnippet;
+    case ShaderSnippet::spline:
+        return splineSnippet;
+    case ShaderSnippet::blend:
+        return blendSnippet;
+    case ShaderSnippet::distanceToLineSegment:
+        return distanceToLineSegmentSnippet;
     }
     throw std::invalid_argument("unknown shader snippet");
 }
 
 std::string assembleFragmentSource(std::initializer_list<ShaderSnippet> snippets, std::string_view body)
 {
-    std::array<bool, 9> used {};
+    std::array<bool, 9> used{};
     std::string source(fragmentShaderPreamble);
     for (const auto snippet : snippets)
     {
@@ -228,7 +237,7 @@ std::string assembleFragmentSource(std::initializer_list<ShaderSnippet> snippets
 ShaderProgramSource makeWidgetProgram(std::string name, std::initializer_list<ShaderSnippet> snippets,
                                       std::string_view body)
 {
-    return {std::move(name), std::string(sharedVertexShader), assembleFragmentSource(snippets, body)};
+    return { std::move(name), std::string(sharedVertexShader), assembleFragmentSource(snippets, body) };
 }
 
 void compileAndStoreProgram(juce::OpenGLContext& context, ShaderCache& cache, const ShaderProgramSource& program)

@@ -484,116 +484,115 @@ void main()
 ShaderProgramSource basicProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("basic_shader", {}, joinBodyPieces({basicBody}));
+    return makeWidgetProgram("basic_shader", {}, joinBodyPieces({ basicBody }));
 }
 
 ShaderProgramSource tooltipProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("tooltip", {transform, blend, rectangleSdf, line, greyscale},
-                             joinBodyPieces({widgetFrameSteps, widgetBoxSteps, tooltipBody}));
+    return makeWidgetProgram("tooltip", { transform, blend, rectangleSdf, line, greyscale },
+                             joinBodyPieces({ widgetFrameSteps, widgetBoxSteps, tooltipBody }));
 }
 
 ShaderProgramSource frequencySliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("frequency_slider", {line, transform, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencySliderBody}));
+    return makeWidgetProgram(
+        "frequency_slider", { line, transform, blend, rectangleSdf, greyscale, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencySliderBody }));
 }
 
 ShaderProgramSource qSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("q_slider",
-                             {line, transform, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, curveDistanceSteps,
-                                             qSliderBody}));
+    return makeWidgetProgram(
+        "q_slider", { line, transform, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, curveDistanceSteps, qSliderBody }));
 }
 
 ShaderProgramSource frequencyRangeSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("frequencyRangeSlider", {transform, blend, line, spline, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetBoxSteps, frequencyRangeBody}));
+    return makeWidgetProgram("frequencyRangeSlider", { transform, blend, line, spline, rectangleSdf, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetBoxSteps, frequencyRangeBody }));
 }
 
 ShaderProgramSource frequencyOffsetSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("frequency_offset_slider_shader",
-                             {transform, spline, line, blend, rectangleSdf, ringSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencyOffsetBody}));
+    return makeWidgetProgram(
+        "frequency_offset_slider_shader", { transform, spline, line, blend, rectangleSdf, ringSdf, greyscale, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, frequencyOffsetBody }));
 }
 
 ShaderProgramSource frequencyDistributionWidthSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("addFrequencyDistributionWidthSliderShader",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps,
-                                             distributionWidthBody}));
+    return makeWidgetProgram(
+        "addFrequencyDistributionWidthSliderShader", { transform, spline, line, blend, rectangleSdf, greyscale, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, distributionWidthBody }));
 }
 
 ShaderProgramSource frequencySkewSliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("frequency_skew_slider_shader",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps,
-                                             frequencySkewBody}));
+    return makeWidgetProgram(
+        "frequency_skew_slider_shader",
+        { transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
+        joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, frequencySkewBody }));
 }
 
 ShaderProgramSource qSkewSliderProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("q_skew_slider_shader",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, qSkewBody}));
+                             { transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, qSkewBody }));
 }
 
 ShaderProgramSource filterSorterButtonProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("filter_sorter_button_shader", {transform, line, blend, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, filterSorterBody}));
+    return makeWidgetProgram("filter_sorter_button_shader", { transform, line, blend, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, filterSorterBody }));
 }
 
 ShaderProgramSource foldbackButtonProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("foldback_button_shader", {transform, line, blend, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, foldbackBody}));
+    return makeWidgetProgram("foldback_button_shader", { transform, line, blend, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, foldbackBody }));
 }
 
 ShaderProgramSource delaySliderProgram()
 {
     using enum ShaderSnippet;
-    return makeWidgetProgram("delay_slider", {transform, spline, line, blend, greyscale, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, delaySliderBody}));
+    return makeWidgetProgram("delay_slider", { transform, spline, line, blend, greyscale, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, delaySliderBody }));
 }
 
 ShaderProgramSource eqComponentProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("eqComponent",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, eqComponentBody}));
+                             { transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, eqComponentBody }));
 }
 
 ShaderProgramSource spreadEqPatternProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("spreadEQPattern",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, spreadEqBody}));
+                             { transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, spreadEqBody }));
 }
 
 ShaderProgramSource bellQProgram()
 {
     using enum ShaderSnippet;
     return makeWidgetProgram("bellq",
-                             {transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween},
-                             joinBodyPieces({widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, bellQBody}));
+                             { transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
+                             joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, bellQBody }));
 }
 
 void addBasicShader(juce::OpenGLContext& context, ShaderCache& cache)
@@ -670,4 +669,3 @@ void addBellQShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, bellQProgram());
 }
-

@@ -10,12 +10,13 @@
 
 const std::vector<EmbeddedFont>& embeddedFonts()
 {
-    static const std::vector<EmbeddedFont> fonts {
-        {"OpenSansRegular", "regular", TesselResources::OpenSansRegular_ttf, TesselResources::OpenSansRegular_ttfSize},
-        {"OpenSansSemiBold", "semibold", TesselResources::OpenSansSemiBold_ttf,
-         TesselResources::OpenSansSemiBold_ttfSize},
-        {"OpenSansRegularCustom", "regular-custom", TesselResources::OpenSansRegularCustom_ttf,
-         TesselResources::OpenSansRegularCustom_ttfSize},
+    static const std::vector<EmbeddedFont> fonts{
+        { "OpenSansRegular", "regular", TesselResources::OpenSansRegular_ttf,
+          TesselResources::OpenSansRegular_ttfSize },
+        { "OpenSansSemiBold", "semibold", TesselResources::OpenSansSemiBold_ttf,
+          TesselResources::OpenSansSemiBold_ttfSize },
+        { "OpenSansRegularCustom", "regular-custom", TesselResources::OpenSansRegularCustom_ttf,
+          TesselResources::OpenSansRegularCustom_ttfSize },
     };
     return fonts;
 }
@@ -40,10 +41,10 @@ int loadEmbeddedFonts(FontCache& fonts)
 
 void registerEmbeddedTypefaces(TypefaceRegistry& typefaces, juce::LookAndFeel& lookAndFeel)
 {
-    for (const auto* id : {"semibold", "regular", "regular-custom"})
+    for (const auto* id : { "semibold", "regular", "regular-custom" })
         for (const auto& font : embeddedFonts())
             if (font.typefaceId == id)
-                typefaces.setTypeface(id, juce::Typeface::createSystemTypefaceFor(font.data,
-                                                                                  static_cast<size_t>(font.size)));
+                typefaces.setTypeface(
+                    id, juce::Typeface::createSystemTypefaceFor(font.data, static_cast<size_t>(font.size)));
     typefaces.applyAsDefault(lookAndFeel, "semibold");
 }

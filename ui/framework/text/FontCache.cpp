@@ -53,7 +53,7 @@ std::pair<char16_t, Glyph> loadGlyph(char16_t code, FT_Face face)
     glyph.bearingX = face->glyph->bitmap_left;
     glyph.bearingY = face->glyph->bitmap_top;
     glyph.advance = static_cast<int>(face->glyph->advance.x);
-    return {code, glyph};
+    return { code, glyph };
 }
 
 GlyphMap loadFontGlyphs(const void* data, int size)
@@ -73,7 +73,8 @@ GlyphMap loadFontGlyphs(const void* data, int size)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     GlyphMap glyphs;
-    const auto add = [&](char16_t code) {
+    const auto add = [&](char16_t code)
+    {
         try
         {
             glyphs.insert(loadGlyph(code, face.get()));

@@ -10,7 +10,7 @@
 struct Glyph
 {
     GLuint textureId = 0;
-    int width = 0;    // bitmap size in pixels
+    int width = 0; // bitmap size in pixels
     int rows = 0;
     int bearingX = 0; // pen position to the bitmap's left edge, pixels
     int bearingY = 0; // baseline up to the bitmap's top row, pixels

@@ -50,14 +50,14 @@ public:
     float measureText(const std::wstring& text, float extraPixels);
 
     // The parked draw rectangle.
-    static juce::Rectangle<int> parkedBounds() { return {-5000, -5000, 10, 10}; }
+    static juce::Rectangle<int> parkedBounds() { return { -5000, -5000, 10, 10 }; }
 
 private:
     struct Settings
     {
         TextLayoutSettings layout;
         std::string fontName = "OpenSansRegular";
-        Color color {0.0f, 0.0f, 0.0f, 1.0f};
+        Color color{ 0.0f, 0.0f, 0.0f, 1.0f };
         bool dimWhenBypassed = true;
         std::optional<juce::Rectangle<int>> drawBounds;
     };

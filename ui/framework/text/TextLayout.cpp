@@ -37,8 +37,8 @@ std::wstring drawableText(const std::wstring& text, const GlyphMap& glyphs)
     out.reserve(text.size());
     for (const wchar_t unit : text)
     {
-        const bool known = static_cast<unsigned long>(unit) <= 0xFFFF
-                           && glyphs.find(static_cast<char16_t>(unit)) != glyphs.end();
+        const bool known =
+            static_cast<unsigned long>(unit) <= 0xFFFF && glyphs.find(static_cast<char16_t>(unit)) != glyphs.end();
         if (known)
             out.push_back(unit);
         else if (hasQuestionMark)
@@ -100,8 +100,8 @@ std::vector<PlacedGlyph> layoutText(const TextLayoutSettings& s, const GlyphMap&
                  + (boxWidth - shownWidth) * alignmentFactor(s.horizontalAlignment);
     const float capHeight = capHeightPixels * size;
     const float verticalFactor = s.verticalAlignment == 1 ? 0.5f : (s.verticalAlignment == 2 ? 0.0f : 1.0f);
-    const float baseline = -((static_cast<float>(b.getBottom()) - parentHeight / 2.0f)
-                             - (boxHeight - capHeight) * verticalFactor);
+    const float baseline =
+        -((static_cast<float>(b.getBottom()) - parentHeight / 2.0f) - (boxHeight - capHeight) * verticalFactor);
     penX += 1.5f;
 
     const float toNdcX = 2.0f / parentWidth;
@@ -120,12 +120,12 @@ std::vector<PlacedGlyph> layoutText(const TextLayoutSettings& s, const GlyphMap&
         const float w = static_cast<float>(g.width) * size;
         const float h = static_cast<float>(g.rows) * size;
         const auto vertex = [&](float x, float y, float u, float v) {
-            return GlyphVertex {x * toNdcX, y * toNdcY, u, v};
+            return GlyphVertex{ x * toNdcX, y * toNdcY, u, v };
         };
         PlacedGlyph glyph;
         glyph.code = found->first;
-        glyph.vertices = {vertex(x0, y0 + h, 0, 0), vertex(x0, y0, 0, 1),     vertex(x0 + w, y0, 1, 1),
-                          vertex(x0, y0 + h, 0, 0), vertex(x0 + w, y0, 1, 1), vertex(x0 + w, y0 + h, 1, 0)};
+        glyph.vertices = { vertex(x0, y0 + h, 0, 0), vertex(x0, y0, 0, 1),     vertex(x0 + w, y0, 1, 1),
+                           vertex(x0, y0 + h, 0, 0), vertex(x0 + w, y0, 1, 1), vertex(x0 + w, y0 + h, 1, 0) };
         placed.push_back(glyph);
         penX += static_cast<float>(g.advance >> 6) * size;
     }

@@ -31,7 +31,7 @@ struct GlyphVertex
 struct PlacedGlyph
 {
     char16_t code = 0;
-    std::array<GlyphVertex, 6> vertices {};
+    std::array<GlyphVertex, 6> vertices{};
 };
 
 // Glyph pixels per text pixel: clamp(parent width, 515, 1515) / 2060 × scale.

@@ -15,7 +15,7 @@ protected:
             GTEST_SKIP() << "no display";
         s = std::make_unique<ModePanelScene>();
         auto& apvts = s->processor->getApvtsInterface();
-        const char* letters[] = {"A", "B", "C"};
+        const char* letters[] = { "A", "B", "C" };
         for (int k = 0; k < 3; ++k)
         {
             const std::string m = std::string("Mode ") + letters[k] + " ";
@@ -31,14 +31,14 @@ protected:
         if (s == nullptr)
             return;
         s->scene->window.detach();
-        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string>{});
         s.reset();
     }
 
     static bool near(std::array<int, 3> pixel, Color c)
     {
-        const int expected[] = {int(std::lround(c.red * 255.0f)), int(std::lround(c.green * 255.0f)),
-                                int(std::lround(c.blue * 255.0f))};
+        const int expected[] = { int(std::lround(c.red * 255.0f)), int(std::lround(c.green * 255.0f)),
+                                 int(std::lround(c.blue * 255.0f)) };
         for (int i = 0; i < 3; ++i)
             if (std::abs(pixel[size_t(i)] - expected[i]) > 3)
                 return false;
@@ -73,7 +73,7 @@ protected:
         return area.getX() + int(std::lround(float(area.getWidth()) * std::log10(hz / 20.0f) / 3.0f));
     }
 
-    const float frequencies[3] = {200.0f, 1200.0f, 7000.0f};
+    const float frequencies[3] = { 200.0f, 1200.0f, 7000.0f };
     std::unique_ptr<ModePanelScene> s;
 };
 } // namespace
@@ -86,9 +86,9 @@ TEST_F(BandpassCurvePixels, EachCurvePeaksAtItsFrequencyInItsModeColour)
     if (const char* path = std::getenv("TESSEL_MODE_PANELS_PNG"))
         s->saveFrame(path);
     // The hidden time slider of each panel draws no text (none at the origin of its empty bounds).
-    EXPECT_EQ(s->scene->brightest({0, 0, 10, 10}), 0);
-    const Color displayColours[] = {s->config.displayColors.modeA, s->config.displayColors.modeB,
-                                    s->config.displayColors.modeC};
+    EXPECT_EQ(s->scene->brightest({ 0, 0, 10, 10 }), 0);
+    const Color displayColours[] = { s->config.displayColors.modeA, s->config.displayColors.modeB,
+                                     s->config.displayColors.modeC };
     for (int k = 0; k < 3; ++k)
     {
         const auto editor = s->panel(k).bandpass.getBounds();

@@ -28,7 +28,7 @@ protected:
         if (editor == nullptr)
             return;
         editor->scene.window.detach();
-        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string>{});
     }
 
     // What the top level's configuration listener does.
@@ -43,7 +43,7 @@ protected:
     std::array<int, 3> icon()
     {
         editor->scene.render();
-        return editor->brightestPixel({206, 200, 30, 20});
+        return editor->brightestPixel({ 206, 200, 30, 20 });
     }
 
     std::unique_ptr<EditorControlScene> editor;
@@ -56,7 +56,7 @@ TEST_F(LinkButtonGL, ClickHostAndThemeSwitchTheIconBetweenItsOnAndOffColours)
     editor->attachAndRender();
     EXPECT_EQ(icon(), toPixel(Color::fromHexString("#2F3237FF"))) << "off at first";
 
-    mouse::click(*button, {50, 10});
+    mouse::click(*button, { 50, 10 });
     EXPECT_EQ(editor->valueOf("All Modes Link"), 1.0f);
     editor->expectCompleteGestures("All Modes Link", 1);
     EXPECT_EQ(button->componentColor, Color::fromHexString("#FF0055FF"));

@@ -49,25 +49,28 @@ TEST(EditorControlsGL, MessageAndAudioThreadsDriveTheControlsWhileTheRenderThrea
     keytracking->addComponents();
     auto footer = std::make_unique<FooterGroup>(scene, config.footer, explanations, getVersionString());
     footer->addComponents(getVersionString(), getBuildCommitId());
-    footer->getBypassButton().bypassLookHook = [&](bool bypassed) {
+    footer->getBypassButton().bypassLookHook = [&](bool bypassed)
+    {
         fader.componentColor = bypassed ? config.colors.sliderInOut.toGreyscale() : config.colors.sliderInOut;
-        footer->getMixSlider().textColour = bypassed ? config.footer.colors.sliderMix.toGreyscale()
-                                                     : config.footer.colors.sliderMix;
+        footer->getMixSlider().textColour =
+            bypassed ? config.footer.colors.sliderMix.toGreyscale() : config.footer.colors.sliderMix;
         fader.publishRenderState();
     };
     ASSERT_TRUE(scene.attach());
 
-    std::atomic<bool> running {true};
-    std::thread audio([&] {
-        std::vector<float> block(64);
-        for (int i = 0; running; ++i)
+    std::atomic<bool> running{ true };
+    std::thread audio(
+        [&]
         {
-            std::fill(block.begin(), block.end(), static_cast<float>(i % 100) / 100.0f);
-            for (auto& meter : meters)
-                meter.process(block.data(), block.size(), 1.0f);
-            std::this_thread::yield();
-        }
-    });
+            std::vector<float> block(64);
+            for (int i = 0; running; ++i)
+            {
+                std::fill(block.begin(), block.end(), static_cast<float>(i % 100) / 100.0f);
+                for (auto& meter : meters)
+                    meter.process(block.data(), block.size(), 1.0f);
+                std::this_thread::yield();
+            }
+        });
 
     const int before = scene.window.renderedCount;
     const auto start = juce::Time::getMillisecondCounter();
@@ -82,25 +85,25 @@ TEST(EditorControlsGL, MessageAndAudioThreadsDriveTheControlsWhileTheRenderThrea
         link.labelColorOn = colours.colors.buttonEnabled;
         link.updateStateColour();
         const int width = 512 + (i % 3) * 100;
-        footer->resized({0, 0, width, 456});
+        footer->resized({ 0, 0, width, 456 });
         if (i % 4 == 3)
             keytracking->setBoundsEmpty();
         else
-            keytracking->resized({0, 0, width, 456}, colours.keytracking);
+            keytracking->resized({ 0, 0, width, 456 }, colours.keytracking);
 
-        mouse::click(footer->getProcessingModeButton(), {5, 5});
-        mouse::click(footer->getPhaseButton(), {5, 5});
-        mouse::click(footer->getBypassButton(), {5, 5});
-        mouse::click(link, {5, 5});
-        mouse::click(keytracking->getButton(), {5, 5});
+        mouse::click(footer->getProcessingModeButton(), { 5, 5 });
+        mouse::click(footer->getPhaseButton(), { 5, 5 });
+        mouse::click(footer->getBypassButton(), { 5, 5 });
+        mouse::click(link, { 5, 5 });
+        mouse::click(keytracking->getButton(), { 5, 5 });
         auto& mix = footer->getMixSlider();
         mouse::enter(mix);
-        mouse::press(mix, {10, 5});
-        mouse::drag(mix, {10, 5}, {10 + i % 30, 5});
-        mouse::release(mix, {10 + i % 30, 5});
+        mouse::press(mix, { 10, 5 });
+        mouse::drag(mix, { 10, 5 }, { 10 + i % 30, 5 });
+        mouse::release(mix, { 10 + i % 30, 5 });
         mouse::exit(mix);
-        mouse::wheel(keytracking->getNoteOffset(), {5, 5}, i % 2 == 0 ? 1.0f : -1.0f);
-        mouse::wheel(fader, {5, 5}, i % 2 == 0 ? 1.0f : -1.0f);
+        mouse::wheel(keytracking->getNoteOffset(), { 5, 5 }, i % 2 == 0 ? 1.0f : -1.0f);
+        mouse::wheel(fader, { 5, 5 }, i % 2 == 0 ? 1.0f : -1.0f);
         editor->setFromHost("Bypass ChA", static_cast<float>(i % 2));
         editor->setFromHost("Oversampling", static_cast<float>(i % 4));
         editor->setFromHost("Keytracking", static_cast<float>((i / 2) % 2));
@@ -115,8 +118,8 @@ TEST(EditorControlsGL, MessageAndAudioThreadsDriveTheControlsWhileTheRenderThrea
     running = false;
     audio.join();
     EXPECT_GE(framesSoFar(), 20) << "the render thread drew meanwhile";
-    for (const auto* id : {"Processing Mode", "Phase", "Bypass", "All Modes Link", "Keytracking", "Mix",
-                           "KeytrackingNoteOffset", "OutGain", "Bypass ChA", "Bypass ChB"})
+    for (const auto* id : { "Processing Mode", "Phase", "Bypass", "All Modes Link", "Keytracking", "Mix",
+                            "KeytrackingNoteOffset", "OutGain", "Bypass ChA", "Bypass ChB" })
     {
         const auto g = editor->gestures.of(id);
         EXPECT_EQ(g.begun, g.ended) << id;
@@ -124,7 +127,7 @@ TEST(EditorControlsGL, MessageAndAudioThreadsDriveTheControlsWhileTheRenderThrea
     }
 
     scene.window.detach();
-    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string> {});
+    EXPECT_EQ(scene.window.takeGLErrors(), std::vector<std::string>{});
     footer.reset();
     keytracking.reset();
     editor.reset();

@@ -18,19 +18,21 @@ TEST(FooterSliders, TextsAndBarSteps)
     EXPECT_EQ(MixSliderComponent::mixText("MIX", 0.0f), "MIX  0%");
     EXPECT_EQ(MixSliderComponent::mixText("MIX", 1.0f), "MIX  100%");
     EXPECT_EQ(MixSliderComponent::percentText(0.07f), "7%");
-    const std::vector<std::pair<float, std::string>> factors {{0.0f, "x1"}, {1.0f, "x2"}, {2.0f, "x4"}, {3.0f, "x8"},
-                                                              {2.9f, "x4"}};
+    const std::vector<std::pair<float, std::string>> factors{
+        { 0.0f, "x1" }, { 1.0f, "x2" }, { 2.0f, "x4" }, { 3.0f, "x8" }, { 2.9f, "x4" }
+    };
     for (const auto& [value, text] : factors)
         EXPECT_EQ(oversamplingFactorText(value), text) << value;
     for (int step = 0; step <= 3; ++step)
         EXPECT_NEAR(OversamplingSliderComponent::barValue(static_cast<float>(step) / 3.0f, 3.0f),
-                    static_cast<float>(step) / 3.0f, 1e-6f) << step;
+                    static_cast<float>(step) / 3.0f, 1e-6f)
+            << step;
     EXPECT_FLOAT_EQ(OversamplingSliderComponent::barValue(0.5f, 3.0f), 1.0f / 3.0f) << "the bar grows in steps";
 }
 
 TEST(ProcessingModeButtonComponent, CellsSplitTheButtonIntoLetterBarLetter)
 {
-    const auto cells = ProcessingModeButtonComponent::cells({100, 5, 40, 20});
+    const auto cells = ProcessingModeButtonComponent::cells({ 100, 5, 40, 20 });
     EXPECT_EQ(cells[0], juce::Rectangle<int>(100, 5, 17, 20));
     EXPECT_EQ(cells[1], juce::Rectangle<int>(117, 5, 6, 20));
     EXPECT_EQ(cells[2], juce::Rectangle<int>(123, 5, 17, 20));
@@ -50,10 +52,11 @@ protected:
         footer->addComponents(getVersionString(), getBuildCommitId());
         footer->getBypassButton().bypassLookHook = [this](bool bypassed) { looks.push_back(bypassed); };
         auto& processor = editor->processor;
-        footer->getProcessingModeButton().setStateRestoreSource([&processor] { return processor.getStateRestoreCount(); },
-                                                               [&processor] { return processor.isRestoringState(); });
+        footer->getProcessingModeButton().setStateRestoreSource([&processor]
+                                                                { return processor.getStateRestoreCount(); },
+                                                                [&processor] { return processor.isRestoringState(); });
         footer->applyColours(config.footer.colors);
-        footer->resized({0, 0, 512, 456});
+        footer->resized({ 0, 0, 512, 456 });
     }
 
     void TearDown() override
@@ -61,12 +64,12 @@ protected:
         if (editor == nullptr)
             return;
         editor->scene.window.detach();
-        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string>{});
         footer.reset();
         editor.reset();
     }
 
-    juce::Point<int> middleOf(const juce::Component& c) const { return {c.getWidth() / 2, c.getHeight() / 2}; }
+    juce::Point<int> middleOf(const juce::Component& c) const { return { c.getWidth() / 2, c.getHeight() / 2 }; }
 
     UIConfig config = getDefaultUIConfig();
     ExplanationConfig explanations = loadExplanationConfig();
@@ -81,11 +84,10 @@ TEST_F(FooterGL, RegistersItsControlsInOrderAndLaysThemOutAt512By456)
     std::vector<std::string> names;
     for (auto* child : editor->scene.window.getChildren())
         names.push_back(child->getName().toStdString());
-    EXPECT_EQ(names, (std::vector<std::string> {"text_renderer", "background_footer", "button_question",
-                                                "button_processing_mode", "footer_filler1", "",
-                                                "slider_mix", "footer_filler2", "footer_slider_oversampling",
-                                                "button_phase", "button_diff", "button_bypass", "button_bypass_L",
-                                                "button_bypass_R"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "text_renderer", "background_footer", "button_question", "button_processing_mode",
+                         "footer_filler1", "", "slider_mix", "footer_filler2", "footer_slider_oversampling",
+                         "button_phase", "button_diff", "button_bypass", "button_bypass_L", "button_bypass_R" }));
     EXPECT_EQ(editor->scene.window.getChildren()[5], &footer->getVersionButton());
 
     const auto background = editor->scene.window.getChildren()[1];
@@ -95,15 +97,16 @@ TEST_F(FooterGL, RegistersItsControlsInOrderAndLaysThemOutAt512By456)
         const juce::Component* control;
         juce::Rectangle<int> bounds;
     };
-    for (const auto& c : {Case {background, {0, 433, 512, 24}}, Case {&footer->getHelpButton(), {0, 433, 24, 23}},
-                          Case {editor->scene.window.getChildren()[4], {65, 433, 101, 23}},
-                          Case {&footer->getVersionButton(), {65, 433, 101, 23}},
-                          Case {&footer->getMixSlider(), {208, 433, 96, 23}}, Case {filler, {329, 433, 46, 24}},
-                          Case {&footer->getBypassRightButton(), {492, 433, 20, 23}}})
+    for (const auto& c :
+         { Case{ background, { 0, 433, 512, 24 } }, Case{ &footer->getHelpButton(), { 0, 433, 24, 23 } },
+           Case{ editor->scene.window.getChildren()[4], { 65, 433, 101, 23 } },
+           Case{ &footer->getVersionButton(), { 65, 433, 101, 23 } },
+           Case{ &footer->getMixSlider(), { 208, 433, 96, 23 } }, Case{ filler, { 329, 433, 46, 24 } },
+           Case{ &footer->getBypassRightButton(), { 492, 433, 20, 23 } } })
         EXPECT_EQ(c.control->getBounds(), c.bounds) << c.control->getName();
 
     // The layout scales with the window.
-    footer->resized({0, 0, 1024, 912});
+    footer->resized({ 0, 0, 1024, 912 });
     EXPECT_EQ(background->getBounds(), juce::Rectangle<int>(0, 866, 1024, 48));
     EXPECT_EQ(footer->getMixSlider().getBounds(), juce::Rectangle<int>(416, 866, 192, 46));
 }
@@ -122,26 +125,88 @@ TEST_F(FooterGL, EveryButtonAndSliderChangesItsParameterInCompleteGestures)
     auto& mix = footer->getMixSlider();
     auto& oversampling = footer->getOversamplingSlider();
     // The mix starts at 0.5, the oversampling at 0 (x1).
-    const std::vector<Step> steps {
-        {"processing mode", [&] { mouse::click(footer->getProcessingModeButton(), {5, 5}); }, "Processing Mode", 1, 1},
-        {"phase", [&] { mouse::click(footer->getPhaseButton(), {5, 5}); }, "Phase", 1, 1},
-        {"phase again", [&] { mouse::click(footer->getPhaseButton(), {5, 5}); }, "Phase", 2, 2},
-        {"diff", [&] { mouse::click(footer->getDiffButton(), {5, 5}); }, "Diff", 1, 1},
-        {"bypass", [&] { mouse::click(footer->getBypassButton(), {5, 5}); }, "Bypass", 1, 1},
-        {"bypass off", [&] { mouse::click(footer->getBypassButton(), {5, 5}); }, "Bypass", 0, 2},
-        {"left channel", [&] { mouse::click(footer->getBypassLeftButton(), {5, 5}); }, "Bypass ChA", 1, 1},
-        {"right channel", [&] { mouse::click(footer->getBypassRightButton(), {5, 5}); }, "Bypass ChB", 1, 1},
-        {"mix: drag a quarter of the width left", [&] { mouse::press(mix, {60, 10}); mouse::drag(mix, {60, 10}, {36, 10});
-                                                         mouse::release(mix, {36, 10}); }, "Mix", 0.25f, 1},
-        {"mix: wheel notch down", [&] { mouse::wheel(mix, {36, 10}, -1.0f); }, "Mix", 0.22f, 2},
-        {"mix: double-click", [&] { mouse::doubleClick(mix, {36, 10}); }, "Mix", 1.0f, 5},
-        {"oversampling: wheel notch up", [&] { mouse::wheel(oversampling, {5, 5}, 1.0f); }, "Oversampling", 3, 1},
-        {"oversampling: double-click", [&] { mouse::doubleClick(oversampling, {5, 5}); }, "Oversampling", 0, 4},
-        {"oversampling: fine wheel notch up",
-         [&] { mouse::wheel(oversampling, {5, 5}, 1.0f, mouse::buttons(false, false, true)); }, "Oversampling", 1, 5},
-        {"oversampling: drag two thirds of the width right",
-         [&] { mouse::press(oversampling, {2, 5}); mouse::drag(oversampling, {2, 5}, {30, 5});
-               mouse::release(oversampling, {30, 5}); }, "Oversampling", 3, 6},
+    const std::vector<Step> steps{
+        { "processing mode",
+          [&] {
+              mouse::click(footer->getProcessingModeButton(), { 5, 5 });
+          },
+          "Processing Mode", 1, 1 },
+        { "phase",
+          [&] {
+              mouse::click(footer->getPhaseButton(), { 5, 5 });
+          },
+          "Phase", 1, 1 },
+        { "phase again",
+          [&] {
+              mouse::click(footer->getPhaseButton(), { 5, 5 });
+          },
+          "Phase", 2, 2 },
+        { "diff",
+          [&] {
+              mouse::click(footer->getDiffButton(), { 5, 5 });
+          },
+          "Diff", 1, 1 },
+        { "bypass",
+          [&] {
+              mouse::click(footer->getBypassButton(), { 5, 5 });
+          },
+          "Bypass", 1, 1 },
+        { "bypass off",
+          [&] {
+              mouse::click(footer->getBypassButton(), { 5, 5 });
+          },
+          "Bypass", 0, 2 },
+        { "left channel",
+          [&] {
+              mouse::click(footer->getBypassLeftButton(), { 5, 5 });
+          },
+          "Bypass ChA", 1, 1 },
+        { "right channel",
+          [&] {
+              mouse::click(footer->getBypassRightButton(), { 5, 5 });
+          },
+          "Bypass ChB", 1, 1 },
+        { "mix: drag a quarter of the width left",
+          [&]
+          {
+              mouse::press(mix, { 60, 10 });
+              mouse::drag(mix, { 60, 10 }, { 36, 10 });
+              mouse::release(mix, { 36, 10 });
+          },
+          "Mix", 0.25f, 1 },
+        { "mix: wheel notch down",
+          [&] {
+              mouse::wheel(mix, { 36, 10 }, -1.0f);
+          },
+          "Mix", 0.22f, 2 },
+        { "mix: double-click",
+          [&] {
+              mouse::doubleClick(mix, { 36, 10 });
+          },
+          "Mix", 1.0f, 5 },
+        { "oversampling: wheel notch up",
+          [&] {
+              mouse::wheel(oversampling, { 5, 5 }, 1.0f);
+          },
+          "Oversampling", 3, 1 },
+        { "oversampling: double-click",
+          [&] {
+              mouse::doubleClick(oversampling, { 5, 5 });
+          },
+          "Oversampling", 0, 4 },
+        { "oversampling: fine wheel notch up",
+          [&] {
+              mouse::wheel(oversampling, { 5, 5 }, 1.0f, mouse::buttons(false, false, true));
+          },
+          "Oversampling", 1, 5 },
+        { "oversampling: drag two thirds of the width right",
+          [&]
+          {
+              mouse::press(oversampling, { 2, 5 });
+              mouse::drag(oversampling, { 2, 5 }, { 30, 5 });
+              mouse::release(oversampling, { 30, 5 });
+          },
+          "Oversampling", 3, 6 },
     };
     for (const auto& step : steps)
     {
@@ -150,15 +215,15 @@ TEST_F(FooterGL, EveryButtonAndSliderChangesItsParameterInCompleteGestures)
         EXPECT_NEAR(editor->valueOf(step.parameter), step.value, 1e-5f);
         editor->expectCompleteGestures(step.parameter, step.gestures);
     }
-    EXPECT_EQ(looks, (std::vector<bool> {true, false})) << "the look hook follows every change of Bypass";
+    EXPECT_EQ(looks, (std::vector<bool>{ true, false })) << "the look hook follows every change of Bypass";
     editor->setFromHost("Bypass", 1.0f);
     EXPECT_EQ(looks.back(), true);
 
     // The help button is bound to nothing: it only toggles its own value.
     auto& help = footer->getHelpButton();
-    mouse::click(help, {5, 5});
+    mouse::click(help, { 5, 5 });
     EXPECT_EQ(help.currentValue, 1.0f);
-    mouse::click(help, {5, 5});
+    mouse::click(help, { 5, 5 });
     EXPECT_EQ(help.currentValue, 0.0f);
     EXPECT_EQ(help.label.get(), "?");
 
@@ -167,19 +232,19 @@ TEST_F(FooterGL, EveryButtonAndSliderChangesItsParameterInCompleteGestures)
     EXPECT_EQ(footer->getBypassButton().label.get(), "BYPASS");
     EXPECT_EQ(mix.label.get(), "MIX");
     EXPECT_EQ(footer->getVersionButton().label.get(), "v1.0.0");
-    (void) scene;
+    (void)scene;
 }
 
 TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnClick)
 {
     auto& scene = editor->scene;
     auto& phase = footer->getPhaseButton();
-    mouse::click(phase, {5, 5});
+    mouse::click(phase, { 5, 5 });
     ASSERT_NE(scene.tooltip.info, nullptr);
     EXPECT_EQ(scene.tooltip.info->text, "Pre Phase Flip");
     EXPECT_FALSE(scene.tooltip.background.getBounds().isEmpty()) << "without the hover delay";
     scene.helpMode = true;
-    mouse::click(phase, {5, 5});
+    mouse::click(phase, { 5, 5 });
     EXPECT_EQ(scene.tooltip.info->text, "Pre Phase Flip") << "help mode drops it";
     scene.helpMode = false;
 
@@ -189,12 +254,14 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
         float processingMode;
         const char* text;
     };
-    for (const auto& c : {Case {&footer->getBypassLeftButton(), 0, "Bypass L"}, Case {&footer->getBypassRightButton(), 0, "Bypass R"},
-                          Case {&footer->getBypassLeftButton(), 1, "Bypass M"}, Case {&footer->getBypassRightButton(), 1, "Bypass S"},
-                          Case {&phase, 0, "Post Phase Flip"}, Case {&footer->getProcessingModeButton(), 0, "Processing Mode"},
-                          Case {&footer->getMixSlider(), 0, "Mix"}, Case {&footer->getOversamplingSlider(), 0, "Oversampling"},
-                          Case {&footer->getDiffButton(), 0, "Diff"}, Case {&footer->getBypassButton(), 0, "Bypass"},
-                          Case {&footer->getHelpButton(), 0, "Help"}})
+    for (const auto& c :
+         { Case{ &footer->getBypassLeftButton(), 0, "Bypass L" },
+           Case{ &footer->getBypassRightButton(), 0, "Bypass R" },
+           Case{ &footer->getBypassLeftButton(), 1, "Bypass M" },
+           Case{ &footer->getBypassRightButton(), 1, "Bypass S" }, Case{ &phase, 0, "Post Phase Flip" },
+           Case{ &footer->getProcessingModeButton(), 0, "Processing Mode" }, Case{ &footer->getMixSlider(), 0, "Mix" },
+           Case{ &footer->getOversamplingSlider(), 0, "Oversampling" }, Case{ &footer->getDiffButton(), 0, "Diff" },
+           Case{ &footer->getBypassButton(), 0, "Bypass" }, Case{ &footer->getHelpButton(), 0, "Help" } })
     {
         editor->setFromHost("Processing Mode", c.processingMode);
         mouse::enter(*c.control);
@@ -206,17 +273,17 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
     // Dragging a slider shows its value at once.
     auto& oversampling = footer->getOversamplingSlider();
     mouse::enter(oversampling);
-    mouse::press(oversampling, {2, 5});
-    mouse::drag(oversampling, {2, 5}, {30, 5});
+    mouse::press(oversampling, { 2, 5 });
+    mouse::drag(oversampling, { 2, 5 }, { 30, 5 });
     EXPECT_EQ(scene.tooltip.info->text, "x4");
-    mouse::release(oversampling, {30, 5});
+    mouse::release(oversampling, { 30, 5 });
     mouse::exit(oversampling);
     auto& mix = footer->getMixSlider();
     mouse::enter(mix);
-    mouse::press(mix, {50, 5});
-    mouse::drag(mix, {50, 5}, {74, 5});
+    mouse::press(mix, { 50, 5 });
+    mouse::drag(mix, { 50, 5 }, { 74, 5 });
     EXPECT_EQ(scene.tooltip.info->text, "75%") << "from the default, 50 %";
-    mouse::release(mix, {74, 5});
+    mouse::release(mix, { 74, 5 });
     mouse::exit(mix);
 
     // Help mode shows the version and the build's commit in the version's explanation.
@@ -241,7 +308,7 @@ TEST_F(FooterGL, ProcessingModeChangesSwitchTheChannelBypassesOffUnlessARestoreB
     // A click resets the bypasses that are on, each as one complete gesture, and relabels everything.
     editor->setFromHost("Bypass ChA", 1.0f);
     editor->gestures.clear();
-    mouse::click(mode, {5, 5});
+    mouse::click(mode, { 5, 5 });
     EXPECT_EQ(editor->valueOf("Processing Mode"), 1.0f);
     EXPECT_EQ(editor->valueOf("Bypass ChA"), 0.0f);
     editor->expectCompleteGestures("Bypass ChA", 1);
@@ -269,11 +336,13 @@ TEST_F(FooterGL, ProcessingModeChangesSwitchTheChannelBypassesOffUnlessARestoreB
     juce::MemoryBlock state;
     processor.getStateInformation(state);
     const auto restore = [&] { processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); };
-    const auto bypassesOff = [&] {
+    const auto bypassesOff = [&]
+    {
         editor->setFromHost("Processing Mode", 0.0f);
         ASSERT_EQ(editor->valueOf("Bypass ChA") + editor->valueOf("Bypass ChB"), 0.0f);
     };
-    const auto expectRestored = [&](const char* how) {
+    const auto expectRestored = [&](const char* how)
+    {
         EXPECT_EQ(editor->valueOf("Processing Mode"), 1.0f) << how;
         EXPECT_EQ(editor->valueOf("Bypass ChA"), 1.0f) << how;
         EXPECT_EQ(editor->valueOf("Bypass ChB"), 1.0f) << how;
@@ -291,8 +360,8 @@ TEST_F(FooterGL, ProcessingModeChangesSwitchTheChannelBypassesOffUnlessARestoreB
     // Restored on another thread: the notifications reach the message thread after the restore has ended.
     std::thread host(restore);
     host.join();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return mode.currentValue >= 0.5f && left.currentValue >= 0.5f
-                                               && right.currentValue >= 0.5f; }));
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return mode.currentValue >= 0.5f && left.currentValue >= 0.5f && right.currentValue >= 0.5f; }));
     expectRestored("restore on another thread");
     editor->setFromHost("Processing Mode", 0.0f);
     EXPECT_EQ(editor->valueOf("Bypass ChA") + editor->valueOf("Bypass ChB"), 0.0f) << "host change after a restore";
@@ -314,8 +383,8 @@ TEST_F(FooterGL, ProcessingModeChangesSwitchTheChannelBypassesOffUnlessARestoreB
     again.join();
     ASSERT_TRUE(pumpMessagesUntil([&] { return left.currentValue >= 0.5f; }));
     editor->gestures.clear();
-    mouse::click(mode, {5, 5});
-    mouse::click(mode, {5, 5});
+    mouse::click(mode, { 5, 5 });
+    mouse::click(mode, { 5, 5 });
     EXPECT_EQ(editor->valueOf("Processing Mode"), 1.0f);
     EXPECT_EQ(editor->valueOf("Bypass ChA") + editor->valueOf("Bypass ChB"), 0.0f);
     editor->expectCompleteGestures("Bypass ChA", 1);
@@ -337,9 +406,10 @@ TEST_F(FooterGL, DrawsItsControlsInTheThemeColoursAndGreysTheSliderTextsWhenBypa
     // The phase icon in the colour of each state.
     auto& phase = footer->getPhaseButton();
     const auto phaseArea = phase.getBounds();
-    for (const auto& [state, colour] : {std::pair {1, colours.buttonPhasePre}, std::pair {2, colours.buttonPhasePost}})
+    for (const auto& [state, colour] :
+         { std::pair{ 1, colours.buttonPhasePre }, std::pair{ 2, colours.buttonPhasePost } })
     {
-        mouse::click(phase, {5, 5});
+        mouse::click(phase, { 5, 5 });
         ASSERT_EQ(phase.state, state);
         scene.render();
         const auto drawn = editor->brightestPixel(phaseArea);
@@ -358,7 +428,7 @@ TEST_F(FooterGL, DrawsItsControlsInTheThemeColoursAndGreysTheSliderTextsWhenBypa
     const auto bypassArea = footer->getBypassButton().getBounds();
     const auto onBefore = editor->brightestPixel(bypassArea);
 
-    mouse::click(footer->getBypassButton(), {5, 5});
+    mouse::click(footer->getBypassButton(), { 5, 5 });
     scene.render();
     const auto grey = editor->brightestPixel(mixArea);
     EXPECT_GT(grey[0], 100);

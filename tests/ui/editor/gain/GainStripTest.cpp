@@ -27,8 +27,8 @@ TEST(GainSliderComponent, MeterValuesOnTheScaleFromMinus24ToPlus3Decibels)
         float level;
         float expected;
     };
-    for (const auto& c : {Case {1.0f, 24.0f / 27.0f}, Case {2.0f, 1.0f}, Case {10.0f, 1.0f}, Case {0.01f, 0.0f},
-                          Case {0.0f, 0.0f}, Case {-1.0f, 0.0f}, Case {0.5011872f, 18.0f / 27.0f}})
+    for (const auto& c : { Case{ 1.0f, 24.0f / 27.0f }, Case{ 2.0f, 1.0f }, Case{ 10.0f, 1.0f }, Case{ 0.01f, 0.0f },
+                           Case{ 0.0f, 0.0f }, Case{ -1.0f, 0.0f }, Case{ 0.5011872f, 18.0f / 27.0f } })
         EXPECT_NEAR(GainSliderComponent::levelToScale(c.level, -24.0f, 3.0f), c.expected, 1e-5f) << c.level;
     EXPECT_EQ(GainSliderComponent::meterValue(nullptr, -24.0f, 3.0f), -1.0f) << "no meter hides that side";
 
@@ -46,14 +46,14 @@ TEST(GainSliderComponent, LabelAndReadoutBoxesFollowTheParentWidth)
         juce::Rectangle<int> label;   // of a fader at (10, 100, 40, 200)
         juce::Rectangle<int> readout; // of a read-out at (10, 20, 40, 60)
     };
-    for (const auto& c : {Case {1000, 33.0f, {10, 259, 40, 33}, {10, 41, 40, 19}},
-                          Case {300, 17.0f, {10, 275, 40, 17}, {10, 31, 40, 10}},
-                          Case {512, 17.0f, {10, 275, 40, 17}, {10, 31, 40, 10}},
-                          Case {2000, 50.0f, {10, 242, 40, 50}, {10, 52, 40, 30}}})
+    for (const auto& c : { Case{ 1000, 33.0f, { 10, 259, 40, 33 }, { 10, 41, 40, 19 } },
+                           Case{ 300, 17.0f, { 10, 275, 40, 17 }, { 10, 31, 40, 10 } },
+                           Case{ 512, 17.0f, { 10, 275, 40, 17 }, { 10, 31, 40, 10 } },
+                           Case{ 2000, 50.0f, { 10, 242, 40, 50 }, { 10, 52, 40, 30 } } })
     {
         EXPECT_FLOAT_EQ(GainSliderComponent::labelSize(c.parentWidth), c.size) << c.parentWidth;
-        EXPECT_EQ(GainSliderComponent::labelBounds({10, 100, 40, 200}, c.parentWidth), c.label) << c.parentWidth;
-        EXPECT_EQ(PeakTextDisplayComponent::textBounds({10, 20, 40, 60}, c.parentWidth), c.readout) << c.parentWidth;
+        EXPECT_EQ(GainSliderComponent::labelBounds({ 10, 100, 40, 200 }, c.parentWidth), c.label) << c.parentWidth;
+        EXPECT_EQ(PeakTextDisplayComponent::textBounds({ 10, 20, 40, 60 }, c.parentWidth), c.readout) << c.parentWidth;
     }
 }
 
@@ -65,8 +65,8 @@ TEST(PeakTextDisplayComponent, ReadoutFadesInBetweenMinus36AndMinus24Decibels)
         float db;
         float alpha;
     };
-    for (const auto& c : {Case {0.1f, -20.0f, 1.0f}, Case {0.02f, -33.9794f, 0.16838f}, Case {0.01f, -40.0f, 0.0f},
-                          Case {0.0f, -60.0f, 0.0f}, Case {1e-9f, -60.0f, 0.0f}, Case {0.0630957f, -24.0f, 1.0f}})
+    for (const auto& c : { Case{ 0.1f, -20.0f, 1.0f }, Case{ 0.02f, -33.9794f, 0.16838f }, Case{ 0.01f, -40.0f, 0.0f },
+                           Case{ 0.0f, -60.0f, 0.0f }, Case{ 1e-9f, -60.0f, 0.0f }, Case{ 0.0630957f, -24.0f, 1.0f } })
     {
         const float db = PeakTextDisplayComponent::levelDb(c.level);
         EXPECT_NEAR(db, c.db, 1e-3f) << c.level;
@@ -110,15 +110,15 @@ protected:
         if (editor == nullptr)
             return;
         editor->scene.window.detach();
-        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string>{});
     }
 
     std::unique_ptr<EditorControlScene> editor;
     GainSliderComponent* fader = nullptr;
     PeakTextDisplayComponent* readout = nullptr;
     LevelMeter left, right;
-    const Color theme {0.0f, 0.67f, 1.0f, 1.0f};
-    const Color background {0.2f, 0.1f, 0.15f, 1.0f};
+    const Color theme{ 0.0f, 0.67f, 1.0f, 1.0f };
+    const Color background{ 0.2f, 0.1f, 0.15f, 1.0f };
 };
 } // namespace
 
@@ -132,19 +132,19 @@ TEST_F(GainStripGL, FaderMovesItsGainInCompleteGesturesAndResetsToTheDefaultOnDo
     mouse::enter(*fader);
     ASSERT_NE(scene.tooltip.info, nullptr);
     EXPECT_EQ(scene.tooltip.info->text, "In Gain");
-    mouse::press(*fader, {20, 100});
-    mouse::drag(*fader, {20, 100}, {20, 65});
+    mouse::press(*fader, { 20, 100 });
+    mouse::drag(*fader, { 20, 100 }, { 20, 65 });
     EXPECT_EQ(scene.tooltip.info->text, toStringWithPrecision(fader->currentValue, 1) + "dB")
         << "the value tooltip follows the drag at once";
-    mouse::release(*fader, {20, 65});
+    mouse::release(*fader, { 20, 65 });
     EXPECT_NEAR(editor->valueOf("InGain"), 5.95f, 0.026f);
     editor->expectCompleteGestures("InGain", 1);
 
-    mouse::wheel(*fader, {20, 65}, -1.0f);
+    mouse::wheel(*fader, { 20, 65 }, -1.0f);
     EXPECT_NEAR(editor->valueOf("InGain"), 5.8f, 0.026f) << "a notch is three steps of 0.05 dB";
     editor->expectCompleteGestures("InGain", 2);
 
-    mouse::doubleClick(*fader, {20, 65});
+    mouse::doubleClick(*fader, { 20, 65 });
     EXPECT_FLOAT_EQ(editor->valueOf("InGain"), 0.0f);
     EXPECT_EQ(scene.tooltip.info->text, "0.0dB");
     // The double-click's two presses open and close gestures of their own, then the reset is one more.
@@ -166,7 +166,7 @@ TEST_F(GainStripGL, MetersAndReadoutFollowTheLevelsFedIntoTheMeters)
     // background colour; the readout draws nothing for silence.
     const int row = 56 + static_cast<int>(168 * (1.0f - 0.62f));
     EXPECT_EQ(scene.pixel(8, row), toPixel(background));
-    EXPECT_EQ(scene.brightest({2, 34, 36, 21}), 0) << "silence: no read-out";
+    EXPECT_EQ(scene.brightest({ 2, 34, 36, 21 }), 0) << "silence: no read-out";
 
     // The right meter's column at a third of the height: empty in silence, filled at 0 dB.
     const int meterRow = 56 + static_cast<int>(168 * (1.0f - 0.3f));
@@ -181,29 +181,30 @@ TEST_F(GainStripGL, MetersAndReadoutFollowTheLevelsFedIntoTheMeters)
     EXPECT_EQ(scene.pixel(18, meterRow), silentColumn) << "the silent left column stays empty";
 
     // The read-out shows the louder side's held peak (-0.0) in its colour.
-    EXPECT_GT(scene.brightest({2, 34, 36, 21}), 200);
+    EXPECT_GT(scene.brightest({ 2, 34, 36, 21 }), 200);
     feed(right, 0.0f);
     feed(left, 0.02f); // about -34 dB: fading in
     LevelMeter quiet;
     readout->meterRight = &quiet;
     readout->meterLeft = &quiet;
     scene.render();
-    EXPECT_EQ(scene.brightest({2, 34, 36, 21}), 0) << "the read-out follows the meters it was given";
+    EXPECT_EQ(scene.brightest({ 2, 34, 36, 21 }), 0) << "the read-out follows the meters it was given";
 }
 
 TEST_F(GainStripGL, ReadoutAlphaAndLabelColourFollowTheThemeAndTurnGreyWhenBypassed)
 {
     auto& scene = editor->scene;
-    feed(left, 0.1f);  // -20 dB: the read-out is opaque
+    feed(left, 0.1f); // -20 dB: the read-out is opaque
     feed(right, 0.05f);
     editor->attachAndRender();
 
     // The fader's label "IN" sits in a 17 px band 25 px above the fader's bottom; its brightest pixels carry
     // the theme colour, which has no red.
-    const juce::Rectangle<int> labelBox {0, 199, 40, 17};
-    const juce::Rectangle<int> readoutBox {0, 43, 40, 10};
-    const auto brightestPixel = [&](juce::Rectangle<int> area) {
-        std::array<int, 3> best {};
+    const juce::Rectangle<int> labelBox{ 0, 199, 40, 17 };
+    const juce::Rectangle<int> readoutBox{ 0, 43, 40, 10 };
+    const auto brightestPixel = [&](juce::Rectangle<int> area)
+    {
+        std::array<int, 3> best{};
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
@@ -222,7 +223,7 @@ TEST_F(GainStripGL, ReadoutAlphaAndLabelColourFollowTheThemeAndTurnGreyWhenBypas
 
     editor->setFromHost("Bypass", 1.0f);
     scene.render();
-    for (const auto& area : {labelBox, readoutBox})
+    for (const auto& area : { labelBox, readoutBox })
     {
         const auto grey = brightestPixel(area);
         EXPECT_GT(grey[1], 60);

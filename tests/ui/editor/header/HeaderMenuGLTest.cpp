@@ -28,11 +28,13 @@ public:
         addComponent(menu);
         menu.addComponents();
         header.addComponents();
-        provider.addListener([this](const UIConfig& c) {
-            menu.applyConfig(c.menu);
-            header.applyColours(c.header.colors);
-            relayout();
-        });
+        provider.addListener(
+            [this](const UIConfig& c)
+            {
+                menu.applyConfig(c.menu);
+                header.applyColours(c.header.colors);
+                relayout();
+            });
         provider.loadTheme("");
     }
 
@@ -64,18 +66,18 @@ public:
         menu.updateButtonColours();
     }
 
-    const juce::Rectangle<int> displayArea {44, 32, 423, 192};
+    const juce::Rectangle<int> displayArea{ 44, 32, 423, 192 };
     AudioPluginAudioProcessor& processor;
     UIConfigProvider provider;
     ExplanationConfig explanations = loadExplanationConfig();
-    MenuComponent menu {context, *this, processor.getPresetManager(), provider, provider.config.menu};
-    HeaderGroup header {*this, provider.config.header, explanations, "TESSEL"};
+    MenuComponent menu{ context, *this, processor.getPresetManager(), provider, provider.config.menu };
+    HeaderGroup header{ *this, provider.config.header, explanations, "TESSEL" };
 };
 
 Color colourOf(const std::array<int, 3>& p)
 {
-    return {static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f, static_cast<float>(p[2]) / 255.0f,
-            1.0f};
+    return { static_cast<float>(p[0]) / 255.0f, static_cast<float>(p[1]) / 255.0f, static_cast<float>(p[2]) / 255.0f,
+             1.0f };
 }
 
 bool sameColour(const std::array<int, 3>& pixel, Color expected, int tolerance = 1)
@@ -110,7 +112,7 @@ protected:
         if (scene == nullptr)
             return;
         scene->window.detach();
-        EXPECT_EQ(scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(scene->window.takeGLErrors(), std::vector<std::string>{});
         scene.reset();
         presets.deleteRecursively();
         themes.deleteRecursively();
@@ -136,7 +138,7 @@ protected:
     {
         auto document = getDefaultLayoutJson();
         document.merge_patch(nlohmann::json::parse(getBuiltInThemeText()));
-        document["menu"]["colors"]["separatorColor"] = {menuBackground};
+        document["menu"]["colors"]["separatorColor"] = { menuBackground };
         document["bloom"]["intensity"] = 0.0;
         const auto file = themes.getChildFile(juce::String(relativePath));
         file.getParentDirectory().createDirectory();
@@ -150,7 +152,7 @@ protected:
     juce::Point<int> rowCentre(const BaseComponent& column, int row, float scroll = 0.0f) const
     {
         const auto box = menuRowBox(column.getX(), column.getY(), 60, row, menuRowHeight(512), scroll);
-        return {box.getX() + 10, box.getCentreY()};
+        return { box.getX() + 10, box.getCentreY() };
     }
 
     // Moves the pointer onto a point of the window over the open menu and clicks there.
@@ -219,7 +221,7 @@ TEST_F(HeaderMenuGL, ArrowsStepThroughCompatiblePresetsWithWrapAround)
     manager().loadPreset(manager().getPresets()->at(0));
     ASSERT_EQ(label(), L"a");
 
-    const auto clickArrow = [this](ButtonComponent& arrow) { mouse::click(arrow, {2, 2}); };
+    const auto clickArrow = [this](ButtonComponent& arrow) { mouse::click(arrow, { 2, 2 }); };
     clickArrow(scene->header.nextArrow);
     EXPECT_EQ(label(), L"c"); // "b" is of an unsupported version
     clickArrow(scene->header.nextArrow);
@@ -246,7 +248,8 @@ TEST_F(HeaderMenuGL, StateRestoredOnAnotherThreadReachesTheLabelOnTheMessageThre
     manager().loadPreset(manager().getPresets()->at(0));
     ASSERT_EQ(label(), L"Other");
 
-    const auto restoreOnHostThread = [&] {
+    const auto restoreOnHostThread = [&]
+    {
         std::thread host([&] { processor->setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
         host.join();
     };
@@ -271,11 +274,11 @@ TEST_F(HeaderMenuGL, MenuListsGroupsAndPresetsAndLoadsTheOneClicked)
     writePreset("Gamma", "User");
     manager().loadPreset(manager().getPresets()->at(0));
 
-    mouse::click(scene->header.menuButton, {3, 3});
+    mouse::click(scene->header.menuButton, { 3, 3 });
     ASSERT_TRUE(scene->menu.isOpen.load());
     EXPECT_EQ(scene->menu.getBounds(), scene->displayArea);
     EXPECT_EQ(scene->header.menuButton.currentValue.load(), 0.0f); // never stays on
-    EXPECT_EQ(scene->menu.groupNames, (std::vector<std::string> {"Factory", "User"}));
+    EXPECT_EQ(scene->menu.groupNames, (std::vector<std::string>{ "Factory", "User" }));
 
     const auto& config = scene->provider.config.menu;
     auto& groups = scene->menu.backgroundPresetGroups;
@@ -301,10 +304,10 @@ TEST_F(HeaderMenuGL, MenuListsGroupsAndPresetsAndLoadsTheOneClicked)
     EXPECT_EQ(manager().getCurrentPresetInfo().name, "Gamma");
     EXPECT_EQ(label(), L"Gamma");
     EXPECT_TRUE(scene->menu.isOpen.load()); // the menu stays open after a click
-    mouse::exit(scene->menu);                // the row under the pointer shows the pointer colour
+    mouse::exit(scene->menu);               // the row under the pointer shows the pointer colour
     EXPECT_TRUE(rowHasColour(names, 0, config.buttonSelected));
 
-    mouse::click(scene->header.presetField, {3, 3}); // a second click closes it
+    mouse::click(scene->header.presetField, { 3, 3 }); // a second click closes it
     EXPECT_FALSE(scene->menu.isOpen.load());
     EXPECT_EQ(scene->menu.getBounds(), juce::Rectangle<int>());
     EXPECT_EQ(scene->menu.presetsButton.getBounds(), juce::Rectangle<int>());
@@ -314,8 +317,8 @@ TEST_F(HeaderMenuGL, ThemesAreListedMarkedAndApplied)
 {
     const auto red = writeTheme("Red.json", "#FF0000");
     writeTheme("more/Green.json", "#00FF00");
-    mouse::click(scene->header.menuButton, {3, 3});
-    mouse::click(scene->menu.themesButton, {5, 5});
+    mouse::click(scene->header.menuButton, { 3, 3 });
+    mouse::click(scene->menu.themesButton, { 5, 5 });
     ASSERT_EQ(scene->menu.listMode, 1);
     const auto& config = scene->provider.config.menu;
     EXPECT_TRUE(areaHasColour(scene->menu.themesButton.getBounds(), config.buttonSelected)); // the shown list's button
@@ -336,7 +339,7 @@ TEST_F(HeaderMenuGL, ThemesAreListedMarkedAndApplied)
     // The scroll range counts both entries: the bottom of the slider moves the list up by one row.
     scene->menu.slider.setValue(0.0f);
     EXPECT_FLOAT_EQ(scene->menu.scrollOffset.load(), 1.0f);
-    mouse::click(scene->menu.presetsButton, {5, 5});
+    mouse::click(scene->menu.presetsButton, { 5, 5 });
     EXPECT_FLOAT_EQ(scene->menu.scrollOffset.load(), 0.0f); // choosing a list scrolls to the top
     scene->menu.slider.setValue(0.0f);
     EXPECT_FLOAT_EQ(scene->menu.scrollOffset.load(), 0.0f); // no presets: never a negative range
@@ -344,20 +347,24 @@ TEST_F(HeaderMenuGL, ThemesAreListedMarkedAndApplied)
 
 TEST_F(HeaderMenuGL, SavePresetGoesThroughTheChooserAndOpenFolderRevealsTheDataFolder)
 {
-    mouse::click(scene->header.menuButton, {3, 3});
+    mouse::click(scene->header.menuButton, { 3, 3 });
     // Completes the save dialog as a person would: types the name into its browser and confirms or dismisses it.
-    const auto completeChooser = [](const juce::String& name, int result) {
+    const auto completeChooser = [](const juce::String& name, int result)
+    {
         juce::FileChooserDialogBox* dialog = nullptr;
-        const bool shown = pumpMessagesUntil([&] {
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* d = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
-                    dialog = d;
-            return dialog != nullptr;
-        });
+        const bool shown = pumpMessagesUntil(
+            [&]
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* d = dynamic_cast<juce::FileChooserDialogBox*>(desktop.getComponent(i)))
+                        dialog = d;
+                return dialog != nullptr;
+            });
         if (!shown)
             return false;
-        std::function<void(juce::Component&)> typeName = [&](juce::Component& c) {
+        std::function<void(juce::Component&)> typeName = [&](juce::Component& c)
+        {
             for (auto* child : c.getChildren())
             {
                 if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(child))
@@ -371,22 +378,22 @@ TEST_F(HeaderMenuGL, SavePresetGoesThroughTheChooserAndOpenFolderRevealsTheDataF
     };
 
     // Cancelled: nothing saved, nothing listed, the current preset unchanged.
-    mouse::click(scene->menu.savePresetButton, {5, 5});
+    mouse::click(scene->menu.savePresetButton, { 5, 5 });
     ASSERT_TRUE(completeChooser("Ignored", 0));
     EXPECT_TRUE(deliverPostedMessages());
     EXPECT_FALSE(presets.getChildFile("Ignored.preset").exists());
     EXPECT_EQ(manager().getCurrentPresetPath(), "");
 
-    mouse::click(scene->menu.savePresetButton, {5, 5});
+    mouse::click(scene->menu.savePresetButton, { 5, 5 });
     ASSERT_TRUE(completeChooser("Saved Here", 1));
     ASSERT_TRUE(pumpMessagesUntil([this] { return presets.getChildFile("Saved Here.preset").existsAsFile(); }));
     ASSERT_TRUE(pumpMessagesUntil([this] { return !scene->menu.groupNames.empty(); }));
-    EXPECT_EQ(scene->menu.groupNames, std::vector<std::string> {"User"}); // saved presets are the user's
+    EXPECT_EQ(scene->menu.groupNames, std::vector<std::string>{ "User" }); // saved presets are the user's
     EXPECT_EQ(scene->menu.presetsByGroup["User"].at(0).name, "Saved Here");
     EXPECT_EQ(label(), L"Saved Here");
 
     std::vector<juce::File> revealed;
     scene->menu.revealFolder = [&](const juce::File& f) { revealed.push_back(f); };
-    mouse::click(scene->menu.openFolderButton, {5, 5});
-    EXPECT_EQ(revealed, std::vector<juce::File> {getBaseDataFolder("tessel")});
+    mouse::click(scene->menu.openFolderButton, { 5, 5 });
+    EXPECT_EQ(revealed, std::vector<juce::File>{ getBaseDataFolder("tessel") });
 }

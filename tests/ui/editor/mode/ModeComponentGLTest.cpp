@@ -24,7 +24,7 @@ protected:
         if (s == nullptr)
             return;
         s->scene->window.detach();
-        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string>{});
         juce::ModifierKeys::currentModifiers = {};
         s.reset();
     }
@@ -42,16 +42,16 @@ std::string boundId(BaseComponent* control)
     if (auto* slider = dynamic_cast<SliderComponent*>(control))
         return slider->parameter != nullptr ? slider->parameter->getParameterID().toStdString() : "";
     if (auto* pad = dynamic_cast<CharacterPadBase*>(control))
-        return pad->xParameter->getParameterID().toStdString() + " / " +
-               pad->yParameter->getParameterID().toStdString();
+        return pad->xParameter->getParameterID().toStdString() + " / "
+               + pad->yParameter->getParameterID().toStdString();
     if (auto* pan = dynamic_cast<PingPongPanSliderComponent*>(control))
-        return pan->pingParameter->getParameterID().toStdString() + " / " +
-               pan->pongParameter->getParameterID().toStdString();
+        return pan->pingParameter->getParameterID().toStdString() + " / "
+               + pan->pongParameter->getParameterID().toStdString();
     if (auto* bandpass = dynamic_cast<ModeBandpassComponent*>(control))
-        return bandpass->frequencyParameter->getParameterID().toStdString() + " / " +
-               bandpass->qParameter->getParameterID().toStdString() + " / " +
-               bandpass->slopeParameter->getParameterID().toStdString() + " / " +
-               bandpass->gainParameter->getParameterID().toStdString();
+        return bandpass->frequencyParameter->getParameterID().toStdString() + " / "
+               + bandpass->qParameter->getParameterID().toStdString() + " / "
+               + bandpass->slopeParameter->getParameterID().toStdString() + " / "
+               + bandpass->gainParameter->getParameterID().toStdString();
     return "";
 }
 } // namespace
@@ -65,54 +65,54 @@ TEST_F(ModePanels, EachPanelRegistersItsFortyThreeControlsInOrderBoundToItsOwnPa
         const char* parameters;
     };
     const Row rows[] = {
-        {"backgroundBandpass", ""},
-        {"backgroundBandpass", ""},
-        {"m_backgroundDelayType", ""},
-        {"m_backgroundDelayCharacter", ""},
-        {"m_backgroundCharacterParameters", ""},
-        {"Character 0 XY", "Mode X Tube Drive / Mode X Tube Input"},
-        {"Character 1 XY", "Mode X BBD Tone / Mode X BBD Noise"},
-        {"Character 2 XY", "Mode X Saturation / Mode X Saturation Bias"},
-        {"Character 3 XY", "Mode X Pitch Shift Formant / Mode X Pitch Shift Semitones"},
-        {"Character 4 XY", "Mode X Frequency Shift Spread / Mode X Frequency Shift"},
-        {"Character 5 XY", "Mode X Bitcrusher Amount / Mode X Bitcrusher Skew"},
-        {"Character 6 XY", "Mode X Disperser Frequency / Mode X Disperser Amount"},
-        {"Character 7 XY", "Mode X Flanger Rate / Mode X Flanger Depth"},
-        {"Character 8 XY", "Mode X Chorus Rate / Mode X Chorus Depth"},
-        {"Character 9 XY", "Mode X Flutter Rate / Mode X Flutter Depth"},
-        {"Tube Mix", "Mode X Tube Mix"},
-        {"BBD Mix", "Mode X BBD Mix"},
-        {"Saturation Mix", "Mode X Saturation Mix"},
-        {"Pitch Shift Mix", "Mode X Pitch Shift Mix"},
-        {"Frequency Shift Mix", "Mode X Frequency Shift Mix"},
-        {"Bitcrusher Mix", "Mode X Bitcrusher Mix"},
-        {"Disperser Mix", "Mode X Disperser Mix"},
-        {"Flanger Mix", "Mode X Flanger Mix"},
-        {"Chorus Mix", "Mode X Chorus Mix"},
-        {"Flutter Mix", "Mode X Flutter Mix"},
-        {"Bandpass", "Mode X Freq / Mode X Q / Mode X Slope / Mode X Gain"},
-        {"Solo Button", ""},
-        {"Mute Button", ""},
-        {"Channel", ""},
-        {"Gain", "Mode X Gain"},
-        {"backgroundTimeSelection", ""},
-        {"Free Time", ""},
-        {"Straight", ""},
-        {"Dotted", ""},
-        {"Triplet", ""},
-        {"Feedback", "Mode X Feedback"},
-        {"Balance", "Mode X Balance"},
-        {"Ping Pong Pan", "Mode X Ping Pan / Mode X Pong Pan"},
-        {"No Delay", ""},
-        {"Free Time", "Mode X Free Time"},
-        {"Synced Time", "Mode X Note Value"},
-        {"Slope", ""},
-        {"Character", ""},
+        { "backgroundBandpass", "" },
+        { "backgroundBandpass", "" },
+        { "m_backgroundDelayType", "" },
+        { "m_backgroundDelayCharacter", "" },
+        { "m_backgroundCharacterParameters", "" },
+        { "Character 0 XY", "Mode X Tube Drive / Mode X Tube Input" },
+        { "Character 1 XY", "Mode X BBD Tone / Mode X BBD Noise" },
+        { "Character 2 XY", "Mode X Saturation / Mode X Saturation Bias" },
+        { "Character 3 XY", "Mode X Pitch Shift Formant / Mode X Pitch Shift Semitones" },
+        { "Character 4 XY", "Mode X Frequency Shift Spread / Mode X Frequency Shift" },
+        { "Character 5 XY", "Mode X Bitcrusher Amount / Mode X Bitcrusher Skew" },
+        { "Character 6 XY", "Mode X Disperser Frequency / Mode X Disperser Amount" },
+        { "Character 7 XY", "Mode X Flanger Rate / Mode X Flanger Depth" },
+        { "Character 8 XY", "Mode X Chorus Rate / Mode X Chorus Depth" },
+        { "Character 9 XY", "Mode X Flutter Rate / Mode X Flutter Depth" },
+        { "Tube Mix", "Mode X Tube Mix" },
+        { "BBD Mix", "Mode X BBD Mix" },
+        { "Saturation Mix", "Mode X Saturation Mix" },
+        { "Pitch Shift Mix", "Mode X Pitch Shift Mix" },
+        { "Frequency Shift Mix", "Mode X Frequency Shift Mix" },
+        { "Bitcrusher Mix", "Mode X Bitcrusher Mix" },
+        { "Disperser Mix", "Mode X Disperser Mix" },
+        { "Flanger Mix", "Mode X Flanger Mix" },
+        { "Chorus Mix", "Mode X Chorus Mix" },
+        { "Flutter Mix", "Mode X Flutter Mix" },
+        { "Bandpass", "Mode X Freq / Mode X Q / Mode X Slope / Mode X Gain" },
+        { "Solo Button", "" },
+        { "Mute Button", "" },
+        { "Channel", "" },
+        { "Gain", "Mode X Gain" },
+        { "backgroundTimeSelection", "" },
+        { "Free Time", "" },
+        { "Straight", "" },
+        { "Dotted", "" },
+        { "Triplet", "" },
+        { "Feedback", "Mode X Feedback" },
+        { "Balance", "Mode X Balance" },
+        { "Ping Pong Pan", "Mode X Ping Pan / Mode X Pong Pan" },
+        { "No Delay", "" },
+        { "Free Time", "Mode X Free Time" },
+        { "Synced Time", "Mode X Note Value" },
+        { "Slope", "" },
+        { "Character", "" },
     };
     static_assert(std::size(rows) == 43);
     const auto& registered = s->scene->registered();
     ASSERT_EQ(registered.size(), 2u + 3u * 43u); // the text renderer and the display first
-    const char* letters[] = {"A", "B", "C"};
+    const char* letters[] = { "A", "B", "C" };
     for (int k = 0; k < 3; ++k)
     {
         const std::string letter = letters[k];
@@ -140,7 +140,7 @@ TEST_F(ModePanels, EachPanelRegistersItsFortyThreeControlsInOrderBoundToItsOwnPa
         EXPECT_FALSE(p.characterComboBox.isListOpen());
     }
     EXPECT_EQ(s->panel(1).characterComboBox.getItems().at(3), "PITCH SHIFT");
-    EXPECT_EQ(s->panel(2).slopeComboBox.getItems(), (std::vector<std::string> {"WIDE", "6dB", "12dB", "24dB"}));
+    EXPECT_EQ(s->panel(2).slopeComboBox.getItems(), (std::vector<std::string>{ "WIDE", "6dB", "12dB", "24dB" }));
     EXPECT_EQ(s->panel(0).channelComboBox.getItems().front(), "OFF");
 }
 
@@ -150,9 +150,10 @@ TEST_F(ModePanels, ViewsFollowTheHostsTimeModeDelayTypeAndCharacter)
     {
         auto& p = s->panel(k);
         const std::string m = std::string("Mode ") + char('A' + k) + " ";
-        const auto lit = [&] {
+        const auto lit = [&]
+        {
             std::string text;
-            for (auto* b : {&p.freeTimeButton, &p.straightButton, &p.dottedButton, &p.tripletButton})
+            for (auto* b : { &p.freeTimeButton, &p.straightButton, &p.dottedButton, &p.tripletButton })
                 text += b->currentValue >= 0.5f ? "1" : "0";
             return text;
         };
@@ -171,7 +172,7 @@ TEST_F(ModePanels, ViewsFollowTheHostsTimeModeDelayTypeAndCharacter)
         s->setFromHost(m + "Note Modifier", 0.5f);
         EXPECT_EQ(lit(), "0001"); // triplet
 
-        const juce::Component* strips[] = {&p.balanceSlider, &p.pingPongPanSlider, &p.noneDelay};
+        const juce::Component* strips[] = { &p.balanceSlider, &p.pingPongPanSlider, &p.noneDelay };
         for (int t = 0; t < 3; ++t)
         {
             s->setFromHost(m + "Delay Type", 0.5f * float(t));
@@ -205,12 +206,14 @@ TEST_F(ModePanels, ColoursFollowModeSoloMuteAndDelayTypeNone)
 {
     const Color grey = Color::fromHexString("62656a");
     const Color silenced = s->config.mode.silencedColor;
-    const Color own[] = {modeColour("A"), modeColour("B"), modeColour("C")};
-    const auto refresh = [&] {
+    const Color own[] = { modeColour("A"), modeColour("B"), modeColour("C") };
+    const auto refresh = [&]
+    {
         for (int k = 0; k < 3; ++k)
             s->panel(k).applyColours(s->config.mode);
     };
-    const auto expectActive = [&](int k, Color c, Color timeColour) {
+    const auto expectActive = [&](int k, Color c, Color timeColour)
+    {
         auto& p = s->panel(k);
         EXPECT_EQ(p.activeColour, c) << k;
         EXPECT_EQ(p.bandpass.componentColor, c) << k;
@@ -262,20 +265,19 @@ TEST_F(ModePanels, LayoutPlacesEachControlInItsParentsRectangle)
     s->setFromHost("Mode A TimeMode", 1.0f);
     s->setFromHost("Mode A Delay Type", 0.0f);
     s->setFromHost("Mode A Character", 0.0f);
-    p.setBoundsFromConfig({0, 200, 400, 460});
+    p.setBoundsFromConfig({ 0, 200, 400, 460 });
     struct Case
     {
         juce::Component* control;
         juce::Rectangle<int> bounds;
     };
-    for (const auto& c : {Case {&p.backgroundBandpass, {0, 200, 400, 153}}, Case {&p.bandpass, {0, 200, 330, 95}},
-                          Case {&p.gainSlider, {340, 200, 60, 153}},
-                          Case {&p.backgroundDelayType, {0, 362, 400, 124}},
-                          Case {&p.feedbackSlider, {310, 362, 90, 57}}, Case {&p.freeTimeSlider, {275, 428, 126, 57}},
-                          Case {&p.balanceSlider, {0, 362, 300, 57}},
-                          Case {&p.backgroundDelayCharacter, {0, 497, 400, 162}},
-                          Case {&p.tubePad, {0, 497, 330, 107}}, Case {p.mixSliders[0].get(), {340, 497, 60, 107}},
-                          Case {&p.backgroundCharacterParameters, {0, 604, 400, 54}},
-                          Case {&p.characterComboBox, {0, 604, 400, 54}}})
+    for (const auto& c :
+         { Case{ &p.backgroundBandpass, { 0, 200, 400, 153 } }, Case{ &p.bandpass, { 0, 200, 330, 95 } },
+           Case{ &p.gainSlider, { 340, 200, 60, 153 } }, Case{ &p.backgroundDelayType, { 0, 362, 400, 124 } },
+           Case{ &p.feedbackSlider, { 310, 362, 90, 57 } }, Case{ &p.freeTimeSlider, { 275, 428, 126, 57 } },
+           Case{ &p.balanceSlider, { 0, 362, 300, 57 } }, Case{ &p.backgroundDelayCharacter, { 0, 497, 400, 162 } },
+           Case{ &p.tubePad, { 0, 497, 330, 107 } }, Case{ p.mixSliders[0].get(), { 340, 497, 60, 107 } },
+           Case{ &p.backgroundCharacterParameters, { 0, 604, 400, 54 } },
+           Case{ &p.characterComboBox, { 0, 604, 400, 54 } } })
         EXPECT_EQ(c.control->getBounds(), c.bounds) << c.control->getName();
 }

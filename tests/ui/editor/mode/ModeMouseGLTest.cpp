@@ -23,7 +23,7 @@ protected:
         if (s == nullptr)
             return;
         s->scene->window.detach();
-        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string>{});
         s.reset();
     }
 
@@ -45,7 +45,7 @@ TEST_F(ModeMouse, BandpassEditorDragsFrequencyAndQOrGainInOneGesture)
     const int w = editor.getWidth(), h = editor.getHeight();
     ASSERT_GT(w, 40);
     ASSERT_GT(h, 40);
-    const juce::Point<int> start {w / 4, h / 2};
+    const juce::Point<int> start{ w / 4, h / 2 };
     struct Case
     {
         int modifiers;
@@ -55,11 +55,12 @@ TEST_F(ModeMouse, BandpassEditorDragsFrequencyAndQOrGainInOneGesture)
     const int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
     // Half the width moves the normalised frequency by 0.225 (a quarter of it with Shift alone); a tenth of the
     // height up raises Q by 0.02, or with Ctrl the gain; Shift with Ctrl is not fine.
-    for (const auto& c : {Case {0, {w / 2, 0}, 0.225f, 0.0f, 0.0f}, Case {shift, {w / 2, 0}, 0.05625f, 0.0f, 0.0f},
-                          Case {0, {0, -h / 10}, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f, 0.0f},
-                          Case {shift, {0, -h / 10}, 0.0f, 0.005f * float(h / 10) / float(h) * 10.0f, 0.0f},
-                          Case {ctrl, {0, -h / 10}, 0.0f, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f},
-                          Case {shift | ctrl, {0, -h / 10}, 0.0f, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f}})
+    for (const auto& c :
+         { Case{ 0, { w / 2, 0 }, 0.225f, 0.0f, 0.0f }, Case{ shift, { w / 2, 0 }, 0.05625f, 0.0f, 0.0f },
+           Case{ 0, { 0, -h / 10 }, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f, 0.0f },
+           Case{ shift, { 0, -h / 10 }, 0.0f, 0.005f * float(h / 10) / float(h) * 10.0f, 0.0f },
+           Case{ ctrl, { 0, -h / 10 }, 0.0f, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f },
+           Case{ shift | ctrl, { 0, -h / 10 }, 0.0f, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f } })
     {
         s->setFromHost("Mode A Freq", 0.3f);
         s->setFromHost("Mode A Q", 0.4f);
@@ -83,8 +84,8 @@ TEST_F(ModeMouse, BandpassEditorDragsFrequencyAndQOrGainInOneGesture)
     }
     // The frequency stops at the top of its range.
     mouse::press(editor, start);
-    mouse::drag(editor, start, start + juce::Point<int> {4 * w, 0});
-    mouse::release(editor, start + juce::Point<int> {4 * w, 0});
+    mouse::drag(editor, start, start + juce::Point<int>{ 4 * w, 0 });
+    mouse::release(editor, start + juce::Point<int>{ 4 * w, 0 });
     EXPECT_FLOAT_EQ(s->normalisedOf("Mode A Freq"), 1.0f);
 }
 
@@ -105,7 +106,7 @@ TEST_F(ModeMouse, BandpassEditorWheelRightClickAndDoubleClick)
 
     // Right clicks step the slope on release: 1 -> 2 -> 3 -> 0 -> 1.
     s->setFromHost("Mode A Slope", 1.0f / 3.0f);
-    for (int expected : {2, 3, 0, 1})
+    for (int expected : { 2, 3, 0, 1 })
     {
         mouse::press(editor, at, mouse::buttons(false, true));
         EXPECT_EQ(editor.slopeIndex, expected == 0 ? 3 : expected - 1) << "a right press alone changes nothing";
@@ -123,7 +124,7 @@ TEST_F(ModeMouse, BandpassEditorWheelRightClickAndDoubleClick)
     s->gestures->reset();
     mouse::doubleClick(editor, at);
     auto* apvts = &s->processor->getApvtsInterface();
-    for (const char* id : {"Mode A Freq", "Mode A Q", "Mode A Slope"})
+    for (const char* id : { "Mode A Freq", "Mode A Q", "Mode A Slope" })
         EXPECT_FLOAT_EQ(s->normalisedOf(id), apvts->getParameter(id)->getDefaultValue()) << id;
     EXPECT_FLOAT_EQ(s->normalisedOf("Mode A Gain"), gain);
     EXPECT_EQ(s->gestures->unbalanced(), "");
@@ -133,38 +134,38 @@ TEST_F(ModeMouse, BandpassEditorWheelRightClickAndDoubleClick)
 TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
 {
     auto& apvts = s->processor->getApvtsInterface();
-    const auto setHz = [&](const std::string& id, float hz) {
-        s->setFromHost(id, apvts.getParameter(id)->convertTo0to1(hz));
-    };
+    const auto setHz = [&](const std::string& id, float hz)
+    { s->setFromHost(id, apvts.getParameter(id)->convertTo0to1(hz)); };
     setHz("Mode A Freq", 150.0f);
     setHz("Mode B Freq", 1000.0f);
     setHz("Mode C Freq", 6500.0f);
     auto& display = *s->display;
     const int w = display.getWidth(), h = display.getHeight();
-    const auto highlighted = [&] {
-        return std::string {display.highlighted[0] ? 'A' : '-', display.highlighted[1] ? 'B' : '-',
-                            display.highlighted[2] ? 'C' : '-'};
+    const auto highlighted = [&]
+    {
+        return std::string{ display.highlighted[0] ? 'A' : '-', display.highlighted[1] ? 'B' : '-',
+                            display.highlighted[2] ? 'C' : '-' };
     };
     struct Case
     {
         float u;
         const char* expected;
     };
-    for (const auto c : {Case {0.0f, "A--"}, Case {0.43f, "-B-"}, Case {0.999f, "--C"}})
+    for (const auto c : { Case{ 0.0f, "A--" }, Case{ 0.43f, "-B-" }, Case{ 0.999f, "--C" } })
     {
-        display.onMouseMove({int(c.u * float(w)), h / 2});
+        display.onMouseMove({ int(c.u * float(w)), h / 2 });
         EXPECT_EQ(highlighted(), c.expected) << c.u;
     }
     // WIDE, muted or soloed away: neither highlighted nor grabbed.
     s->setFromHost("Mode B Slope", 0.0f);
-    display.onMouseMove({int(0.45f * float(w)), h / 2}); // nearer to B than to A
+    display.onMouseMove({ int(0.45f * float(w)), h / 2 }); // nearer to B than to A
     EXPECT_EQ(highlighted(), "A--");
     s->setFromHost("Mode B Slope", 1.0f / 3.0f);
     s->setFromHost("Mode C Solo", 1.0f);
-    display.onMouseMove({0, h / 2});
+    display.onMouseMove({ 0, h / 2 });
     EXPECT_EQ(highlighted(), "--C");
     s->setFromHost("Mode C Mute", 1.0f);
-    display.onMouseMove({0, h / 2});
+    display.onMouseMove({ 0, h / 2 });
     EXPECT_EQ(highlighted(), "---");
     s->setFromHost("Mode C Solo", 0.0f);
     s->setFromHost("Mode C Mute", 0.0f);
@@ -179,9 +180,9 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
         float factor, qChange, gainChange;
     };
     const int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
-    for (const auto d : {Drag {0, std::pow(10.0f, 1.5f), 0.25f, 0.0f},
-                         Drag {shift, std::pow(10.0f, 0.375f), 0.0625f, 0.0f},
-                         Drag {ctrl, std::pow(10.0f, 1.5f), 0.0f, 0.25f}})
+    for (const auto d :
+         { Drag{ 0, std::pow(10.0f, 1.5f), 0.25f, 0.0f }, Drag{ shift, std::pow(10.0f, 0.375f), 0.0625f, 0.0f },
+           Drag{ ctrl, std::pow(10.0f, 1.5f), 0.0f, 0.25f } })
     {
         setHz("Mode A Freq", 150.0f);
         s->setFromHost("Mode A Q", 0.3f);
@@ -190,8 +191,8 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
         int interactions = 0;
         display.onInteraction = [&] { ++interactions; };
         const float q0 = s->normalisedOf("Mode A Q"), g0 = s->normalisedOf("Mode A Gain");
-        const juce::Point<int> from {int(0.2917f * float(w)), h - 4};
-        const juce::Point<int> to = from + juce::Point<int> {w / 2, -h / 2};
+        const juce::Point<int> from{ int(0.2917f * float(w)), h - 4 };
+        const juce::Point<int> to = from + juce::Point<int>{ w / 2, -h / 2 };
         hold(d.modifiers);
         mouse::press(display, from);
         mouse::drag(display, from, to);
@@ -209,7 +210,7 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
 
     // A right click steps the slope of the curve under the pointer; the wheel nudges its frequency by 3 steps.
     s->gestures->reset();
-    const juce::Point<int> overB {int(0.5663f * float(w)), h / 2};
+    const juce::Point<int> overB{ int(0.5663f * float(w)), h / 2 };
     mouse::press(display, overB, mouse::buttons(false, true));
     mouse::release(display, overB, mouse::buttons(false, true));
     EXPECT_EQ(int(std::lround(s->valueOf("Mode B Slope"))), 2);
@@ -225,9 +226,10 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
 TEST_F(ModeMouse, TimeButtonsActAsARadioGroupWithOneGesturePerParameter)
 {
     auto& p = s->panel(1);
-    const auto lit = [&] {
+    const auto lit = [&]
+    {
         std::string text;
-        for (auto* b : {&p.freeTimeButton, &p.straightButton, &p.dottedButton, &p.tripletButton})
+        for (auto* b : { &p.freeTimeButton, &p.straightButton, &p.dottedButton, &p.tripletButton })
             text += b->currentValue >= 0.5f ? "1" : "0";
         return text;
     };
@@ -240,11 +242,11 @@ TEST_F(ModeMouse, TimeButtonsActAsARadioGroupWithOneGesturePerParameter)
         float timeMode, modifier;
         int modifierGestures;
     };
-    for (const auto& c : {Case {&p.tripletButton, "0001", 0.0f, 0.5f, 1}, Case {&p.dottedButton, "0010", 0.0f, 1.0f, 1},
-                          Case {&p.straightButton, "0100", 0.0f, 0.0f, 1},
-                          Case {&p.straightButton, "0100", 0.0f, 0.0f, 1}, // the lit one stays lit
-                          Case {&p.freeTimeButton, "1000", 1.0f, 0.0f, 0},
-                          Case {&p.freeTimeButton, "1000", 1.0f, 0.0f, 0}})
+    for (const auto& c :
+         { Case{ &p.tripletButton, "0001", 0.0f, 0.5f, 1 }, Case{ &p.dottedButton, "0010", 0.0f, 1.0f, 1 },
+           Case{ &p.straightButton, "0100", 0.0f, 0.0f, 1 },
+           Case{ &p.straightButton, "0100", 0.0f, 0.0f, 1 }, // the lit one stays lit
+           Case{ &p.freeTimeButton, "1000", 1.0f, 0.0f, 0 }, Case{ &p.freeTimeButton, "1000", 1.0f, 0.0f, 0 } })
     {
         s->gestures->reset();
         mouse::click(*c.button, c.button->getLocalBounds().getCentre());
@@ -263,7 +265,7 @@ TEST_F(ModeMouse, RightClicksOnThePanStripCycleTheDelayType)
     auto& p = s->panel(2);
     s->setFromHost("Mode C Balance", 0.75f);
     s->gestures->reset();
-    BaseComponent* strips[] = {&p.balanceSlider, &p.pingPongPanSlider, &p.noneDelay};
+    BaseComponent* strips[] = { &p.balanceSlider, &p.pingPongPanSlider, &p.noneDelay };
     for (int i = 0; i < 3; ++i)
     {
         auto* strip = strips[i];
@@ -293,13 +295,13 @@ TEST_F(ModeMouse, PingPongStripGrabsTheNearerHandle)
     auto& strip = p.pingPongPanSlider;
     const int w = strip.getWidth(), h = strip.getHeight();
     s->gestures->reset();
-    mouse::press(strip, {w / 2 - 20, h / 2});
-    mouse::drag(strip, {w / 2 - 20, h / 2}, {w / 4, h / 2});
-    mouse::release(strip, {w / 4, h / 2});
+    mouse::press(strip, { w / 2 - 20, h / 2 });
+    mouse::drag(strip, { w / 2 - 20, h / 2 }, { w / 4, h / 2 });
+    mouse::release(strip, { w / 4, h / 2 });
     EXPECT_NEAR(s->valueOf("Mode A Ping Pan"), -0.5f, 0.01f);
     EXPECT_FLOAT_EQ(s->valueOf("Mode A Pong Pan"), 1.0f);
-    mouse::wheel(strip, {w / 2, h / 2}, 0.3f);
-    mouse::doubleClick(strip, {w - 2, h / 2});
+    mouse::wheel(strip, { w / 2, h / 2 }, 0.3f);
+    mouse::doubleClick(strip, { w - 2, h / 2 });
     EXPECT_FLOAT_EQ(s->valueOf("Mode A Pong Pan"), 1.0f);
     EXPECT_NEAR(s->valueOf("Mode A Ping Pan"), -0.5f, 0.01f);
     EXPECT_EQ(s->gestures->unbalanced(), "");
@@ -321,18 +323,18 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     EXPECT_EQ(box.getClosedBounds(), closed);
 
     // The item under the pointer is drawn in the highlight colour, the others (but the selected one) in grey.
-    const auto row = [&](int i) {
-        return closed.withY(closed.getY() - 10 * closed.getHeight() + i * closed.getHeight());
-    };
-    const auto pixelsOf = [&](juce::Rectangle<int> area, Color c) {
+    const auto row = [&](int i)
+    { return closed.withY(closed.getY() - 10 * closed.getHeight() + i * closed.getHeight()); };
+    const auto pixelsOf = [&](juce::Rectangle<int> area, Color c)
+    {
         int n = 0;
         for (int yy = area.getY(); yy < area.getBottom(); ++yy)
             for (int xx = area.getX(); xx < area.getRight(); ++xx)
             {
                 const auto px = s->scene->pixel(xx, yy);
-                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2 &&
-                    std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2 &&
-                    std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
+                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2
+                    && std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2
+                    && std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
                     ++n;
             }
         return n;
@@ -361,8 +363,8 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     ASSERT_TRUE(box.isListOpen());
 
     // A click on the third item selects it as one complete gesture and closes the list.
-    const juce::Point<int> item2 {closed.getCentreX(), closed.getY() - 10 * closed.getHeight() +
-                                                           2 * closed.getHeight() + closed.getHeight() / 2};
+    const juce::Point<int> item2{ closed.getCentreX(), closed.getY() - 10 * closed.getHeight() + 2 * closed.getHeight()
+                                                           + closed.getHeight() / 2 };
     peerMouse::click(window, item2);
     EXPECT_FALSE(box.isListOpen());
     EXPECT_EQ(box.getBounds(), closed);
@@ -370,8 +372,8 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     EXPECT_FALSE(s->panel(0).saturatedPad.getBounds().isEmpty());
 
     // Clicks on another control or on an empty part of the window close it without a change.
-    const juce::Point<int> emptyCorner {s->panelArea(2).getRight() - 2, ModePanelScene::height - 2};
-    for (const auto elsewhere : {s->display->getBounds().getCentre(), emptyCorner})
+    const juce::Point<int> emptyCorner{ s->panelArea(2).getRight() - 2, ModePanelScene::height - 2 };
+    for (const auto elsewhere : { s->display->getBounds().getCentre(), emptyCorner })
     {
         peerMouse::click(window, closed.getCentre());
         ASSERT_TRUE(box.isListOpen());
@@ -388,23 +390,23 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
 
     // The wheel steps one item per event; the character box wraps, the slope box stops at the ends.
     s->setFromHost("Mode A Character", 1.0f);
-    mouse::wheel(box, {5, 5}, -0.5f);
+    mouse::wheel(box, { 5, 5 }, -0.5f);
     EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 0);
-    mouse::wheel(box, {5, 5}, 0.5f);
+    mouse::wheel(box, { 5, 5 }, 0.5f);
     EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 9);
     auto& slope = s->panel(0).slopeComboBox;
     s->setFromHost("Mode A Slope", 1.0f);
-    mouse::wheel(slope, {5, 5}, -0.5f);
+    mouse::wheel(slope, { 5, 5 }, -0.5f);
     EXPECT_EQ(int(std::lround(s->valueOf("Mode A Slope"))), 3);
-    mouse::wheel(slope, {5, 5}, 0.5f);
+    mouse::wheel(slope, { 5, 5 }, 0.5f);
     EXPECT_EQ(int(std::lround(s->valueOf("Mode A Slope"))), 2);
 
     // A vertical drag of one box height moves two items on and leaves the list closed.
     const auto h = closed.getHeight();
     s->setFromHost("Mode A Character", 2.0f / 9.0f);
-    mouse::press(box, {5, 2});
-    mouse::drag(box, {5, 2}, {5, 2 + h});
-    mouse::release(box, {5, 2 + h});
+    mouse::press(box, { 5, 2 });
+    mouse::drag(box, { 5, 2 }, { 5, 2 + h });
+    mouse::release(box, { 5, 2 + h });
     EXPECT_FALSE(box.isListOpen());
     EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 4);
     EXPECT_EQ(s->gestures->unbalanced(), "");
@@ -433,17 +435,17 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
         const wchar_t* leftAction;
     };
     const Hover hovers[] = {
-        {&p.noneDelay, [&] { s->setFromHost("Mode A Delay Type", 1.0f); }, "No Delay", L"Toggle delay type", nullptr},
-        {&p.balanceSlider, [&] { s->setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type",
-         nullptr},
-        {&p.pingPongPanSlider, [&] { s->setFromHost("Mode A Delay Type", 0.5f); }, "Ping / Pong Pan",
-         L"Toggle delay type", nullptr},
-        {&p.bandpass, [] {}, "Bandpass", L"slope", L"freq, q"},
-        {&p.feedbackSlider, [] {}, "Feedback", nullptr, nullptr},
-        {&p.freeTimeSlider, [] {}, "Time", nullptr, nullptr},
-        {&p.gainSlider, [] {}, "Gain", nullptr, nullptr},
-        {&p.characterComboBox, [] {}, "Delay Character", nullptr, nullptr},
-        {&p.tubePad, [] {}, "Drive / Input", nullptr, nullptr},
+        { &p.noneDelay, [&] { s->setFromHost("Mode A Delay Type", 1.0f); }, "No Delay", L"Toggle delay type", nullptr },
+        { &p.balanceSlider, [&] { s->setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type",
+          nullptr },
+        { &p.pingPongPanSlider, [&] { s->setFromHost("Mode A Delay Type", 0.5f); }, "Ping / Pong Pan",
+          L"Toggle delay type", nullptr },
+        { &p.bandpass, [] {}, "Bandpass", L"slope", L"freq, q" },
+        { &p.feedbackSlider, [] {}, "Feedback", nullptr, nullptr },
+        { &p.freeTimeSlider, [] {}, "Time", nullptr, nullptr },
+        { &p.gainSlider, [] {}, "Gain", nullptr, nullptr },
+        { &p.characterComboBox, [] {}, "Delay Character", nullptr, nullptr },
+        { &p.tubePad, [] {}, "Drive / Input", nullptr, nullptr },
     };
     for (const auto& h : hovers)
     {
@@ -459,46 +461,46 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
     }
 
     // Value tooltips while dragging or after a wheel step.
-    const auto valueTooltip = [&] {
-        return s->scene->tooltip.info != nullptr ? s->scene->tooltip.info->text : std::string("none");
-    };
+    const auto valueTooltip = [&]
+    { return s->scene->tooltip.info != nullptr ? s->scene->tooltip.info->text : std::string("none"); };
     s->setFromHost("Mode A Feedback", 0.4f / 1.1f);
     auto& feedback = p.feedbackSlider;
-    mouse::press(feedback, {5, 5});
-    mouse::drag(feedback, {5, 5}, {5, 5});
-    mouse::release(feedback, {5, 5});
-    mouse::wheel(feedback, {5, 5}, 0.2f);
+    mouse::press(feedback, { 5, 5 });
+    mouse::drag(feedback, { 5, 5 }, { 5, 5 });
+    mouse::release(feedback, { 5, 5 });
+    mouse::wheel(feedback, { 5, 5 }, 0.2f);
     EXPECT_EQ(valueTooltip(), "42.5%");
-    mouse::doubleClick(feedback, {5, 5});
+    mouse::doubleClick(feedback, { 5, 5 });
     EXPECT_FLOAT_EQ(s->valueOf("Mode A Feedback"), 0.0f);
 
     s->setFromHost("Mode A Character", 3.0f / 9.0f);
     auto& apvts = s->processor->getApvtsInterface();
     s->setFromHost("Mode A Free Time", apvts.getParameter("Mode A Free Time")->convertTo0to1(20.0f));
     const float n = s->normalisedOf("Mode A Free Time");
-    mouse::wheel(p.freeTimeSlider, {5, 5}, 0.2f);
+    mouse::wheel(p.freeTimeSlider, { 5, 5 }, 0.2f);
     EXPECT_NEAR(s->normalisedOf("Mode A Free Time") - n, 0.0075f, 1e-4f);
-    EXPECT_EQ(valueTooltip(), apvts.getParameter("Mode A Free Time")->getText(
-                                  apvts.getParameter("Mode A Free Time")->convertTo0to1(50.0f), 0).toStdString())
+    EXPECT_EQ(valueTooltip(), apvts.getParameter("Mode A Free Time")
+                                  ->getText(apvts.getParameter("Mode A Free Time")->convertTo0to1(50.0f), 0)
+                                  .toStdString())
         << "times under the pitch-shift limit show as 50 ms";
 
     auto& pan = p.pingPongPanSlider;
     s->setFromHost("Mode A Delay Type", 0.5f);
     s->setFromHost("Mode A Ping Pan", 0.0f);
     s->setFromHost("Mode A Pong Pan", 1.0f);
-    mouse::press(pan, {pan.getWidth() / 4, 2});
+    mouse::press(pan, { pan.getWidth() / 4, 2 });
     EXPECT_EQ(valueTooltip(), "Ping L50  Pong R100");
-    mouse::release(pan, {pan.getWidth() / 4, 2});
+    mouse::release(pan, { pan.getWidth() / 4, 2 });
 
     auto& editor = p.bandpass;
     s->setFromHost("Mode A Freq", apvts.getParameter("Mode A Freq")->convertTo0to1(6500.0f));
     s->setFromHost("Mode A Q", apvts.getParameter("Mode A Q")->convertTo0to1(2.0f));
     s->setFromHost("Mode A Slope", 1.0f);
-    mouse::wheel(editor, {5, 5}, 0.0f);
-    mouse::press(editor, {5, 5});
-    mouse::drag(editor, {5, 5}, {5, 5});
+    mouse::wheel(editor, { 5, 5 }, 0.0f);
+    mouse::press(editor, { 5, 5 });
+    mouse::drag(editor, { 5, 5 }, { 5, 5 });
     EXPECT_EQ(valueTooltip(), "6.5kHz Q2.0 24dB/oct");
     EXPECT_FALSE(s->scene->tooltip.info->rmbAction.has_value());
-    mouse::release(editor, {5, 5});
+    mouse::release(editor, { 5, 5 });
     EXPECT_EQ(s->gestures->unbalanced(), "");
 }

@@ -51,7 +51,7 @@ GestureCounter::Gestures GestureCounter::of(const std::string& id) const
 {
     const std::lock_guard<std::mutex> guard(lock);
     const auto found = gestures.find(id);
-    return found != gestures.end() ? found->second : Gestures {};
+    return found != gestures.end() ? found->second : Gestures{};
 }
 
 void GestureCounter::reset()
@@ -66,8 +66,8 @@ std::string GestureCounter::unbalanced() const
     std::string result;
     for (const auto& [id, g] : gestures)
         if (g.begun != g.ended || g.open || g.unpaired || g.changesOutside != 0)
-            result += id + " (begun " + std::to_string(g.begun) + ", ended " + std::to_string(g.ended) +
-                      ", outside " + std::to_string(g.changesOutside) + ") ";
+            result += id + " (begun " + std::to_string(g.begun) + ", ended " + std::to_string(g.ended) + ", outside "
+                      + std::to_string(g.changesOutside) + ") ";
     return result;
 }
 
@@ -87,7 +87,7 @@ ModePanelScene::ModePanelScene()
     display = std::make_unique<DisplayComponent>(scene->context);
     scene->addComponent(*display, "Display Component", display->componentColor);
 
-    const char* letters[] = {"A", "B", "C"};
+    const char* letters[] = { "A", "B", "C" };
     for (size_t k = 0; k < 3; ++k)
     {
         auto& voice = processor->getDelayEngine().getMode(k);
@@ -117,7 +117,8 @@ ModePanelScene::ModePanelScene()
     layout();
 
     auto created = scene->window.onCreated;
-    scene->window.onCreated = [this, created] {
+    scene->window.onCreated = [this, created]
+    {
         created();
         for (auto& panel : panels)
             panel->createResponseTexture();

@@ -71,7 +71,7 @@ public:
     // Writes the last rendered frame as a PNG file.
     void saveFrame(const std::string& path) const;
     ModeComponent& panel(int k) { return *panels[static_cast<size_t>(k)]; }
-    juce::Rectangle<int> panelArea(int k) const { return {k * 400, 200, 400, height - 200}; }
+    juce::Rectangle<int> panelArea(int k) const { return { k * 400, 200, 400, height - 200 }; }
 
     std::unique_ptr<AudioPluginAudioProcessor> processor;
     UIConfig config;

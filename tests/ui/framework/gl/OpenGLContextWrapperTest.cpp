@@ -41,8 +41,9 @@ TEST(OpenGLContextWrapper, AnswersForTheAttachedTargetOnly)
         void openGLContextClosing() override {}
     } renderer;
     OpenGLContextWrapper wrapper(&context);
-    std::atomic<bool> done {false};
-    renderer.created = [&] {
+    std::atomic<bool> done{ false };
+    renderer.created = [&]
+    {
         core = wrapper.isCoreProfile();
         scale = wrapper.getRenderingScale();
         done = true;

@@ -32,7 +32,7 @@ protected:
             return;
         window->detach();
         EXPECT_EQ(cache.size(), 0u) << "programs must not outlive their context";
-        EXPECT_EQ(window->takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(window->takeGLErrors(), std::vector<std::string>{});
         window.reset();
     }
 
@@ -46,7 +46,7 @@ protected:
     static std::array<int, 4> pixelAt(const std::vector<std::uint8_t>& pixels, int x, int yFromTop)
     {
         const auto i = static_cast<size_t>(((windowHeight - 1 - yFromTop) * windowWidth + x) * 4);
-        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+        return { pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3] };
     }
 
     static void prepareTarget()
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(ShaderCacheGL, RegistersEveryProgramUnderItsNameAndReplacesOnTheNextRegistration)
 {
-    std::vector<std::string> failed {"not run"};
+    std::vector<std::string> failed{ "not run" };
     window->runOnRenderThread([&] { failed = registerAllShaders(window->context, cache); });
     EXPECT_TRUE(failed.empty());
 
@@ -87,20 +87,22 @@ TEST_F(ShaderCacheGL, RegistersEveryProgramUnderItsNameAndReplacesOnTheNextRegis
 
 TEST_F(ShaderCacheGL, OneBrokenProgramDoesNotStopTheOthers)
 {
-    const std::vector<ProgramSourceFunction> programs {
+    const std::vector<ProgramSourceFunction> programs{
         flatColorProgram,
         [] { return makeWidgetProgram("broken_one", {}, "\nvoid main() { color = 1.0; }\n"); },
-        [] () -> ShaderProgramSource { throw std::runtime_error("no text"); },
+        []() -> ShaderProgramSource { throw std::runtime_error("no text"); },
         freetypeProgram,
     };
     std::vector<std::string> failed;
     std::string logged;
-    window->runOnRenderThread([&] {
-        ::testing::internal::CaptureStderr();
-        failed = buildShaderPrograms(window->context, cache, programs);
-        logged = ::testing::internal::GetCapturedStderr();
-    });
-    EXPECT_EQ(failed, (std::vector<std::string> {"broken_one", ""}));
+    window->runOnRenderThread(
+        [&]
+        {
+            ::testing::internal::CaptureStderr();
+            failed = buildShaderPrograms(window->context, cache, programs);
+            logged = ::testing::internal::GetCapturedStderr();
+        });
+    EXPECT_EQ(failed, (std::vector<std::string>{ "broken_one", "" }));
     EXPECT_TRUE(cache.contains("flat_color"));
     EXPECT_TRUE(cache.contains("freetype"));
     EXPECT_FALSE(cache.contains("broken_one"));
@@ -121,10 +123,10 @@ TEST_F(ShaderCacheGL, ABrokenProgramIsReportedAndLeavesTheNameAsItWas)
         std::string vertex, fragment;
         bool storedBefore;
     };
-    const std::vector<Case> cases {
-        {"fragment error, new name", std::string(sharedVertexShader), badFragment, false},
-        {"fragment error over a stored program", std::string(sharedVertexShader), badFragment, true},
-        {"vertex error", badVertex, goodFragment, false},
+    const std::vector<Case> cases{
+        { "fragment error, new name", std::string(sharedVertexShader), badFragment, false },
+        { "fragment error over a stored program", std::string(sharedVertexShader), badFragment, true },
+        { "vertex error", badVertex, goodFragment, false },
     };
 
     for (const auto& c : cases)
@@ -134,23 +136,25 @@ TEST_F(ShaderCacheGL, ABrokenProgramIsReportedAndLeavesTheNameAsItWas)
         std::shared_ptr<juce::OpenGLShaderProgram> before;
         std::string message;
         std::string logged;
-        window->runOnRenderThread([&] {
-            if (c.storedBefore)
+        window->runOnRenderThread(
+            [&]
             {
-                cache.compileAndStore(window->context, std::string(sharedVertexShader), goodFragment, "broken");
-                before = cache.get("broken");
-            }
-            ::testing::internal::CaptureStderr();
-            try
-            {
-                cache.compileAndStore(window->context, c.vertex, c.fragment, "broken");
-            }
-            catch (const std::invalid_argument& e)
-            {
-                message = e.what();
-            }
-            logged = ::testing::internal::GetCapturedStderr();
-        });
+                if (c.storedBefore)
+                {
+                    cache.compileAndStore(window->context, std::string(sharedVertexShader), goodFragment, "broken");
+                    before = cache.get("broken");
+                }
+                ::testing::internal::CaptureStderr();
+                try
+                {
+                    cache.compileAndStore(window->context, c.vertex, c.fragment, "broken");
+                }
+                catch (const std::invalid_argument& e)
+                {
+                    message = e.what();
+                }
+                logged = ::testing::internal::GetCapturedStderr();
+            });
         const std::string head = "compilation/linking of shader 'broken' failed\n";
         EXPECT_EQ(message.rfind(head, 0), 0u) << message;
         EXPECT_GT(message.size(), head.size() + 2) << "the compiler's log is part of the message";
@@ -169,49 +173,53 @@ TEST_F(ShaderCacheGL, ABrokenProgramIsReportedAndLeavesTheNameAsItWas)
 TEST_F(ShaderCacheGL, FlatColorFillsItsQuadAndGreysWhenBypassed)
 {
     std::vector<std::uint8_t> pixels;
-    window->runOnRenderThread([&] {
-        addFlatColorShader(window->context, cache);
-        auto program = cache.get("flat_color");
-        prepareTarget();
-        program->use();
-        program->setUniform("u_color", 1.0f, 0.0f, 0.0f, 1.0f);
-        program->setUniform("u_bloomFactor", 1.0f);
-        program->setUniform("u_isBypassed", 0.0f);
-        drawQuad(*program, {0, 0, 100, 50});
-        program->setUniform("u_isBypassed", 1.0f);
-        drawQuad(*program, {200, 100, 100, 50});
-        program->setUniform("u_isBypassed", 0.0f);
-        program->setUniform("u_color", 0.0f, 1.0f, 0.0f, 0.0f);
-        drawQuad(*program, {400, 0, 100, 50}); // alpha 0: leaves the black background
-        pixels = GLTestWindow::readPixels(windowWidth, windowHeight);
-    });
-    EXPECT_EQ(pixelAt(pixels, 50, 25), (std::array<int, 4> {255, 0, 0, 255}));
+    window->runOnRenderThread(
+        [&]
+        {
+            addFlatColorShader(window->context, cache);
+            auto program = cache.get("flat_color");
+            prepareTarget();
+            program->use();
+            program->setUniform("u_color", 1.0f, 0.0f, 0.0f, 1.0f);
+            program->setUniform("u_bloomFactor", 1.0f);
+            program->setUniform("u_isBypassed", 0.0f);
+            drawQuad(*program, { 0, 0, 100, 50 });
+            program->setUniform("u_isBypassed", 1.0f);
+            drawQuad(*program, { 200, 100, 100, 50 });
+            program->setUniform("u_isBypassed", 0.0f);
+            program->setUniform("u_color", 0.0f, 1.0f, 0.0f, 0.0f);
+            drawQuad(*program, { 400, 0, 100, 50 }); // alpha 0: leaves the black background
+            pixels = GLTestWindow::readPixels(windowWidth, windowHeight);
+        });
+    EXPECT_EQ(pixelAt(pixels, 50, 25), (std::array<int, 4>{ 255, 0, 0, 255 }));
     EXPECT_EQ(pixelAt(pixels, 150, 25)[0], 0) << "outside the quad";
     const auto grey = pixelAt(pixels, 250, 125);
     EXPECT_NEAR(grey[0], 0.21 * 255, 1.0);
     EXPECT_EQ(grey[0], grey[1]);
     EXPECT_EQ(grey[1], grey[2]);
-    EXPECT_EQ(pixelAt(pixels, 450, 25), (std::array<int, 4> {0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, 450, 25), (std::array<int, 4>{ 0, 0, 0, 255 }));
 }
 
 TEST_F(ShaderCacheGL, TooltipPanelRoundsItsCornersByTheTargetWidth)
 {
     std::vector<std::uint8_t> pixels;
-    window->runOnRenderThread([&] {
-        addTooltipFlatColorShader(window->context, cache);
-        auto program = cache.get("tooltip_flat_color");
-        prepareTarget();
-        program->use();
-        program->setUniform("u_color", 1.0f, 1.0f, 1.0f, 1.0f);
-        program->setUniform("u_bloomFactor", 1.0f);
-        program->setUniform("u_renderingScale", 1.0f);
-        program->setUniform("u_custom_ui_scaling", 1.0f);
-        program->setUniform("u_resolution", float(windowWidth), float(windowHeight));
-        // A 40 x 20 panel at (100, 100) in a 512-wide target: corner radius 4 px.
-        program->setUniform("u_component_bounds", 100.0f, 100.0f, 140.0f, 120.0f);
-        drawQuad(*program, {100, 100, 40, 20});
-        pixels = GLTestWindow::readPixels(windowWidth, windowHeight);
-    });
+    window->runOnRenderThread(
+        [&]
+        {
+            addTooltipFlatColorShader(window->context, cache);
+            auto program = cache.get("tooltip_flat_color");
+            prepareTarget();
+            program->use();
+            program->setUniform("u_color", 1.0f, 1.0f, 1.0f, 1.0f);
+            program->setUniform("u_bloomFactor", 1.0f);
+            program->setUniform("u_renderingScale", 1.0f);
+            program->setUniform("u_custom_ui_scaling", 1.0f);
+            program->setUniform("u_resolution", float(windowWidth), float(windowHeight));
+            // A 40 x 20 panel at (100, 100) in a 512-wide target: corner radius 4 px.
+            program->setUniform("u_component_bounds", 100.0f, 100.0f, 140.0f, 120.0f);
+            drawQuad(*program, { 100, 100, 40, 20 });
+            pixels = GLTestWindow::readPixels(windowWidth, windowHeight);
+        });
     // Bottom-left corner pixel: outside the rounded corner. Pixel (4.5, 4.5) from that corner: painted.
     EXPECT_EQ(pixelAt(pixels, 100, 119)[0], 0);
     EXPECT_EQ(pixelAt(pixels, 104, 115)[0], 255);

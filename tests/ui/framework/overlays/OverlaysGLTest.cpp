@@ -35,7 +35,7 @@ protected:
         if (scene == nullptr)
             return;
         scene->window.detach();
-        EXPECT_EQ(scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(scene->window.takeGLErrors(), std::vector<std::string>{});
         scene.reset();
     }
 
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(OverlaysGL, HoverTooltipWaitsForItsDelayThenGrowsAndFadesIn)
 {
-    auto& button = makeButton({400, 200, 100, 40}, 0);
+    auto& button = makeButton({ 400, 200, 100, 40 }, 0);
     mouse::enter(button);
     ASSERT_NE(scene->tooltip.info, nullptr);
     const auto full = scene->tooltip.info->bounds;
@@ -98,7 +98,7 @@ TEST_F(OverlaysGL, HoverTooltipWaitsForItsDelayThenGrowsAndFadesIn)
     const auto border = scene->pixel(450, 157);
     EXPECT_NEAR(border[0], 51, 12) << "the border";
     EXPECT_NEAR(border[0], border[2], 2);
-    EXPECT_EQ(scene->pixel(450, 100), (std::array<int, 3> {0, 0, 0}));
+    EXPECT_EQ(scene->pixel(450, 100), (std::array<int, 3>{ 0, 0, 0 }));
 
     mouse::exit(button);
     EXPECT_EQ(scene->tooltip.info, nullptr);
@@ -115,15 +115,16 @@ TEST_F(OverlaysGL, PanelGrowsFromTheControlsEdgeForEveryFacing)
     };
     const Case cases[] = {
         // The far edge moves by truncated products, so the kept edge may wander by one pixel.
-        {0, [](auto r, auto f) { return std::abs(r.getBottom() - f.getBottom()) <= 1 && r.getHeight() < f.getHeight(); }},
-        {1, [](auto r, auto f) { return std::abs(r.getRight() - f.getRight()) <= 1 && r.getWidth() < f.getWidth(); }},
-        {2, [](auto r, auto f) { return r.getX() == f.getX() && r.getWidth() < f.getWidth(); }},
-        {3, [](auto r, auto f) { return r.getY() == f.getY() && r.getHeight() < f.getHeight(); }},
+        { 0, [](auto r, auto f)
+          { return std::abs(r.getBottom() - f.getBottom()) <= 1 && r.getHeight() < f.getHeight(); } },
+        { 1, [](auto r, auto f) { return std::abs(r.getRight() - f.getRight()) <= 1 && r.getWidth() < f.getWidth(); } },
+        { 2, [](auto r, auto f) { return r.getX() == f.getX() && r.getWidth() < f.getWidth(); } },
+        { 3, [](auto r, auto f) { return r.getY() == f.getY() && r.getHeight() < f.getHeight(); } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.facing);
-        auto& button = makeButton({400, 200, 100, 40}, c.facing);
+        auto& button = makeButton({ 400, 200, 100, 40 }, c.facing);
         mouse::enter(button);
         tickTooltipTo(0.25f + 0.15f * 0.2f);
         const auto full = scene->tooltip.backgroundBounds;
@@ -159,12 +160,11 @@ TEST_F(OverlaysGL, ActionLineDoublesTheHeightAndZeroTimingsShowAtOnce)
     // immediate one at once, without any division by zero.
     scene->tooltip.delay = 0.0f;
     scene->tooltip.tweenTime = 0.0f;
-    for (bool immediate : {false, true})
+    for (bool immediate : { false, true })
     {
         SCOPED_TRACE(immediate);
         scene->hideTooltip();
-        scene->showTooltip(std::make_unique<TooltipInfo>("Now", juce::Rectangle<int>(100, 100, 120, 41), 0),
-                           immediate);
+        scene->showTooltip(std::make_unique<TooltipInfo>("Now", juce::Rectangle<int>(100, 100, 120, 41), 0), immediate);
         scene->tooltip.timerCallback();
         EXPECT_EQ(scene->tooltip.background.getBounds(), juce::Rectangle<int>(100, 100, 120, 41));
         EXPECT_FLOAT_EQ(scene->tooltip.getTextAlpha(), 1.0f);
@@ -182,17 +182,17 @@ TEST_F(OverlaysGL, ActionLineDoublesTheHeightAndZeroTimingsShowAtOnce)
 
 TEST_F(OverlaysGL, OverlayPartsNeverTakeTheMouse)
 {
-    auto& button = makeButton({400, 200, 100, 40}, 0);
-    auto& other = makeButton({350, 150, 200, 45}, 3); // lies under the first button's tooltip
+    auto& button = makeButton({ 400, 200, 100, 40 }, 0);
+    auto& other = makeButton({ 350, 150, 200, 45 }, 3); // lies under the first button's tooltip
     mouse::enter(button);
     tickTooltipTo(0.5f);
     ASSERT_TRUE(scene->tooltip.background.getBounds().contains(juce::Point<int>(450, 170)));
     EXPECT_EQ(scene->window.getComponentAt(450, 170), &other) << "a shown tooltip lets the mouse through";
 
-    scene->explanation.backgroundTarget = {350, 150, 200, 45};
-    scene->explanation.borderTarget = {348, 148, 204, 49};
+    scene->explanation.backgroundTarget = { 350, 150, 200, 45 };
+    scene->explanation.borderTarget = { 348, 148, 204, 49 };
     scene->helpMode = true;
-    scene->showExplanation(std::make_unique<ExplanationInfo>(ExplanationInfo {"Title\n\nBody"}));
+    scene->showExplanation(std::make_unique<ExplanationInfo>(ExplanationInfo{ "Title\n\nBody" }));
     for (int i = 0; i < 30; ++i)
         scene->explanation.timerCallback();
     scene->hideExplanation();
@@ -203,11 +203,11 @@ TEST_F(OverlaysGL, OverlayPartsNeverTakeTheMouse)
 
 TEST_F(OverlaysGL, ExplanationUnrollsAndFadesItsTextIn)
 {
-    auto& button = makeButton({100, 300, 100, 40}, 0);
+    auto& button = makeButton({ 100, 300, 100, 40 }, 0);
     button.setExplanation("Menu\n\nOpens the preset and theme menu.");
     auto& explanation = scene->explanation;
-    explanation.backgroundTarget = {500, 20, 400, 200};
-    explanation.borderTarget = {498, 18, 404, 204};
+    explanation.backgroundTarget = { 500, 20, 400, 200 };
+    explanation.borderTarget = { 498, 18, 404, 204 };
     explanation.backgroundColour = Color(0.0f, 0.0f, 0.3f, 1.0f);
     explanation.textColour = Color(1.0f, 1.0f, 1.0f, 1.0f);
     explanation.duration = 0.2f;
@@ -222,7 +222,8 @@ TEST_F(OverlaysGL, ExplanationUnrollsAndFadesItsTextIn)
     EXPECT_EQ(scene->tooltip.info, nullptr) << "no tooltips in help mode";
 
     juce::Image image(juce::Image::ARGB, 1000, 400, true);
-    const auto textPixels = [&] {
+    const auto textPixels = [&]
+    {
         image.clear(image.getBounds());
         juce::Graphics g(image);
         explanation.paintText(g);
@@ -250,7 +251,7 @@ TEST_F(OverlaysGL, ExplanationUnrollsAndFadesItsTextIn)
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 1000; ++x)
             if (image.getPixelAt(x, y).getAlpha() > 0)
-                inked = inked.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : inked.getUnion({x, y, 1, 1});
+                inked = inked.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : inked.getUnion({ x, y, 1, 1 });
     EXPECT_TRUE(explanation.backgroundTarget.reduced(5).contains(inked)) << inked.toString();
 
     // The panels are drawn in the frame in their colour.
@@ -262,7 +263,7 @@ TEST_F(OverlaysGL, ExplanationUnrollsAndFadesItsTextIn)
     mouse::exit(button);
     EXPECT_EQ(textPixels(), 0);
     scene->render();
-    EXPECT_EQ(scene->pixel(880, 200), (std::array<int, 3> {0, 0, 0}));
+    EXPECT_EQ(scene->pixel(880, 200), (std::array<int, 3>{ 0, 0, 0 }));
 
     // An unroll time of 0 shows everything on the first tick.
     explanation.duration = 0.0f;
@@ -274,6 +275,7 @@ TEST_F(OverlaysGL, ExplanationUnrollsAndFadesItsTextIn)
 
 TEST(ExplanationComponent, FontHeightFollowsTheTopLevelWidth)
 {
-    for (const auto& [width, height] : {std::pair {512, 14.45f}, std::pair {1000, 28.05f}, std::pair {2000, 42.5f}})
+    for (const auto& [width, height] :
+         { std::pair{ 512, 14.45f }, std::pair{ 1000, 28.05f }, std::pair{ 2000, 42.5f } })
         EXPECT_NEAR(ExplanationComponent::fontHeightFor(width), height, 1e-3f) << width;
 }

@@ -6,7 +6,7 @@
 TEST(TooltipLayout, ActionLineDoublesThePanelUpwardsAndSplitsTheLines)
 {
     // A control at (400, 300, 100, 30) in a top level 1000 wide: one line is 41 px high.
-    const auto bounds = computeTooltipBounds({1000, 400, 300, 100, 30, 0, 2.0f, 1.0f, 0.0f, 0.0f});
+    const auto bounds = computeTooltipBounds({ 1000, 400, 300, 100, 30, 0, 2.0f, 1.0f, 0.0f, 0.0f });
     ASSERT_EQ(bounds, juce::Rectangle<int>(350, 259, 200, 41));
 
     TooltipInfo plain("Gain", bounds, 0);
@@ -40,15 +40,15 @@ TEST(TooltipLayout, ActionLineDoublesThePanelUpwardsAndSplitsTheLines)
 
 TEST(TooltipLayout, BorderThicknessFollowsTheTopLevelWidth)
 {
-    const std::pair<int, int> cases[] = {{0, 1}, {200, 1}, {606, 1}, {607, 2}, {1000, 3}, {1500, 4}, {2000, 5},
-                                         {5000, 5}};
+    const std::pair<int, int> cases[] = { { 0, 1 },    { 200, 1 },  { 606, 1 },  { 607, 2 },
+                                          { 1000, 3 }, { 1500, 4 }, { 2000, 5 }, { 5000, 5 } };
     for (const auto& [width, thickness] : cases)
         EXPECT_EQ(tooltipBorderThickness(width), thickness) << width;
 }
 
 TEST(TooltipLayout, PanelGrowsAwayFromItsControlOnEverySide)
 {
-    const juce::Rectangle<int> full {100, 50, 80, 40};
+    const juce::Rectangle<int> full{ 100, 50, 80, 40 };
     struct Case
     {
         int facing;
@@ -56,15 +56,13 @@ TEST(TooltipLayout, PanelGrowsAwayFromItsControlOnEverySide)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        {0, 0.5f, {100, 70, 80, 20}},  // above: bottom edge fixed
-        {1, 0.5f, {140, 50, 40, 40}},  // left: right edge fixed
-        {2, 0.5f, {100, 50, 40, 40}},  // right: left edge fixed
-        {3, 0.5f, {100, 50, 80, 20}},  // below: top edge fixed
-        {0, 0.0f, {100, 90, 80, 0}},
-        {1, 0.0f, {180, 50, 0, 40}},
-        {0, 1.1f, {100, 46, 80, 44}},  // the overshoot reaches past the full size
-        {2, 1.1f, {100, 50, 88, 40}},
-        {7, 0.5f, full},               // an unknown facing is left whole
+        { 0, 0.5f, { 100, 70, 80, 20 } }, // above: bottom edge fixed
+        { 1, 0.5f, { 140, 50, 40, 40 } }, // left: right edge fixed
+        { 2, 0.5f, { 100, 50, 40, 40 } }, // right: left edge fixed
+        { 3, 0.5f, { 100, 50, 80, 20 } }, // below: top edge fixed
+        { 0, 0.0f, { 100, 90, 80, 0 } },  { 1, 0.0f, { 180, 50, 0, 40 } },
+        { 0, 1.1f, { 100, 46, 80, 44 } },                    // the overshoot reaches past the full size
+        { 2, 1.1f, { 100, 50, 88, 40 } }, { 7, 0.5f, full }, // an unknown facing is left whole
     };
     for (const auto& c : cases)
         EXPECT_EQ(growTooltipPanel(full, c.facing, c.e), c.expected) << "facing " << c.facing << ", e " << c.e;
@@ -79,9 +77,9 @@ TEST(TweenProgress, RisesLinearlyAndJumpsWhenTheTweenTakesNoTime)
         float elapsed, start, duration, expected;
     };
     const Case cases[] = {
-        {0.0f, 0.25f, 0.1f, 0.0f},  {0.3f, 0.25f, 0.1f, 0.5f}, {0.35f, 0.25f, 0.1f, 1.0f},
-        {2.0f, 0.25f, 0.1f, 1.0f},  {0.1f, 0.25f, 0.0f, 0.0f}, {0.25f, 0.25f, 0.0f, 1.0f},
-        {0.0f, 0.0f, 0.0f, 1.0f},   {0.5f, 0.0f, -1.0f, 1.0f},
+        { 0.0f, 0.25f, 0.1f, 0.0f }, { 0.3f, 0.25f, 0.1f, 0.5f }, { 0.35f, 0.25f, 0.1f, 1.0f },
+        { 2.0f, 0.25f, 0.1f, 1.0f }, { 0.1f, 0.25f, 0.0f, 0.0f }, { 0.25f, 0.25f, 0.0f, 1.0f },
+        { 0.0f, 0.0f, 0.0f, 1.0f },  { 0.5f, 0.0f, -1.0f, 1.0f },
     };
     for (const auto& c : cases)
     {

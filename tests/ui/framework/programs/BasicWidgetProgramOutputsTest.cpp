@@ -10,12 +10,12 @@ TEST_F(BasicWidgetProgramOutputs, FlatColourAndItsGlow)
     d.width = 40;
     d.height = 20;
 
-    d.standard.color = {0.0f, 1.0f, 0.0f, 0.0f};
+    d.standard.color = { 0.0f, 1.0f, 0.0f, 0.0f };
     auto picture = draw(d);
     EXPECT_EQ(picture.colourAt(20, 10)[3], 0.0f) << "alpha 0 draws nothing visible";
     EXPECT_EQ(picture.glowAt(20, 10)[3], 0.0f) << "and glows with alpha 0";
 
-    d.standard.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    d.standard.color = { 1.0f, 0.0f, 0.0f, 1.0f };
     d.standard.isBypassed = 1.0f;
     d.standard.bloomFactor = 1.0f;
     picture = draw(d);
@@ -35,7 +35,7 @@ TEST_F(BasicWidgetProgramOutputs, TooltipPanelCornersGrowWithTheTargetWidth)
     d.program = "tooltip_flat_color";
     d.width = 40;
     d.height = 20;
-    d.standard.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    d.standard.color = { 1.0f, 1.0f, 1.0f, 1.0f };
 
     d.targetWidth = 512;
     auto picture = draw(d);

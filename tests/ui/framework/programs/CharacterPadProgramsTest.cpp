@@ -28,7 +28,8 @@ ProgramDraw pad(const std::string& program, PadValues v, StandardUniforms standa
     d.targetHeight = editorWidth / 2;
     d.standard = standard;
     d.standard.color = foreground;
-    d.setUniforms = [v](juce::OpenGLShaderProgram& p) {
+    d.setUniforms = [v](juce::OpenGLShaderProgram& p)
+    {
         p.setUniform("u_valueX", v.x);
         p.setUniform("u_valueY", v.y);
         p.setUniform("u_colorBackground", background[0], background[1], background[2], background[3]);
@@ -67,9 +68,10 @@ PadValues highestValues()
     return v;
 }
 
-const std::vector<std::string> padPrograms {"tube_shader", "bbd_shader", "saturation_shader", "pitch_shift_shader",
-                                            "frequency_shift_shader", "bitcrusher_shader", "disperser_shader",
-                                            "flanger_shader", "chorus_shader", "flutter_shader"};
+const std::vector<std::string> padPrograms{
+    "tube_shader",       "bbd_shader",       "saturation_shader", "pitch_shift_shader", "frequency_shift_shader",
+    "bitcrusher_shader", "disperser_shader", "flanger_shader",    "chorus_shader",      "flutter_shader"
+};
 
 // The number of pixels whose colour differs by more than 2/255 in some channel, outside the given discs.
 int differingPixels(const ProgramPicture& a, const ProgramPicture& b, std::vector<std::array<float, 3>> ignored = {})
@@ -181,7 +183,7 @@ TEST_F(CharacterPadPrograms, FlangerCombBreathesWithThePhaseAndFlattensAtZeroDep
     PadValues flat;
     flat.x = 0.0f;
     flat.y = 0.0f;
-    for (float phase : {0.0f, 0.3f, 0.8f})
+    for (float phase : { 0.0f, 0.3f, 0.8f })
     {
         flat.phase = phase;
         const auto picture = draw(pad("flanger_shader", flat));
@@ -220,7 +222,7 @@ TEST_F(CharacterPadPrograms, FlutterWaveMovesLeftWithThePhase)
 TEST_F(CharacterPadPrograms, TubeShowsLeadsCapsuleFillAndZigzagByItsValues)
 {
     const Rgba stroke = withAlpha(foreground, 1.0f);
-    const Rgba recess {background[0] * 0.25f, background[1] * 0.25f, background[2] * 0.25f, 1.0f};
+    const Rgba recess{ background[0] * 0.25f, background[1] * 0.25f, background[2] * 0.25f, 1.0f };
     PadValues empty;
     empty.x = 0.0f;
     empty.y = 0.0f;
@@ -308,7 +310,7 @@ TEST_F(CharacterPadPrograms, FrequencyShiftIsSharpAtZeroSpreadAndBlurredAtFullSp
     // Apart from the markers the two pads draw the same notes.
     const auto frequencyShift = draw(pad("frequency_shift_shader", sharp));
     const auto pitchShift = draw(pad("pitch_shift_shader", pitch));
-    EXPECT_EQ(differingPixels(frequencyShift, pitchShift, {{34.0f, 61.0f, 8.0f}, {94.0f, 61.0f, 8.0f}}), 0);
+    EXPECT_EQ(differingPixels(frequencyShift, pitchShift, { { 34.0f, 61.0f, 8.0f }, { 94.0f, 61.0f, 8.0f } }), 0);
     EXPECT_TRUE(pixelIs(frequencyShift, 20, 58, background));
 
     PadValues blurred = sharp;

@@ -16,9 +16,8 @@ juce::File contactSheetFile()
 
 juce::Colour over(const Rgba& c, juce::Colour below)
 {
-    const auto mixChannel = [&](float top, juce::uint8 under) {
-        return static_cast<juce::uint8>(std::clamp(top * c[3] * 255.0f + under * (1.0f - c[3]), 0.0f, 255.0f));
-    };
+    const auto mixChannel = [&](float top, juce::uint8 under)
+    { return static_cast<juce::uint8>(std::clamp(top * c[3] * 255.0f + under * (1.0f - c[3]), 0.0f, 255.0f)); };
     return juce::Colour(mixChannel(c[0], below.getRed()), mixChannel(c[1], below.getGreen()),
                         mixChannel(c[2], below.getBlue()));
 }
@@ -59,7 +58,7 @@ TEST_F(ContactSheet, WritesEveryDrawnProgramAtRestAndHovered)
             y += rowHeight + labelHeight + gap;
             rowHeight = 0;
         }
-        placed.push_back({s, x, y + labelHeight});
+        placed.push_back({ s, x, y + labelHeight });
         x += w + 2 * gap;
         rowHeight = std::max(rowHeight, s.draw.height);
     }

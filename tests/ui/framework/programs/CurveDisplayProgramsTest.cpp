@@ -6,14 +6,14 @@ using probe::grid;
 
 namespace
 {
-const Rgba modeA {0.90f, 0.20f, 0.10f, 1.0f};
-const Rgba modeB {0.10f, 0.80f, 0.20f, 1.0f};
-const Rgba modeC {0.20f, 0.30f, 0.90f, 1.0f};
-const Rgba displayBackground {0.05f, 0.05f, 0.10f, 1.0f};
+const Rgba modeA{ 0.90f, 0.20f, 0.10f, 1.0f };
+const Rgba modeB{ 0.10f, 0.80f, 0.20f, 1.0f };
+const Rgba modeC{ 0.20f, 0.30f, 0.90f, 1.0f };
+const Rgba displayBackground{ 0.05f, 0.05f, 0.10f, 1.0f };
 
 // The display at 400 x 200 in an editor 512 wide (frame scale 1); the curves' texel codes per mode.
-ProgramDraw display(float codeA, float codeB, float codeC, std::array<float, 3> highlight = {0, 0, 0},
-                    std::array<float, 3> sinceHighlightChanged = {1, 1, 1})
+ProgramDraw display(float codeA, float codeB, float codeC, std::array<float, 3> highlight = { 0, 0, 0 },
+                    std::array<float, 3> sinceHighlightChanged = { 1, 1, 1 })
 {
     ProgramDraw d;
     d.program = "tesselDisplay";
@@ -22,7 +22,8 @@ ProgramDraw display(float codeA, float codeB, float codeC, std::array<float, 3> 
     d.x = 56;
     d.y = 28;
     d.curveTexels = uniformTexels(codeA, codeB, codeC, 0.0f);
-    d.setUniforms = [=](juce::OpenGLShaderProgram& p) {
+    d.setUniforms = [=](juce::OpenGLShaderProgram& p)
+    {
         p.setUniform("u_displayBackgroundColor", displayBackground[0], displayBackground[1], displayBackground[2],
                      displayBackground[3]);
         p.setUniform("u_gridLineColor", grid[0], grid[1], grid[2], grid[3]);
@@ -46,7 +47,8 @@ ProgramDraw bandpass(float code, StandardUniforms standard = {})
     d.standard = standard;
     d.standard.color = withAlpha(foreground, 0.8f);
     d.curveTexels = uniformTexels(0.3f, code, 0.0f, 1.0f);
-    d.setUniforms = [](juce::OpenGLShaderProgram& p) {
+    d.setUniforms = [](juce::OpenGLShaderProgram& p)
+    {
         p.setUniform("u_colorBackground", background[0], background[1], background[2], background[3]);
         p.setUniform("u_colorGridLines", grid[0], grid[1], grid[2], grid[3]);
     };
@@ -98,11 +100,11 @@ TEST_F(CurveDisplayPrograms, DisplayHighlightWidensOnlyTheHighlightedCurve)
     const float zeroDb = texelCodeOfDecibels(0.0f);
     // 3.5 pixels above the curve: outside the 9-pixel stroke, inside the 1.6 x 9-pixel stroke.
     EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb)), 150, 124, displayBackground));
-    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, {1, 0, 0})), 150, 124, modeA));
-    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, {0, 0, 1})), 150, 124, modeC));
+    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, { 1, 0, 0 })), 150, 124, modeA));
+    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, { 0, 0, 1 })), 150, 124, modeC));
     // Just after A's highlight was switched on its curve has not grown yet; just after B's ended, B is still wide.
-    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, {1, 0, 0}, {0, 1, 1})), 150, 124, displayBackground));
-    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, {0, 0, 0}, {1, 0, 1})), 150, 124, modeB));
+    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, { 1, 0, 0 }, { 0, 1, 1 })), 150, 124, displayBackground));
+    EXPECT_TRUE(pixelIs(draw(display(zeroDb, zeroDb, zeroDb, { 0, 0, 0 }, { 1, 0, 1 })), 150, 124, modeB));
 }
 
 TEST_F(CurveDisplayPrograms, BandpassCurveFollowsTheGreenTexelCodeOverItsTintedFill)
@@ -137,11 +139,13 @@ TEST_F(CurveDisplayPrograms, BandpassBrightensWhenPressedAndWidensWhenHovered)
 TEST_F(CurveDisplayPrograms, XyPadHandleStaysOnItsGridWhateverTheValues)
 {
     // 200 x 100: the grid spans 10..190 by 5..95 pixels, lines every quarter; handle radius 6 at rest.
-    const auto padAt = [&](float x, float y) {
+    const auto padAt = [&](float x, float y)
+    {
         ProgramDraw d;
         d.program = "xy_pad";
         d.standard.color = foreground;
-        d.setUniforms = [=](juce::OpenGLShaderProgram& p) {
+        d.setUniforms = [=](juce::OpenGLShaderProgram& p)
+        {
             p.setUniform("u_valueX", x);
             p.setUniform("u_valueY", y);
             p.setUniform("u_colorBackground", background[0], background[1], background[2], background[3]);

@@ -6,7 +6,7 @@ using probe::grid;
 
 namespace
 {
-const Rgba tick {0.60f, 0.60f, 0.70f, 1.0f};
+const Rgba tick{ 0.60f, 0.60f, 0.70f, 1.0f };
 
 ProgramDraw control(const std::string& program, int width, int height,
                     std::function<void(juce::OpenGLShaderProgram&)> own, StandardUniforms standard = {})
@@ -17,7 +17,8 @@ ProgramDraw control(const std::string& program, int width, int height,
     d.height = height;
     d.standard = standard;
     d.standard.color = foreground;
-    d.setUniforms = [own](juce::OpenGLShaderProgram& p) {
+    d.setUniforms = [own](juce::OpenGLShaderProgram& p)
+    {
         p.setUniform("u_colorBackground", background[0], background[1], background[2], background[3]);
         p.setUniform("u_tickColor", tick[0], tick[1], tick[2], tick[3]);
         p.setUniform("u_railColor", 1.0f, 1.0f, 1.0f, 1.0f);
@@ -28,7 +29,8 @@ ProgramDraw control(const std::string& program, int width, int height,
 
 ProgramDraw balance(float value, StandardUniforms standard = {})
 {
-    return control("balanceSliderShader", 201, 50, [value](auto& p) { p.setUniform("u_value", value); }, standard);
+    return control(
+        "balanceSliderShader", 201, 50, [value](auto& p) { p.setUniform("u_value", value); }, standard);
 }
 
 // A strip 205 x 50: the ping handle at value 0 has its centre at (20.5, 25), radius 10 at rest.
@@ -36,7 +38,8 @@ ProgramDraw pingPong(float ping, float pong, int active, int hovered, StandardUn
 {
     return control(
         "pingPongPanSliderShader", 205, 50,
-        [=](auto& p) {
+        [=](auto& p)
+        {
             p.setUniform("u_pingValue", ping);
             p.setUniform("u_pongValue", pong);
             p.setUniform("u_activeHandle", GLint(active));
@@ -87,7 +90,7 @@ TEST_F(DelayControlPrograms, PingPongBandJoinsTheHandlesAndOnlyTheHighlightedHan
     EXPECT_TRUE(pixelIs(hoveredStrip, 30, 24, band));
     EXPECT_TRUE(pixelIs(hoveredStrip, 20, 25, foreground));
     // Ping hovered or dragged: radius 12 and colour x 1.2.
-    for (int active : {0, 1})
+    for (int active : { 0, 1 })
     {
         const auto highlighted = draw(pingPong(0.0f, 1.0f, active, 1 - active, StandardUniforms().hovered()));
         EXPECT_TRUE(pixelIs(highlighted, 30, 24, scaledRgb(foreground, 1.2f)));
@@ -120,9 +123,8 @@ TEST_F(DelayControlPrograms, NoneDelayDrawsSevenDashesClearOfTheOuterNinths)
 TEST_F(DelayControlPrograms, FeedbackRingsFadeTowardsTheRightByTheValue)
 {
     // 210 x 30: ring slots every 30 pixels, inner radius 3.75, thickness 1.5; drawn with u_value alone.
-    const auto ringsAt = [&](float value) {
-        return draw(control("feedbackSliderShader", 210, 30, [value](auto& p) { p.setUniform("u_value", value); }));
-    };
+    const auto ringsAt = [&](float value)
+    { return draw(control("feedbackSliderShader", 210, 30, [value](auto& p) { p.setUniform("u_value", value); })); };
     const auto empty = ringsAt(0.0f);
     EXPECT_TRUE(pixelIs(empty, 184, 15, blendNormal(background, foreground, 6.0f / 7.0f))) << "rightmost ring 1/7";
     EXPECT_TRUE(pixelIs(empty, 34, 15, blendNormal(background, foreground, 1.0f / 7.0f))) << "leftmost ring 6/7";

@@ -34,28 +34,32 @@ StandardUniforms pressed()
 
 ProgramDraw gainStrip(float value, float left, float right, StandardUniforms standard = {})
 {
-    return widget("gain_in_out", 40, 200,
-                  [=](auto& p) {
-                      p.setUniform("u_value", value);
-                      p.setUniform("u_peakValueL", left);
-                      p.setUniform("u_peakValueR", right);
-                      p.setUniform("u_peakMeterMin", -24.0f);
-                      p.setUniform("u_peakMeterMax", 3.0f);
-                      setColour(p, "u_backgroundColor", background);
-                      setColour(p, "u_gridLineColor", grid);
-                  },
-                  standard);
+    return widget(
+        "gain_in_out", 40, 200,
+        [=](auto& p)
+        {
+            p.setUniform("u_value", value);
+            p.setUniform("u_peakValueL", left);
+            p.setUniform("u_peakValueR", right);
+            p.setUniform("u_peakMeterMin", -24.0f);
+            p.setUniform("u_peakMeterMax", 3.0f);
+            setColour(p, "u_backgroundColor", background);
+            setColour(p, "u_gridLineColor", grid);
+        },
+        standard);
 }
 
 ProgramDraw strength(float value, StandardUniforms standard = {})
 {
-    return widget("strength_slider", 40, 100,
-                  [=](auto& p) {
-                      p.setUniform("u_value", value);
-                      setColour(p, "u_backgroundColor", background);
-                      setColour(p, "u_gridLineColor", grid);
-                  },
-                  standard);
+    return widget(
+        "strength_slider", 40, 100,
+        [=](auto& p)
+        {
+            p.setUniform("u_value", value);
+            setColour(p, "u_backgroundColor", background);
+            setColour(p, "u_gridLineColor", grid);
+        },
+        standard);
 }
 } // namespace
 
@@ -63,8 +67,10 @@ using HeaderFooterPrograms = WidgetProgramTest;
 
 TEST_F(HeaderFooterPrograms, MenuIconDrawsThreeBarsThatThickenOnHover)
 {
-    const auto bars = [&](StandardUniforms s) {
-        return draw(widget("menu_icon", 80, 80, [](auto& p) { setColour(p, "u_color_bg", background); }, s));
+    const auto bars = [&](StandardUniforms s)
+    {
+        return draw(widget(
+            "menu_icon", 80, 80, [](auto& p) { setColour(p, "u_color_bg", background); }, s));
     };
     const auto rest = bars({});
     EXPECT_TRUE(pixelIs(rest, 40, 39, foreground));
@@ -78,12 +84,15 @@ TEST_F(HeaderFooterPrograms, MenuIconDrawsThreeBarsThatThickenOnHover)
 
 TEST_F(HeaderFooterPrograms, PresetMenuSliderMovesItsHandleAlongTheRail)
 {
-    const auto slider = [&](float value) {
-        return draw(widget("preset_menu_slider", 20, 200, [value](auto& p) {
-            p.setUniform("u_value", value);
-            setColour(p, "u_backgroundColor", background);
-            setColour(p, "u_colorRail", grid);
-        }));
+    const auto slider = [&](float value)
+    {
+        return draw(widget("preset_menu_slider", 20, 200,
+                           [value](auto& p)
+                           {
+                               p.setUniform("u_value", value);
+                               setColour(p, "u_backgroundColor", background);
+                               setColour(p, "u_colorRail", grid);
+                           }));
     };
     const auto middle = slider(0.5f);
     EXPECT_TRUE(pixelIs(middle, 10, 100, foreground));
@@ -99,7 +108,7 @@ TEST_F(HeaderFooterPrograms, PresetMenuSliderMovesItsHandleAlongTheRail)
 TEST_F(HeaderFooterPrograms, PresetArrowsAreMirroredTrianglesAtNinetyPercent)
 {
     const auto left = draw(widget("preset_left", 100, 100));
-    const Rgba arrow {0.9f * foreground[0], 0.9f * foreground[1], 0.9f * foreground[2], 0.9f};
+    const Rgba arrow{ 0.9f * foreground[0], 0.9f * foreground[1], 0.9f * foreground[2], 0.9f };
     EXPECT_TRUE(pixelIs(left, 50, 50, arrow));
     EXPECT_TRUE(pixelIs(left, 60, 75, arrow));
     EXPECT_TRUE(pixelIs(left, 60, 85, transparent));
@@ -132,8 +141,10 @@ TEST_F(HeaderFooterPrograms, LinkIconDrawsTwoArrowsAndBrightensWhileHovered)
 
 TEST_F(HeaderFooterPrograms, PhaseIconIsACircleCrossedByADiagonal)
 {
-    const auto icon = [&](StandardUniforms s) {
-        return draw(widget("phase_icon", 60, 60, [](auto& p) { setColour(p, "u_color_bg", background); }, s));
+    const auto icon = [&](StandardUniforms s)
+    {
+        return draw(widget(
+            "phase_icon", 60, 60, [](auto& p) { setColour(p, "u_color_bg", background); }, s));
     };
     const auto rest = icon({});
     EXPECT_TRUE(pixelIs(rest, 17, 17, foreground)) << "diagonal";
@@ -145,14 +156,17 @@ TEST_F(HeaderFooterPrograms, PhaseIconIsACircleCrossedByADiagonal)
 
 TEST_F(HeaderFooterPrograms, OversamplingBarFillsFromTheLeftWithAVerticalAlphaGradient)
 {
-    const auto bar = [&](float value, StandardUniforms s = {}) {
-        return draw(widget("oversamplingBackground", 200, 40,
-                           [value](auto& p) {
-                               p.setUniform("u_value", value);
-                               setColour(p, "u_color_bg", background);
-                               setColour(p, "u_color_bg_slider", grid);
-                           },
-                           s));
+    const auto bar = [&](float value, StandardUniforms s = {})
+    {
+        return draw(widget(
+            "oversamplingBackground", 200, 40,
+            [value](auto& p)
+            {
+                p.setUniform("u_value", value);
+                setColour(p, "u_color_bg", background);
+                setColour(p, "u_color_bg_slider", grid);
+            },
+            s));
     };
     const float gradient = 0.9f + 0.1f * (20.5f / 40.0f);
     const auto half = bar(0.5f);
@@ -162,8 +176,7 @@ TEST_F(HeaderFooterPrograms, OversamplingBarFillsFromTheLeftWithAVerticalAlphaGr
     EXPECT_TRUE(pixelIs(half, 150, 0, withAlpha(background, 0.9f + 0.1f * 0.5f / 40.0f)));
     EXPECT_TRUE(pixelIs(bar(1.0f), 190, 20, withAlpha(grid, gradient)));
     EXPECT_TRUE(pixelIs(bar(0.0f), 50, 20, withAlpha(background, gradient)));
-    EXPECT_TRUE(pixelIs(bar(0.5f, StandardUniforms().hovered()), 50, 20,
-                        withAlpha(scaledRgb(grid, 1.15f), 1.0f)));
+    EXPECT_TRUE(pixelIs(bar(0.5f, StandardUniforms().hovered()), 50, 20, withAlpha(scaledRgb(grid, 1.15f), 1.0f)));
 }
 
 TEST_F(HeaderFooterPrograms, GainStripDrawsTicksMetersAndHandle)
@@ -173,15 +186,16 @@ TEST_F(HeaderFooterPrograms, GainStripDrawsTicksMetersAndHandle)
     EXPECT_TRUE(pixelIs(strip, 3, 68, grid)) << "-18 dB tick at 0.342";
     EXPECT_TRUE(pixelIs(strip, 3, 150, background));
     EXPECT_TRUE(pixelIs(strip, 20, 113, foreground)) << "handle at 0.16 + 0.82 x value";
-    EXPECT_TRUE(pixelIs(strip, 17, 150, {0.5f * foreground[0], 0.5f * foreground[1], 0.5f * foreground[2],
-                                          0.8f * (0.5f + 0.4f * 150.5f / 200.0f)}))
+    EXPECT_TRUE(pixelIs(
+        strip, 17, 150,
+        { 0.5f * foreground[0], 0.5f * foreground[1], 0.5f * foreground[2], 0.8f * (0.5f + 0.4f * 150.5f / 200.0f) }))
         << "left meter column";
-    EXPECT_TRUE(pixelIs(strip, 16, 163, {0.98f * foreground[0], 0.98f * foreground[1], 0.98f * foreground[2], 1.0f}))
+    EXPECT_TRUE(pixelIs(strip, 16, 163, { 0.98f * foreground[0], 0.98f * foreground[1], 0.98f * foreground[2], 1.0f }))
         << "left peak mark, 1.4 times as bright at 80 % of the scale";
     EXPECT_TRUE(pixelIs(strip, 22, 150, background)) << "no right meter";
-    EXPECT_TRUE(pixelIs(draw(gainStrip(0.5f, 0.8f, 0.8f)), 22, 150,
-                        {0.5f * foreground[0], 0.5f * foreground[1], 0.5f * foreground[2],
-                         0.8f * (0.5f + 0.4f * 150.5f / 200.0f)}));
+    EXPECT_TRUE(pixelIs(
+        draw(gainStrip(0.5f, 0.8f, 0.8f)), 22, 150,
+        { 0.5f * foreground[0], 0.5f * foreground[1], 0.5f * foreground[2], 0.8f * (0.5f + 0.4f * 150.5f / 200.0f) }));
 
     EXPECT_TRUE(
         pixelIs(draw(gainStrip(0.5f, -1, -1, StandardUniforms().hovered())), 20, 113, scaled(foreground, 1.2f)));

@@ -8,17 +8,55 @@
 namespace
 {
 // The library of programs in registration order: 49 names, all distinct.
-const std::vector<std::string> registrationOrder {
-    "flat_color", "basic_shader", "gain_in_out", "tooltip", "tooltip_flat_color", "linkIconShader", "freetype",
-    "phase_icon", "oversamplingBackground", "preset_menu_slider", "preset_left", "preset_right", "menu_icon",
-    "frequency_slider", "q_slider", "frequencyRangeSlider", "frequency_offset_slider_shader",
-    "addFrequencyDistributionWidthSliderShader", "frequency_skew_slider_shader", "q_skew_slider_shader",
-    "filter_sorter_button_shader", "foldback_button_shader", "delay_slider", "eqComponent", "spreadEQPattern", "bellq",
-    "strength_slider", "tesselDisplay", "bloom_kawase_down", "bloom_kawase_down_brightpass", "bloom_kawase_up",
-    "bloom_composite", "bandpassComponentShader", "feedbackSliderShader", "xy_pad", "chorus_shader",
-    "saturation_shader", "bitcrusher_shader", "flutter_shader", "tube_shader", "bbd_shader", "flanger_shader",
-    "pitch_shift_shader", "frequency_shift_shader", "balanceSliderShader", "pingPongPanSliderShader",
-    "noneDelayShader", "keytrack_button_shader", "disperser_shader"};
+const std::vector<std::string> registrationOrder{ "flat_color",
+                                                  "basic_shader",
+                                                  "gain_in_out",
+                                                  "tooltip",
+                                                  "tooltip_flat_color",
+                                                  "linkIconShader",
+                                                  "freetype",
+                                                  "phase_icon",
+                                                  "oversamplingBackground",
+                                                  "preset_menu_slider",
+                                                  "preset_left",
+                                                  "preset_right",
+                                                  "menu_icon",
+                                                  "frequency_slider",
+                                                  "q_slider",
+                                                  "frequencyRangeSlider",
+                                                  "frequency_offset_slider_shader",
+                                                  "addFrequencyDistributionWidthSliderShader",
+                                                  "frequency_skew_slider_shader",
+                                                  "q_skew_slider_shader",
+                                                  "filter_sorter_button_shader",
+                                                  "foldback_button_shader",
+                                                  "delay_slider",
+                                                  "eqComponent",
+                                                  "spreadEQPattern",
+                                                  "bellq",
+                                                  "strength_slider",
+                                                  "tesselDisplay",
+                                                  "bloom_kawase_down",
+                                                  "bloom_kawase_down_brightpass",
+                                                  "bloom_kawase_up",
+                                                  "bloom_composite",
+                                                  "bandpassComponentShader",
+                                                  "feedbackSliderShader",
+                                                  "xy_pad",
+                                                  "chorus_shader",
+                                                  "saturation_shader",
+                                                  "bitcrusher_shader",
+                                                  "flutter_shader",
+                                                  "tube_shader",
+                                                  "bbd_shader",
+                                                  "flanger_shader",
+                                                  "pitch_shift_shader",
+                                                  "frequency_shift_shader",
+                                                  "balanceSliderShader",
+                                                  "pingPongPanSliderShader",
+                                                  "noneDelayShader",
+                                                  "keytrack_button_shader",
+                                                  "disperser_shader" };
 } // namespace
 
 TEST(ProgramRegistration, TheLibraryHoldsEveryProgramOnceInRegistrationOrder)
@@ -39,14 +77,16 @@ TEST(ProgramRegistration, RegisteringAllProgramsBuildsEveryOneSilently)
     window.onClosing = [&] { cache.clear(); };
     ASSERT_TRUE(window.attach());
 
-    std::vector<std::string> failed {"not run"};
+    std::vector<std::string> failed{ "not run" };
     std::string errors;
-    window.runOnRenderThread([&] {
-        ::testing::internal::CaptureStderr();
-        failed = registerAllShaders(window.context, cache);
-        errors = ::testing::internal::GetCapturedStderr();
-    });
-    EXPECT_EQ(failed, std::vector<std::string> {});
+    window.runOnRenderThread(
+        [&]
+        {
+            ::testing::internal::CaptureStderr();
+            failed = registerAllShaders(window.context, cache);
+            errors = ::testing::internal::GetCapturedStderr();
+        });
+    EXPECT_EQ(failed, std::vector<std::string>{});
     EXPECT_EQ(errors, "");
     const auto sources = allShaderProgramSources();
     EXPECT_EQ(cache.size(), 49u);
@@ -59,5 +99,5 @@ TEST(ProgramRegistration, RegisteringAllProgramsBuildsEveryOneSilently)
     EXPECT_TRUE(failed.empty());
     EXPECT_EQ(cache.size(), sources.size());
     window.detach();
-    EXPECT_EQ(window.takeGLErrors(), std::vector<std::string> {});
+    EXPECT_EQ(window.takeGLErrors(), std::vector<std::string>{});
 }

@@ -17,21 +17,24 @@ struct SnippetCase
     std::vector<const char*> functions;
 };
 
-const std::vector<SnippetCase> snippetCases {
-    {ShaderSnippet::tween, "fragmentShaderTweenFunction", {"float getTweenValue("}},
-    {ShaderSnippet::greyscale, "fragmentShaderColorToGreyscaleFunction",
-     {"vec4 to_greyscale(", "vec4 to_greyscale_if_bypassed("}},
-    {ShaderSnippet::line, "fragmentShaderLineFunction",
-     {"float dashed_segment(", "float line(", "float line_smooth(", "float lineDashed(", "float segment("}},
-    {ShaderSnippet::transform, "fragmentShaderTransformFunction",
-     {"vec2 getTransform(", "vec2 getTransformWithRatio("}},
-    {ShaderSnippet::rectangleSdf, "fragmentShaderRectangleSdfFunction",
-     {"float RectangleSDF(", "float RectangleOutlineSDF("}},
-    {ShaderSnippet::ringSdf, "fragmentShaderRingSdfFunction", {"float ring("}},
-    {ShaderSnippet::spline, "fragmentShaderSplineFunction", {"float dot2(", "float cro(", "float sdBezier("}},
-    {ShaderSnippet::blend, "fragmentShaderBlendFunction", {"vec4 blendNormal("}},
-    {ShaderSnippet::distanceToLineSegment, "fragmentShaderDistanceToLineSegment",
-     {"float distanceToLineSegment("}},
+const std::vector<SnippetCase> snippetCases{
+    { ShaderSnippet::tween, "fragmentShaderTweenFunction", { "float getTweenValue(" } },
+    { ShaderSnippet::greyscale,
+      "fragmentShaderColorToGreyscaleFunction",
+      { "vec4 to_greyscale(", "vec4 to_greyscale_if_bypassed(" } },
+    { ShaderSnippet::line,
+      "fragmentShaderLineFunction",
+      { "float dashed_segment(", "float line(", "float line_smooth(", "float lineDashed(", "float segment(" } },
+    { ShaderSnippet::transform,
+      "fragmentShaderTransformFunction",
+      { "vec2 getTransform(", "vec2 getTransformWithRatio(" } },
+    { ShaderSnippet::rectangleSdf,
+      "fragmentShaderRectangleSdfFunction",
+      { "float RectangleSDF(", "float RectangleOutlineSDF(" } },
+    { ShaderSnippet::ringSdf, "fragmentShaderRingSdfFunction", { "float ring(" } },
+    { ShaderSnippet::spline, "fragmentShaderSplineFunction", { "float dot2(", "float cro(", "float sdBezier(" } },
+    { ShaderSnippet::blend, "fragmentShaderBlendFunction", { "vec4 blendNormal(" } },
+    { ShaderSnippet::distanceToLineSegment, "fragmentShaderDistanceToLineSegment", { "float distanceToLineSegment(" } },
 };
 } // namespace
 
@@ -54,12 +57,19 @@ TEST(ShaderSources, PreambleDeclaresTheStandardUniformsAndBothOutputs)
 {
     const std::string preamble(fragmentShaderPreamble);
     EXPECT_EQ(preamble.rfind("#version 410 core\n", 0), 0u);
-    const std::vector<std::string> declarations {
-        "uniform vec4 u_component_bounds;", "uniform vec2 u_resolution;", "uniform float u_renderingScale;",
-        "uniform float u_custom_ui_scaling;", "uniform float u_time;", "uniform vec4 u_color;",
-        "uniform int u_isMouseOver;", "uniform float u_timeSinceMouseOverChanged;", "uniform int u_isMouseDown;",
-        "uniform float u_isBypassed;", "uniform float u_bloomFactor;",
-        "layout(location = 0) out vec4 color;", "layout(location = 1) out vec4 bloomColor;"};
+    const std::vector<std::string> declarations{ "uniform vec4 u_component_bounds;",
+                                                 "uniform vec2 u_resolution;",
+                                                 "uniform float u_renderingScale;",
+                                                 "uniform float u_custom_ui_scaling;",
+                                                 "uniform float u_time;",
+                                                 "uniform vec4 u_color;",
+                                                 "uniform int u_isMouseOver;",
+                                                 "uniform float u_timeSinceMouseOverChanged;",
+                                                 "uniform int u_isMouseDown;",
+                                                 "uniform float u_isBypassed;",
+                                                 "uniform float u_bloomFactor;",
+                                                 "layout(location = 0) out vec4 color;",
+                                                 "layout(location = 1) out vec4 bloomColor;" };
     size_t position = 0;
     for (const auto& declaration : declarations)
     {
@@ -74,17 +84,17 @@ TEST(ShaderSources, PreambleDeclaresTheStandardUniformsAndBothOutputs)
 TEST(ShaderSources, AssemblyJoinsPreambleSnippetsInOrderAndBody)
 {
     const std::string body = "\nvoid main() { color = vec4(1.0); }\n";
-    const auto source = assembleFragmentSource({ShaderSnippet::blend, ShaderSnippet::tween}, body);
+    const auto source = assembleFragmentSource({ ShaderSnippet::blend, ShaderSnippet::tween }, body);
     EXPECT_EQ(source, std::string(fragmentShaderPreamble) + std::string(snippetSource(ShaderSnippet::blend))
                           + std::string(snippetSource(ShaderSnippet::tween)) + body);
 
-    EXPECT_THROW(assembleFragmentSource({ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::line}, body),
+    EXPECT_THROW(assembleFragmentSource({ ShaderSnippet::line, ShaderSnippet::blend, ShaderSnippet::line }, body),
                  std::invalid_argument);
 
-    const auto program = makeWidgetProgram("some_name", {ShaderSnippet::greyscale}, body);
+    const auto program = makeWidgetProgram("some_name", { ShaderSnippet::greyscale }, body);
     EXPECT_EQ(program.name, "some_name");
     EXPECT_EQ(program.vertexSource, std::string(sharedVertexShader));
-    EXPECT_EQ(program.fragmentSource, assembleFragmentSource({ShaderSnippet::greyscale}, body));
+    EXPECT_EQ(program.fragmentSource, assembleFragmentSource({ ShaderSnippet::greyscale }, body));
 }
 
 TEST(ShaderSources, RegistrationTableHasUniqueNamesInOrder)
@@ -97,9 +107,8 @@ TEST(ShaderSources, RegistrationTableHasUniqueNamesInOrder)
         EXPECT_TRUE(names.insert(s.name).second) << "registered twice: " << s.name;
         order.push_back(s.name);
     }
-    const auto indexOf = [&](const std::string& name) {
-        return std::find(order.begin(), order.end(), name) - order.begin();
-    };
+    const auto indexOf = [&](const std::string& name)
+    { return std::find(order.begin(), order.end(), name) - order.begin(); };
     ASSERT_LT(indexOf("flat_color"), static_cast<long>(order.size()));
     EXPECT_EQ(indexOf("flat_color"), 0);
     EXPECT_LT(indexOf("flat_color"), indexOf("tooltip_flat_color"));
@@ -125,8 +134,8 @@ TEST(ShaderSources, EveryProgramPassesTheReferenceCompiler)
         ASSERT_TRUE(fragment.replaceWithText(program.fragmentSource));
 
         juce::ChildProcess compiler;
-        ASSERT_TRUE(compiler.start(juce::StringArray {validator.getFullPathName(), "-l",
-                                                      vertex.getFullPathName(), fragment.getFullPathName()}));
+        ASSERT_TRUE(compiler.start(juce::StringArray{ validator.getFullPathName(), "-l", vertex.getFullPathName(),
+                                                      fragment.getFullPathName() }));
         const auto output = compiler.readAllProcessOutput();
         compiler.waitForProcessToFinish(60000);
         EXPECT_EQ(compiler.getExitCode(), 0u) << output;
@@ -136,7 +145,7 @@ TEST(ShaderSources, EveryProgramPassesTheReferenceCompiler)
     const auto broken = folder.getChildFile("broken.frag");
     ASSERT_TRUE(broken.replaceWithText(assembleFragmentSource({}, "\nvoid main() { color = vec3(1.0); }\n")));
     juce::ChildProcess compiler;
-    ASSERT_TRUE(compiler.start(juce::StringArray {validator.getFullPathName(), broken.getFullPathName()}));
+    ASSERT_TRUE(compiler.start(juce::StringArray{ validator.getFullPathName(), broken.getFullPathName() }));
     compiler.readAllProcessOutput();
     compiler.waitForProcessToFinish(60000);
     EXPECT_NE(compiler.getExitCode(), 0u);

@@ -17,7 +17,8 @@ OutputMismatch compareOutputs(const ProgramPicture& reference, const ProgramPict
                               const std::function<Rgba(const Rgba&)>& expectedGlow)
 {
     OutputMismatch m;
-    const auto check = [&](const Rgba& got, const Rgba& want, int x, int y, const char* output) {
+    const auto check = [&](const Rgba& got, const Rgba& want, int x, int y, const char* output)
+    {
         for (size_t i = 0; i < 4; ++i)
             if (std::abs(got[i] - std::clamp(want[i], 0.0f, 1.0f)) > 2.5f / 255.0f)
             {
@@ -43,7 +44,7 @@ using WidgetProgramOutputs = WidgetProgramTest;
 TEST_F(WidgetProgramOutputs, GlowFollowsTheColourAndBypassGreysBoth)
 {
     for (const auto& s : drawnProgramSamples())
-        for (bool hovered : {false, true})
+        for (bool hovered : { false, true })
         {
             SCOPED_TRACE(s.label + (hovered ? " hovered" : " at rest"));
             auto d = s.draw;
@@ -55,11 +56,12 @@ TEST_F(WidgetProgramOutputs, GlowFollowsTheColourAndBypassGreysBoth)
             const auto bypassed = draw(d);
 
             const auto same = [](const Rgba& c) { return c; };
-            const auto glow = [](const Rgba& c) { return Rgba {c[0] * 0.6f, c[1] * 0.6f, c[2] * 0.6f, c[3]}; };
+            const auto glow = [](const Rgba& c) { return Rgba{ c[0] * 0.6f, c[1] * 0.6f, c[2] * 0.6f, c[3] }; };
             const auto grey = [](const Rgba& c) { return greyOf(c); };
-            const auto greyGlow = [](const Rgba& c) {
+            const auto greyGlow = [](const Rgba& c)
+            {
                 const auto g = greyOf(c);
-                return Rgba {g[0] * 0.6f * 0.85f, g[1] * 0.6f * 0.85f, g[2] * 0.6f * 0.85f, g[3]};
+                return Rgba{ g[0] * 0.6f * 0.85f, g[1] * 0.6f * 0.85f, g[2] * 0.6f * 0.85f, g[3] };
             };
             const auto own = compareOutputs(normal, normal, same, glow);
             EXPECT_EQ(own.count, 0) << own.first;
@@ -70,9 +72,10 @@ TEST_F(WidgetProgramOutputs, GlowFollowsTheColourAndBypassGreysBoth)
             d.standard.isBypassed = 0.5f;
             const auto half = draw(d);
             const auto halfGrey = [](const Rgba& c) { return blendNormal(greyOf(c), c, 0.5f); };
-            const auto halfGlow = [](const Rgba& c) {
+            const auto halfGlow = [](const Rgba& c)
+            {
                 const auto h = blendNormal(greyOf(c), c, 0.5f);
-                return Rgba {h[0] * 0.6f * 0.925f, h[1] * 0.6f * 0.925f, h[2] * 0.6f * 0.925f, h[3]};
+                return Rgba{ h[0] * 0.6f * 0.925f, h[1] * 0.6f * 0.925f, h[2] * 0.6f * 0.925f, h[3] };
             };
             const auto halfway = compareOutputs(normal, half, halfGrey, halfGlow);
             EXPECT_EQ(halfway.count, 0) << halfway.first;

@@ -9,8 +9,8 @@
 
 // Colour arithmetic of the programs' own conventions, for writing down expected pixels.
 Rgba blendNormal(const Rgba& base, const Rgba& top, float opacity); // top where opacity is 0, base where 1
-Rgba scaled(const Rgba& c, float k);                                 // all four channels
-Rgba scaledRgb(const Rgba& c, float k);                              // red, green and blue, alpha kept
+Rgba scaled(const Rgba& c, float k);                                // all four channels
+Rgba scaledRgb(const Rgba& c, float k);                             // red, green and blue, alpha kept
 Rgba withAlpha(const Rgba& c, float alpha);
 Rgba greyOf(const Rgba& c); // 0.21 r + 0.71 g + 0.07 b in all three, alpha kept
 
@@ -46,9 +46,9 @@ std::vector<ProgramSample> drawnProgramSamples();
 // Colours used across the program tests.
 namespace probe
 {
-inline const Rgba background {0.10f, 0.20f, 0.30f, 1.0f};
-inline const Rgba foreground {0.80f, 0.50f, 0.20f, 1.0f};
-inline const Rgba grid {0.40f, 0.60f, 0.25f, 1.0f};
-inline const Rgba white {1.0f, 1.0f, 1.0f, 1.0f};
-inline const Rgba transparent {0.0f, 0.0f, 0.0f, 0.0f};
+inline const Rgba background{ 0.10f, 0.20f, 0.30f, 1.0f };
+inline const Rgba foreground{ 0.80f, 0.50f, 0.20f, 1.0f };
+inline const Rgba grid{ 0.40f, 0.60f, 0.25f, 1.0f };
+inline const Rgba white{ 1.0f, 1.0f, 1.0f, 1.0f };
+inline const Rgba transparent{ 0.0f, 0.0f, 0.0f, 0.0f };
 } // namespace probe

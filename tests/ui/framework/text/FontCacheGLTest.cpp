@@ -28,7 +28,7 @@ protected:
             return;
         window->detach();
         EXPECT_FALSE(fonts.contains("OpenSansRegular")) << "glyph textures must not outlive their context";
-        EXPECT_EQ(window->takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(window->takeGLErrors(), std::vector<std::string>{});
         window.reset();
     }
 
@@ -43,7 +43,7 @@ protected:
         for (int row = 0; row < glyph.rows / 2; ++row) // the bitmap's first rows are the glyph's top
             for (int column = 0; column < glyph.width; ++column)
                 (column < glyph.width / 2 ? left : right) += bitmap[static_cast<size_t>(row * glyph.width + column)];
-        return {left, right};
+        return { left, right };
     }
 
     std::unique_ptr<GLTestWindow> window;
@@ -90,10 +90,12 @@ TEST_F(FontCacheGL, EveryEmbeddedFontLoadsAll268Glyphs)
         EXPECT_GT(space.advance, 0);
 
         bool allTextures = true;
-        window->runOnRenderThread([&] {
-            for (const auto& [code, glyph] : glyphs)
-                allTextures = allTextures && glIsTexture(glyph.textureId) == GL_TRUE;
-        });
+        window->runOnRenderThread(
+            [&]
+            {
+                for (const auto& [code, glyph] : glyphs)
+                    allTextures = allTextures && glIsTexture(glyph.textureId) == GL_TRUE;
+            });
         EXPECT_TRUE(allTextures);
     }
 
@@ -111,14 +113,16 @@ TEST_F(FontCacheGL, TheCustomFaceDrawsTheMouseButtonsWhereTheRegularFaceHasNone)
     EXPECT_EQ(regular.at(0x0700).advance, regular.at(0x070E).advance);
 
     std::pair<long, long> leftButton, rightButton;
-    window->runOnRenderThread([&] {
-        leftButton = topQuarterCoverage(custom.at(0x0700));
-        rightButton = topQuarterCoverage(custom.at(0x0701));
-    });
+    window->runOnRenderThread(
+        [&]
+        {
+            leftButton = topQuarterCoverage(custom.at(0x0700));
+            rightButton = topQuarterCoverage(custom.at(0x0701));
+        });
     EXPECT_GT(leftButton.first, leftButton.second * 3 / 2) << "U+0700 fills the left button";
     EXPECT_GT(rightButton.second, rightButton.first * 3 / 2) << "U+0701 fills the right button";
-    for (char16_t code : {u'\x06FD', u'\x06FE', u'\x06FF', u'\x0708', u'\x0709', u'\x070A', u'\x070B', u'\x070C',
-                          u'\x070D', u'\x070E'})
+    for (char16_t code : { u'\x06FD', u'\x06FE', u'\x06FF', u'\x0708', u'\x0709', u'\x070A', u'\x070B', u'\x070C',
+                           u'\x070D', u'\x070E' })
     {
         EXPECT_GT(custom.at(code).width, 0) << static_cast<int>(code);
         EXPECT_GT(custom.at(code).rows, 0) << static_cast<int>(code);
@@ -132,12 +136,14 @@ TEST_F(FontCacheGL, ReloadUnknownNamesAndBadData)
 {
     const auto& font = embeddedFonts().front();
     std::string logged;
-    window->runOnRenderThread([&] {
-        fonts.loadFont("OpenSansRegular", font.data, font.size);
-        ::testing::internal::CaptureStderr();
-        fonts.loadFont("OpenSansRegular", font.data, font.size);
-        logged = ::testing::internal::GetCapturedStderr();
-    });
+    window->runOnRenderThread(
+        [&]
+        {
+            fonts.loadFont("OpenSansRegular", font.data, font.size);
+            ::testing::internal::CaptureStderr();
+            fonts.loadFont("OpenSansRegular", font.data, font.size);
+            logged = ::testing::internal::GetCapturedStderr();
+        });
     EXPECT_EQ(logged, "Loading font with name OpenSansRegular twice\n");
     EXPECT_EQ(fonts.getFont("OpenSansRegular").size(), 268u);
 
@@ -153,26 +159,30 @@ TEST_F(FontCacheGL, ReloadUnknownNamesAndBadData)
 
     const std::vector<char> zeros(10, 0);
     std::string message;
-    window->runOnRenderThread([&] {
-        try
+    window->runOnRenderThread(
+        [&]
         {
-            fonts.loadFont("Zeros", zeros.data(), static_cast<int>(zeros.size()));
-        }
-        catch (const std::invalid_argument& e)
-        {
-            message = e.what();
-        }
-    });
+            try
+            {
+                fonts.loadFont("Zeros", zeros.data(), static_cast<int>(zeros.size()));
+            }
+            catch (const std::invalid_argument& e)
+            {
+                message = e.what();
+            }
+        });
     EXPECT_EQ(message, "ERROR::FREETYPE: Failed to load font");
     EXPECT_FALSE(fonts.contains("Zeros"));
 
     // Clearing deletes the textures.
     GLuint texture = fonts.getFont("OpenSansRegular").at(u'A').textureId;
     bool alive = true;
-    window->runOnRenderThread([&] {
-        fonts.clear();
-        alive = glIsTexture(texture) == GL_TRUE;
-    });
+    window->runOnRenderThread(
+        [&]
+        {
+            fonts.clear();
+            alive = glIsTexture(texture) == GL_TRUE;
+        });
     EXPECT_FALSE(alive);
 }
 
@@ -188,7 +198,7 @@ TEST(TypefaceRegistry, AppliesARegisteredTypefaceAsTheDefault)
     EXPECT_EQ(lookAndFeel.getTypefaceForFont(juce::Font())->getName(), juceDefault->getName());
 
     registerEmbeddedTypefaces(registry, lookAndFeel);
-    for (const auto* id : {"semibold", "regular", "regular-custom"})
+    for (const auto* id : { "semibold", "regular", "regular-custom" })
         EXPECT_NE(registry.getTypeface(id), nullptr) << id;
     EXPECT_EQ(lookAndFeel.getTypefaceForFont(juce::Font()), registry.getTypeface("semibold"));
 
@@ -198,8 +208,8 @@ TEST(TypefaceRegistry, AppliesARegisteredTypefaceAsTheDefault)
     // Replacing a typeface releases the earlier one.
     juce::Typeface::Ptr before = registry.getTypeface("regular-custom");
     const auto& custom = embeddedFonts().back();
-    registry.setTypeface("regular-custom", juce::Typeface::createSystemTypefaceFor(custom.data,
-                                                                                  static_cast<size_t>(custom.size)));
+    registry.setTypeface("regular-custom",
+                         juce::Typeface::createSystemTypefaceFor(custom.data, static_cast<size_t>(custom.size)));
     EXPECT_NE(registry.getTypeface("regular-custom"), before);
     EXPECT_EQ(before->getReferenceCount(), 1);
 }

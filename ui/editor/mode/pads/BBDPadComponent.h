@@ -5,8 +5,5 @@
 class BBDPadComponent : public CharacterPadBase
 {
 public:
-    explicit BBDPadComponent(UIContext& c) : CharacterPadBase(c)
-    {
-        setShaderName("bbd_shader");
-    }
+    explicit BBDPadComponent(UIContext& c) : CharacterPadBase(c) { setShaderName("bbd_shader"); }
 };

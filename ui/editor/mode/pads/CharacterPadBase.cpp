@@ -24,14 +24,16 @@ void CharacterPadBase::connectToApvtsParameters(const APVTSInterface& apvts, con
 {
     const auto bind = [&](const std::string& id, juce::RangedAudioParameter*& parameter,
                           std::unique_ptr<EditorParameterAttachment>& attachment, std::atomic<float>& normalised,
-                          float& defaultValue) {
+                          float& defaultValue)
+    {
         parameter = apvts.getParameter(id);
         if (parameter == nullptr)
             throw std::invalid_argument("cannot bind XY pad to parameter with name '" + id + "'");
         auto* p = parameter;
         attachment = std::make_unique<EditorParameterAttachment>(
             *p,
-            [this, p, &normalised](float) {
+            [this, p, &normalised](float)
+            {
                 normalised = p->getValue();
                 valueChangedHook();
                 repaint();
@@ -48,19 +50,23 @@ void CharacterPadBase::connectToApvtsParameters(const APVTSInterface& apvts, con
 
 void CharacterPadBase::setTooltip(const std::string& xLabel, const std::string& yLabel)
 {
-    setHoverTooltipFunction([this, text = yLabel.empty() ? xLabel : xLabel + " / " + yLabel] {
-        return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                tooltipXOffsetFactor, tooltipYOffsetFactor);
-    });
-    setValueTooltipFunction([this, xLabel, yLabel](float) {
-        auto info = hoverTooltipFunction();
-        if (xParameter == nullptr)
+    setHoverTooltipFunction(
+        [this, text = yLabel.empty() ? xLabel : xLabel + " / " + yLabel]
+        {
+            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
+                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+        });
+    setValueTooltipFunction(
+        [this, xLabel, yLabel](float)
+        {
+            auto info = hoverTooltipFunction();
+            if (xParameter == nullptr)
+                return info;
+            info->text = xLabel + ": " + xParameter->getCurrentValueAsText().toStdString();
+            if (yParameter != nullptr)
+                info->text += " / " + yLabel + ": " + yParameter->getCurrentValueAsText().toStdString();
             return info;
-        info->text = xLabel + ": " + xParameter->getCurrentValueAsText().toStdString();
-        if (yParameter != nullptr)
-            info->text += " / " + yLabel + ": " + yParameter->getCurrentValueAsText().toStdString();
-        return info;
-    });
+        });
 }
 
 void CharacterPadBase::showValueTooltip(bool force)
@@ -96,12 +102,12 @@ void CharacterPadBase::onMouseDrag(const MouseEventInfo& event)
     const float t = event.fineModifier ? fineFactor : 1.0f;
     const float s = horizontalSensitivity * t;
     if (getWidth() > 0)
-        normalisedX = std::clamp(normalisedX + static_cast<float>(event.x - lastMouseX) * s /
-                                                   static_cast<float>(getWidth()),
-                                 0.0f, 1.0f);
+        normalisedX = std::clamp(
+            normalisedX + static_cast<float>(event.x - lastMouseX) * s / static_cast<float>(getWidth()), 0.0f, 1.0f);
     if (getHeight() > 0)
-        normalisedY = std::clamp(normalisedY - static_cast<float>(event.y - lastMouseY) * verticalSensitivity * t /
-                                                   static_cast<float>(getHeight()),
+        normalisedY = std::clamp(normalisedY
+                                     - static_cast<float>(event.y - lastMouseY) * verticalSensitivity * t
+                                           / static_cast<float>(getHeight()),
                                  0.0f, 1.0f);
     if (xAttachment != nullptr)
         xAttachment->setValueAsPartOfGesture(filterValue(xParameter, xParameter->convertFrom0to1(normalisedX)));

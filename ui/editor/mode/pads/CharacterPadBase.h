@@ -40,10 +40,10 @@ public:
     virtual float filterValue(juce::RangedAudioParameter* parameter, float value);
 
     std::function<void()> valueChangedHook;
-    std::atomic<float> normalisedX {0.0f};
-    std::atomic<float> normalisedY {0.0f};
-    GuardedValue<Color> backgroundColor {Color(0.0f, 0.0f, 0.0f, 1.0f)};
-    GuardedValue<Color> gridLineColor {Color(1.0f, 1.0f, 1.0f, 1.0f)};
+    std::atomic<float> normalisedX{ 0.0f };
+    std::atomic<float> normalisedY{ 0.0f };
+    GuardedValue<Color> backgroundColor{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
+    GuardedValue<Color> gridLineColor{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
     float xDefault = 0.0f;
     float yDefault = 0.0f;
     float horizontalSensitivity = 0.75f;

@@ -5,8 +5,5 @@
 class DisperserPadComponent : public CharacterPadBase
 {
 public:
-    explicit DisperserPadComponent(UIContext& c) : CharacterPadBase(c)
-    {
-        setShaderName("disperser_shader");
-    }
+    explicit DisperserPadComponent(UIContext& c) : CharacterPadBase(c) { setShaderName("disperser_shader"); }
 };

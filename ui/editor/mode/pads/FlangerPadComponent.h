@@ -5,8 +5,5 @@
 class FlangerPadComponent : public PhasePadComponent
 {
 public:
-    explicit FlangerPadComponent(UIContext& c) : PhasePadComponent(c)
-    {
-        setShaderName("flanger_shader");
-    }
+    explicit FlangerPadComponent(UIContext& c) : PhasePadComponent(c) { setShaderName("flanger_shader"); }
 };

@@ -5,8 +5,5 @@
 class FlutterPadComponent : public PhasePadComponent
 {
 public:
-    explicit FlutterPadComponent(UIContext& c) : PhasePadComponent(c)
-    {
-        setShaderName("flutter_shader");
-    }
+    explicit FlutterPadComponent(UIContext& c) : PhasePadComponent(c) { setShaderName("flutter_shader"); }
 };

@@ -5,8 +5,5 @@
 class FrequencyShiftPadComponent : public CharacterPadBase
 {
 public:
-    explicit FrequencyShiftPadComponent(UIContext& c) : CharacterPadBase(c)
-    {
-        setShaderName("frequency_shift_shader");
-    }
+    explicit FrequencyShiftPadComponent(UIContext& c) : CharacterPadBase(c) { setShaderName("frequency_shift_shader"); }
 };

@@ -5,8 +5,5 @@
 class TubePadComponent : public CharacterPadBase
 {
 public:
-    explicit TubePadComponent(UIContext& c) : CharacterPadBase(c)
-    {
-        setShaderName("tube_shader");
-    }
+    explicit TubePadComponent(UIContext& c) : CharacterPadBase(c) { setShaderName("tube_shader"); }
 };

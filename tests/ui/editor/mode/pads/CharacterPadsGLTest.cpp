@@ -26,7 +26,7 @@ protected:
         if (s == nullptr)
             return;
         s->scene->window.detach();
-        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string> {});
+        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string>{});
         s.reset();
     }
 
@@ -43,16 +43,16 @@ struct PadRow
 };
 
 const PadRow padRows[] = {
-    {0, "Tube Drive", "Tube Input", "Drive", "Input"},
-    {1, "BBD Tone", "BBD Noise", "Tone", "Noise"},
-    {2, "Saturation", "Saturation Bias", "Saturation", "Bias"},
-    {3, "Pitch Shift Formant", "Pitch Shift Semitones", "Formant", "Pitch"},
-    {4, "Frequency Shift Spread", "Frequency Shift", "Spread", "Shift"},
-    {5, "Bitcrusher Amount", "Bitcrusher Skew", "Amount", "Skew"},
-    {6, "Disperser Frequency", "Disperser Amount", "Freq", "Amount"},
-    {7, "Flanger Rate", "Flanger Depth", "Rate", "Depth"},
-    {8, "Chorus Rate", "Chorus Depth", "Rate", "Depth"},
-    {9, "Flutter Rate", "Flutter Depth", "Rate", "Depth"},
+    { 0, "Tube Drive", "Tube Input", "Drive", "Input" },
+    { 1, "BBD Tone", "BBD Noise", "Tone", "Noise" },
+    { 2, "Saturation", "Saturation Bias", "Saturation", "Bias" },
+    { 3, "Pitch Shift Formant", "Pitch Shift Semitones", "Formant", "Pitch" },
+    { 4, "Frequency Shift Spread", "Frequency Shift", "Spread", "Shift" },
+    { 5, "Bitcrusher Amount", "Bitcrusher Skew", "Amount", "Skew" },
+    { 6, "Disperser Frequency", "Disperser Amount", "Freq", "Amount" },
+    { 7, "Flanger Rate", "Flanger Depth", "Rate", "Depth" },
+    { 8, "Chorus Rate", "Chorus Depth", "Rate", "Depth" },
+    { 9, "Flutter Rate", "Flutter Depth", "Rate", "Depth" },
 };
 
 // How far a drag of four steps can land off the exact sum: each step's value is snapped to the parameter's grid,
@@ -93,15 +93,15 @@ TEST_F(CharacterPads, EachPadShowsWithItsCharacterAndDragsItsTwoParametersInOneG
         s->setFromHost(y, 0.2f);
         const float x0 = s->normalisedOf(x), y0 = s->normalisedOf(y);
         s->gestures->reset();
-        const juce::Point<int> from {w / 2, h / 2};
+        const juce::Point<int> from{ w / 2, h / 2 };
         mouse::press(pad, from);
         EXPECT_FLOAT_EQ(s->normalisedOf(x), x0);
-        mouse::drag(pad, from, from + juce::Point<int> {w, -h});
+        mouse::drag(pad, from, from + juce::Point<int>{ w, -h });
         ASSERT_NE(s->scene->tooltip.info, nullptr);
         EXPECT_EQ(s->scene->tooltip.info->text,
-                  std::string(row.xLabel) + ": " + pad.xParameter->getCurrentValueAsText().toStdString() + " / " +
-                      row.yLabel + ": " + pad.yParameter->getCurrentValueAsText().toStdString());
-        mouse::release(pad, from + juce::Point<int> {w, -h});
+                  std::string(row.xLabel) + ": " + pad.xParameter->getCurrentValueAsText().toStdString() + " / "
+                      + row.yLabel + ": " + pad.yParameter->getCurrentValueAsText().toStdString());
+        mouse::release(pad, from + juce::Point<int>{ w, -h });
         const float xTolerance = pitch ? 1.0f / 24.0f : snapTolerance(*pad.xParameter);
         const float yTolerance = pitch ? 1.0f / 24.0f : snapTolerance(*pad.yParameter);
         EXPECT_NEAR(s->normalisedOf(x), std::min(x0 + 0.75f, 1.0f), xTolerance);
@@ -120,8 +120,8 @@ TEST_F(CharacterPads, EachPadShowsWithItsCharacterAndDragsItsTwoParametersInOneG
         const auto shift = mouse::buttons(true, false, true);
         juce::ModifierKeys::currentModifiers = shift;
         mouse::press(pad, from, shift);
-        mouse::drag(pad, from, from + juce::Point<int> {w, -h}, shift);
-        mouse::release(pad, from + juce::Point<int> {w, -h}, shift);
+        mouse::drag(pad, from, from + juce::Point<int>{ w, -h }, shift);
+        mouse::release(pad, from + juce::Point<int>{ w, -h }, shift);
         juce::ModifierKeys::currentModifiers = {};
         EXPECT_NEAR(s->normalisedOf(x), x0 + 0.1875f, snapTolerance(*pad.xParameter));
         EXPECT_NEAR(s->normalisedOf(y), y0 + 0.125f, snapTolerance(*pad.yParameter));
@@ -132,14 +132,14 @@ TEST_F(CharacterPads, EachPadShowsWithItsCharacterAndDragsItsTwoParametersInOneG
         const float x1 = s->normalisedOf(x), y1 = s->normalisedOf(y);
         s->scene->hideTooltip();
         mouse::press(pad, from, mouse::buttons(false, true));
-        mouse::drag(pad, from, from + juce::Point<int> {w, -h}, mouse::buttons(false, true));
+        mouse::drag(pad, from, from + juce::Point<int>{ w, -h }, mouse::buttons(false, true));
         mouse::release(pad, from, mouse::buttons(false, true));
         mouse::wheel(pad, from, 0.5f);
         s->setFromHost(y, 0.4f);
         EXPECT_FLOAT_EQ(s->normalisedOf(x), x1);
         EXPECT_NEAR(pad.normalisedY.load(), 0.4f, 0.01f);
         EXPECT_EQ(s->scene->tooltip.info, nullptr);
-        (void) y1;
+        (void)y1;
 
         // A double-click restores both defaults and shows the value tooltip.
         mouse::doubleClick(pad, from);
@@ -171,15 +171,16 @@ TEST_F(CharacterPads, PitchShiftGreysTheShortDelayTimes)
     const auto area = p.freeTimeSlider.getBounds();
     const Color blue = modeColour("A");
     const Color grey = blue.toGreyscale();
-    const auto count = [&](Color c) {
+    const auto count = [&](Color c)
+    {
         int n = 0;
         for (int yy = area.getY(); yy < area.getBottom(); ++yy)
             for (int xx = area.getX(); xx < area.getRight(); ++xx)
             {
                 const auto px = s->scene->pixel(xx, yy);
-                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2 &&
-                    std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2 &&
-                    std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
+                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2
+                    && std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2
+                    && std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
                     ++n;
             }
         return n;
@@ -190,7 +191,7 @@ TEST_F(CharacterPads, PitchShiftGreysTheShortDelayTimes)
         int character;
         bool greyed;
     };
-    for (const auto step : {Step {0, false}, Step {3, true}, Step {8, false}})
+    for (const auto step : { Step{ 0, false }, Step{ 3, true }, Step{ 8, false } })
     {
         s->setFromHost("Mode A Character", float(step.character) / 9.0f);
         s->render();
@@ -210,7 +211,7 @@ TEST_F(CharacterPads, AnimatedPadsAdvanceTheirPhaseWithTheClock)
 
     ASSERT_TRUE(s->attach());
     auto& p = s->panel(1);
-    for (int character : {7, 8, 9})
+    for (int character : { 7, 8, 9 })
     {
         SCOPED_TRACE(character);
         s->setFromHost("Mode B Character", float(character) / 9.0f);
@@ -218,7 +219,8 @@ TEST_F(CharacterPads, AnimatedPadsAdvanceTheirPhaseWithTheClock)
         pad.xParameter->setValueNotifyingHost(1.0f);
         pumpMessages(5);
         const auto area = pad.getBounds();
-        const auto frame = [&] {
+        const auto frame = [&]
+        {
             std::vector<int> pixels;
             for (int yy = area.getY(); yy < area.getBottom(); yy += 2)
                 for (int xx = area.getX(); xx < area.getRight(); xx += 2)
