@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/ccache-env.sh"
 build="$root/build-tsan"
 processorFilter="${1:-*}"
-interfaceFilter="${2:-ControlsGL.*:OverlaysGL.*:BloomPassGL.*:*ControlModeLinking*}"
+interfaceFilter="${2:-ControlsGL.*:OverlaysGL.*:BloomPassGL.*:*ControlModeLinking*:HeaderMenuGL.*:*DrawnWhileDriven*}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_TESTS=ON -DTESSEL_TSAN=ON
 cmake --build "$build" -j"${TESSEL_JOBS:-$(nproc)}" --target TesselRaceCanary TesselProcessorTests TesselUiTests
 
