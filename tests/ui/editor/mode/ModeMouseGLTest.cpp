@@ -250,7 +250,7 @@ TEST_F(ModeMouse, TimeButtonsActAsARadioGroupWithOneGesturePerParameter)
     {
         s->gestures->reset();
         mouse::click(*c.button, c.button->getLocalBounds().getCentre());
-        pumpMessages(5);
+        deliverPostedMessages();
         EXPECT_EQ(lit(), c.lit);
         EXPECT_FLOAT_EQ(s->normalisedOf("Mode B TimeMode"), c.timeMode);
         EXPECT_FLOAT_EQ(s->normalisedOf("Mode B Note Modifier"), c.modifier);

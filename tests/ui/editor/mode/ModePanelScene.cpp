@@ -153,7 +153,7 @@ void ModePanelScene::setFromHost(const std::string& id, float normalised)
     gestures->hostChange = true;
     processor->getApvtsInterface().getParameter(id)->setValueNotifyingHost(normalised);
     gestures->hostChange = false;
-    pumpMessages(5);
+    deliverPostedMessages();
 }
 
 float ModePanelScene::valueOf(const std::string& id) const

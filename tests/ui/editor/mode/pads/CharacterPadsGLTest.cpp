@@ -217,7 +217,7 @@ TEST_F(CharacterPads, AnimatedPadsAdvanceTheirPhaseWithTheClock)
         s->setFromHost("Mode B Character", float(character) / 9.0f);
         auto& pad = dynamic_cast<PhasePadComponent&>(p.pad(character));
         pad.xParameter->setValueNotifyingHost(1.0f);
-        pumpMessages(5);
+        deliverPostedMessages();
         const auto area = pad.getBounds();
         const auto frame = [&]
         {
