@@ -14,7 +14,14 @@ cmake --build "$build" -j"$(nproc)"
 
 jobs="$(nproc)"
 set +e
-bash "$root/scripts/with-display.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The mode panels' mouse tests send their events through the window system's peer, where another test's window
+# mapped under the pointer delivers real crossing events of its own: they run alone, after the others.
+bash "$root/scripts/with-display.sh" bash -c '
+    ctest --test-dir "$1" --output-on-failure -j "$2" -E "^ModeMouse\."
+    parallel=$?
+    ctest --test-dir "$1" --output-on-failure -R "^ModeMouse\."
+    alone=$?
+    [ "$parallel" -eq 0 ] && [ "$alone" -eq 0 ]' _ "$build" "$jobs"
 tests=$?
 bash "$root/scripts/run-tsan-tests.sh"
 races=$?
