@@ -9,6 +9,9 @@ using namespace juce::gl;
 
 namespace
 {
+// How many controls are drawn between two flushes of the GL command queue.
+constexpr size_t controlsPerFlush = 8;
+
 // The key under which a control's failures are reported once.
 std::string errorKey(const char* step, const BaseComponent& control, size_t index)
 {
@@ -68,6 +71,10 @@ void OpenGLTopLevelComponent::renderOpenGL()
         {
             auto* control = renderList[i];
             renderErrors.run(errorKey("drawing", *control, i), [control] { control->renderOpenGL(); });
+            // Hand the queued draws to the driver from time to time, so that it rasterises them while the rest of
+            // the frame is still being recorded (a software renderer otherwise starts only at the buffer swap).
+            if ((i + 1) % controlsPerFlush == 0)
+                glFlush();
         }
 
         if (scene)

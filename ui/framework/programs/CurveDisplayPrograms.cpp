@@ -24,30 +24,58 @@ const float fillStrength = 0.25;
 const float highlightTweenDuration = 0.15;
 const float highlightWidthFactor = 1.6;
 
-float curveHeight(float x, int channel)
+// The curve heights of the three modes (red A, green B, blue C) at texture coordinate x.
+vec3 curveHeights(float x)
 {
-    return texture(magnitudeData, vec2(x, 0.5))[channel] * curveHeightScale + curveHeightOffset;
+    return texture(magnitudeData, vec2(x, 0.5)).rgb * curveHeightScale + curveHeightOffset;
+}
+
+// The samples around this pixel's column, fetched once for the three curves: sample i lies at the centre of texel
+// j - halfWindow + i, where linear filtering returns that texel exactly, so a fetch of the texel is the same value.
+vec3 windowHeights[curveSampleCount];
+
+void fetchCurveWindow(float j)
+{
+    int halfWindow = curveSampleCount / 2;
+    for (int i = 0; i < curveSampleCount; ++i)
+    {
+        int texel = clamp(int(j) - halfWindow + i, 0, int(textureWidth) - 1);
+        windowHeights[i] = texelFetch(magnitudeData, ivec2(texel, 0), 0).rgb * curveHeightScale + curveHeightOffset;
+    }
 }
 
 vec4 drawCurve(vec4 col, vec2 st, vec2 sthandle, vec2 size, float clip, int channel, vec4 curveColor,
-               float lineWidth)
+               float lineWidth, vec3 heightsHere)
 {
     float j = floor(st.x * textureWidth);
     int halfWindow = curveSampleCount / 2;
-    float d = 1.0e10;
-    vec2 previous = vec2(0.0);
+    float h = 0.3 * lineWidth;
+
+    // A pixel further above or below every sample than the stroke reaches is outside every segment's stroke.
+    float lowest = 1.0e10;
+    float highest = -1.0e10;
     for (int i = 0; i < curveSampleCount; ++i)
     {
-        float x = (j - float(halfWindow) + float(i) + 0.5) / textureWidth;
-        vec2 point = vec2(x * size.x, curveHeight(x, channel) * size.y);
-        if (i > 0)
-            d = min(d, dashed_segment(sthandle, previous, point, 0.1, 0.0, 0.0));
-        previous = point;
+        lowest = min(lowest, windowHeights[i][channel] * size.y);
+        highest = max(highest, windowHeights[i][channel] * size.y);
     }
-    float h = 0.3 * lineWidth;
+    float reach = h + 1.5;
+    float d = 1.0e10;
+    if (sthandle.y > lowest - reach && sthandle.y < highest + reach)
+    {
+        vec2 previous = vec2(0.0);
+        for (int i = 0; i < curveSampleCount; ++i)
+        {
+            float x = (j - float(halfWindow) + float(i) + 0.5) / textureWidth;
+            vec2 point = vec2(x * size.x, windowHeights[i][channel] * size.y);
+            if (i > 0)
+                d = min(d, dashed_segment(sthandle, previous, point, 0.1, 0.0, 0.0));
+            previous = point;
+        }
+    }
     float stroke = smoothstep(h - 0.5, h + 0.5, d);
 
-    float yc = curveHeight(st.x, channel) * size.y;
+    float yc = heightsHere[channel] * size.y;
     float e = 0.004 * size.y;
     float coverage = 1.0 - smoothstep(yc - e, yc + e, sthandle.y);
     float fill = 1.0 - fillStrength * coverage;
@@ -79,9 +107,11 @@ void main()
         highlight[m] = getTweenValue(u_timeSinceModeHighlightChanged[m], highlightTweenDuration,
                                      int(u_modeHighlight[m]), 1.0, highlightWidthFactor);
 
-    col = drawCurve(col, st, sthandle, size, clip, 2, u_modeCColor, lineWidth * highlight.z);
-    col = drawCurve(col, st, sthandle, size, clip, 1, u_modeBColor, lineWidth * highlight.y);
-    col = drawCurve(col, st, sthandle, size, clip, 0, u_modeAColor, lineWidth * highlight.x);
+    fetchCurveWindow(floor(st.x * textureWidth));
+    vec3 heightsHere = curveHeights(st.x);
+    col = drawCurve(col, st, sthandle, size, clip, 2, u_modeCColor, lineWidth * highlight.z, heightsHere);
+    col = drawCurve(col, st, sthandle, size, clip, 1, u_modeBColor, lineWidth * highlight.y, heightsHere);
+    col = drawCurve(col, st, sthandle, size, clip, 0, u_modeAColor, lineWidth * highlight.x, heightsHere);
 
     float k = u_resolution.x / 512.0;
     float inner = clamp(RectangleSDF(centre, size - vec2(8.0 * k), 4.0 * k), 0.0, 1.0);
@@ -132,16 +162,22 @@ void main()
 
     float curveWidth = lineWidth * lineWidthScale;
     int halfWindow = curveSampleCount / 2;
-    float stroke = 1.0;
-    vec2 previous = vec2(0.0);
+    vec2 points[curveSampleCount];
+    float lowest = 1.0e10;
+    float highest = -1.0e10;
     for (int i = 0; i < curveSampleCount; ++i)
     {
         float x = st.x + float(i - halfWindow) / textureWidth;
-        vec2 point = vec2(x * size.x, curveHeight(x) * size.y);
-        if (i > 0)
-            stroke = min(stroke, line(sthandle, previous, point, curveWidth));
-        previous = point;
+        points[i] = vec2(x * size.x, curveHeight(x) * size.y);
+        lowest = min(lowest, points[i].y);
+        highest = max(highest, points[i].y);
     }
+    // A pixel further above or below every point than the stroke reaches is outside every segment's stroke.
+    float reach = 0.35 * curveWidth + 1.0;
+    float stroke = 1.0;
+    if (sthandle.y > lowest - reach && sthandle.y < highest + reach)
+        for (int i = 1; i < curveSampleCount; ++i)
+            stroke = min(stroke, line(sthandle, points[i - 1], points[i], curveWidth));
 
     float yc = curveHeight(st.x) * size.y;
     float e = 0.004 * size.y;
