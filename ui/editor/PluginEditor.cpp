@@ -25,7 +25,8 @@ PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
     openGLContext.setSwapInterval(0);
 
     const int period = framePeriodMilliseconds(editorConfig.targetFrameRate);
-    openGLContext.setContinuousRepainting(period == 0);
+    continuousRepainting = period == 0;
+    openGLContext.setContinuousRepainting(continuousRepainting);
     if (period > 0)
         startTimer(period);
 
@@ -89,6 +90,8 @@ void PluginEditor::renderOpenGL()
     try
     {
         topLevel.renderOpenGL();
+        if (continuousRepainting)
+            renderStatePublisher.triggerAsyncUpdate();
     }
     catch (const std::exception& e)
     {

@@ -45,5 +45,17 @@ private:
     juce::OpenGLContext openGLContext;
     OpenGLTopLevelComponent topLevel;
 
+    // With continuous repainting no timer runs: each frame asks the message thread to publish the controls'
+    // render states for the frames that follow, as the timer does before each frame it triggers.
+    struct RenderStatePublisher : juce::AsyncUpdater
+    {
+        explicit RenderStatePublisher(OpenGLTopLevelComponent& t) : top(t) {}
+        ~RenderStatePublisher() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { top.publishRenderStates(); }
+        OpenGLTopLevelComponent& top;
+    };
+    RenderStatePublisher renderStatePublisher{ topLevel };
+    bool continuousRepainting = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginEditor)
 };

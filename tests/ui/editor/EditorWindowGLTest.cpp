@@ -140,6 +140,16 @@ TEST_F(EditorWindow, ZeroFrameRateRepaintsContinuouslyWithoutTimer)
     EXPECT_FALSE(harness.editor->isTimerRunning());
     const int before = harness.probe->frameCount.load();
     EXPECT_TRUE(pumpMessagesUntil([&] { return harness.probe->frameCount.load() >= before + 3; }, 20000));
+
+    // A colour written straight into a control (as a theme load does) reaches the frames without a timer.
+    harness.top().backgroundLowerHalf.componentColor = Color::fromHexString("#C02010FF");
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            return harness.probe->renderFrame(harness.editor->getOpenGLContext())
+                   && nearRgb(harness.probe->lastFrame().rgb(172, 300), { 0xC0, 0x20, 0x10 });
+        },
+        20000));
 }
 
 TEST(EditorFramePacing, TimerPeriodFromTheTargetFrameRate)
