@@ -38,10 +38,24 @@ std::array<Vertex, 4> BaseComponent::defaultVertexFunction(const juce::Rectangle
 //==============================================================================
 // Message thread: the snapshot
 
+namespace
+{
+// juce::Component::isShowing without its question whether the window is minimised, which on Linux is a round trip
+// to the X server for every control each time the snapshots are published; a minimised window draws no frames.
+bool isShownInWindow(const juce::Component& component)
+{
+    const juce::Component* c = &component;
+    for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return c->isVisible() && c->getPeer() != nullptr;
+}
+} // namespace
+
 void BaseComponent::publishRenderState()
 {
     RenderState next;
-    next.visible = visibilityPredicate ? visibilityPredicate() : isShowing();
+    next.visible = visibilityPredicate ? visibilityPredicate() : isShownInWindow(*this);
     next.shaderName = shaderName;
     next.bounds = getBounds();
     next.parentBounds = getParentComponent() != nullptr ? getParentComponent()->getBounds() : getBounds();
