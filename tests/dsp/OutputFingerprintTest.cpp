@@ -190,6 +190,89 @@ std::vector<Run> runs()
         run.steps.push_back({ 24, [](ProcessorHarness& h) { h.prepare(48000.0, 512); } });
         list.push_back(run);
     }
+
+    // Character settings the runs above never reach, in all three modes at once.
+    const auto allModes = [](int character, std::function<void(ProcessorHarness&, const char*)> values)
+    {
+        return [=](ProcessorHarness& h)
+        {
+            for (const char* l : { "A", "B", "C" })
+            {
+                h.set(mode(l, "Character"), static_cast<float>(character));
+                values(h, l);
+            }
+        };
+    };
+    const auto eachMode = [](std::function<void(ProcessorHarness&, const char*)> values)
+    {
+        return [=](ProcessorHarness& h)
+        {
+            for (const char* l : { "A", "B", "C" })
+                values(h, l);
+        };
+    };
+    const auto shift = [](float hertz, float spread)
+    {
+        return [=](ProcessorHarness& h, const char* l)
+        {
+            h.set(mode(l, "Frequency Shift"), hertz);
+            h.set(mode(l, "Frequency Shift Spread"), spread);
+        };
+    };
+    const auto drive = [](float value)
+    { return [=](ProcessorHarness& h, const char* l) { h.set(mode(l, "Tube Drive"), value); }; };
+    const auto amount = [](float value)
+    { return [=](ProcessorHarness& h, const char* l) { h.set(mode(l, "Disperser Amount"), value); }; };
+    for (int factor : { 0, 3 })
+    {
+        const std::string suffix = std::string("_") + factors[factor];
+        // The shifter at 0 Hz, one channel at 0 Hz beside a moving one, both back to 0 Hz, a downward shift and back.
+        Run zero{ "zeroShift" + suffix,
+                  48000.0,
+                  { 512, 77, 300 },
+                  24,
+                  [=](ProcessorHarness& h)
+                  {
+                      setModes(h, 0, factor);
+                      allModes(CharacterType::frequencyShift, shift(0.0f, 0.0f))(h);
+                  },
+                  {} };
+        zero.steps.push_back({ 5, eachMode(shift(25.0f, 0.5f)) });
+        zero.steps.push_back({ 10, eachMode(shift(0.0f, 0.0f)) });
+        zero.steps.push_back({ 15, eachMode(shift(-30.0f, 0.0f)) });
+        zero.steps.push_back({ 19, eachMode(shift(0.0f, 0.0f)) });
+        list.push_back(zero);
+
+        // The tube at every order, with crossfades between them.
+        Run tube{ "tubeOrders" + suffix,
+                  48000.0,
+                  { 512, 77, 300 },
+                  24,
+                  [=](ProcessorHarness& h)
+                  {
+                      setModes(h, 0, factor);
+                      allModes(CharacterType::tube, drive(0.0f))(h);
+                  },
+                  {} };
+        for (int order = 9; order >= 1; --order)
+            tube.steps.push_back({ 2 * (10 - order) + 1, eachMode(drive((9.5f - static_cast<float>(order)) / 9.0f)) });
+        list.push_back(tube);
+
+        // The disperser at its longest and shortest chains.
+        Run disperser{ "disperserLengths" + suffix,
+                       48000.0,
+                       { 512, 77, 300 },
+                       24,
+                       [=](ProcessorHarness& h)
+                       {
+                           setModes(h, 0, factor);
+                           allModes(CharacterType::disperser, amount(48.0f))(h);
+                       },
+                       {} };
+        disperser.steps.push_back({ 8, eachMode(amount(1.0f)) });
+        disperser.steps.push_back({ 16, eachMode(amount(47.0f)) });
+        list.push_back(disperser);
+    }
     return list;
 }
 
