@@ -141,7 +141,7 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
         forEachFrame(left, right, numFrames, [this](float* frame) { bitcrusher.processFrame(frame); });
         break;
     case CharacterType::disperser:
-        processEachFrame(disperser, left, right, numFrames);
+        disperser.processFrames(left, right, numFrames);
         break;
     case CharacterType::flanger:
         processEachFrame(flanger, left, right, numFrames);

@@ -77,13 +77,31 @@ void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>
 {
     auto& block = context.getOutputBlock();
     const auto numChannels = std::min<size_t>(block.getNumChannels(), 2);
-    const auto numSamples = block.getNumSamples();
     if (numChannels == 0)
         return;
-    auto* left = block.getChannelPointer(0);
-    auto* right = numChannels > 1 ? block.getChannelPointer(1) : nullptr;
+    processFrames(block.getChannelPointer(0), numChannels > 1 ? block.getChannelPointer(1) : nullptr,
+                  block.getNumSamples());
+}
 
-    for (size_t i = 0; i < numSamples; ++i)
+// Each section is a transposed direct form II biquad with the coefficients b0 = a2 = outer, b1 = a1 = middle, b2 = 1.
+inline Float4 DisperserCharacter::runSections(SectionState* sections, int32_t from, int32_t to, Float4 x, Float4 outer,
+                                              Float4 middle) noexcept
+{
+#pragma GCC unroll 4
+    for (int32_t section = from; section < to; ++section)
+    {
+        auto& state = sections[section];
+        const auto y = outer * x + load4(state.s1);
+        store4(state.s1, middle * x - middle * y + load4(state.s2));
+        store4(state.s2, x - outer * y);
+        x = y;
+    }
+    return x;
+}
+
+void DisperserCharacter::processFrames(float* left, float* right, size_t numFrames) noexcept
+{
+    for (size_t i = 0; i < numFrames; ++i)
     {
         if (outerSmoother.isSmoothing() || middleSmoother.isSmoothing())
         {
@@ -100,35 +118,17 @@ void DisperserCharacter::process(const juce::dsp::ProcessContextReplacing<float>
         const auto fraction = count - static_cast<float>(whole);
         const auto mix = mixSmoother.getNextValue();
 
-        // Raw coefficients in the order b0, b1, b2, a1, a2 of a normalised biquad; each section is a transposed
-        // direct form II biquad, the two channels stepping through the chain together.
-        const auto c0 = shared.a, c1 = shared.b, c2 = 1.0f, c3 = shared.b, c4 = shared.a;
         const auto inputLeft = left[i];
         const auto inputRight = right != nullptr ? right[i] : 0.0f;
-        float x[2] = { inputLeft, inputRight };
-        const auto runSections = [&](int32_t from, int32_t to)
-        {
-            for (int32_t section = from; section < to; ++section)
-            {
-                auto& state = sections[static_cast<size_t>(section)];
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    const auto in = x[ch];
-                    const auto y = (c0 * in) + state.s1[ch];
-                    state.s1[ch] = (c1 * in) - (c3 * y) + state.s2[ch];
-                    state.s2[ch] = (c2 * in) - (c4 * y);
-                    x[ch] = y;
-                }
-            }
-        };
+        const auto outer = splat(shared.a);
+        const auto middle = splat(shared.b);
 
         // All sections run every sample; the outputs after the whole count and after one more are blended.
-        runSections(0, whole);
-        const float lower[2] = { x[0], x[1] };
+        auto* chain = sections.data();
+        const auto lower = runSections(chain, 0, whole, Float4{ inputLeft, inputRight, 0.0f, 0.0f }, outer, middle);
         const auto upperIndex = std::min(whole + 1, maximumSections);
-        runSections(whole, upperIndex);
-        const float upper[2] = { x[0], x[1] };
-        runSections(upperIndex, maximumSections);
+        const auto upper = runSections(chain, whole, upperIndex, lower, outer, middle);
+        runSections(chain, upperIndex, maximumSections, upper, outer, middle);
 
         left[i] = (lower[0] + (upper[0] - lower[0]) * fraction) * mix + (1.0f - mix) * inputLeft;
         if (right != nullptr)

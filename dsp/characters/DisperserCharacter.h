@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/pitch/Float4.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -32,17 +34,25 @@ public:
     void setParameters(float frequency, float q, float amount, float mix);
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
+    // Frames given as two channel arrays, in place: the same as process on a two-channel block of them. Without a
+    // right channel (nullptr) the right chain runs on silence, as process does for one channel.
+    void processFrames(float* left, float* right, size_t numFrames) noexcept;
 
     float getFrequency() const { return frequency; }
     int32_t getSectionCount() const { return sectionCount; }
 
 private:
-    // Both channels' states of one section side by side, so the two chains run in lockstep.
+    // Both channels' states of one section side by side (left, right, then two lanes that stay zero), so the two
+    // chains run in lockstep in one register.
     struct SectionState
     {
-        float s1[2] = { 0.0f, 0.0f };
-        float s2[2] = { 0.0f, 0.0f };
+        alignas(16) float s1[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        alignas(16) float s2[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     };
+
+    // Sections from..to of the chain on one frame, left and right in the two low lanes of x; gives the last output.
+    static Float4 runSections(SectionState* sections, int32_t from, int32_t to, Float4 x, Float4 outer,
+                              Float4 middle) noexcept;
 
     float clampFrequency(float f) const;
     void writeCoefficients(float a, float b);
