@@ -135,7 +135,7 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
         forEachFrame(left, right, numFrames, [this](float* frame) { pitchShifter->processFrame(frame, 2); });
         break;
     case CharacterType::frequencyShift:
-        forEachFrame(left, right, numFrames, [this](float* frame) { frequencyShifter->processFrame(frame); });
+        frequencyShifter->processFrames(left, right, numFrames);
         break;
     case CharacterType::bitcrusher:
         forEachFrame(left, right, numFrames, [this](float* frame) { bitcrusher.processFrame(frame); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -20,6 +21,12 @@ constexpr float designPoles[ComplexPoleFilter12::numSections][2] = {
 };
 constexpr float designDirect = 0.0005241144f;
 constexpr float twoPi = 6.2831855f;
+
+template <typename T>
+bool sameBits(T a, T b) noexcept
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 } // namespace
 
 FrequencyShifter::FrequencyShifter()
@@ -73,6 +80,9 @@ void FrequencyShifter::reset()
 void FrequencyShifter::Oscillator::advance(double increment)
 {
     phase = static_cast<float>(phase + increment);
+    if (std::memcmp(&phase, &valuePhase, sizeof phase) == 0)
+        return;
+    valuePhase = phase;
     const auto angle = twoPi * phase;
     value = { std::cos(angle), std::sin(angle) };
 }
@@ -137,4 +147,161 @@ void FrequencyShifter::process(const float* const* inputs, float* const* outputs
     mixParameter.current = mixParameter.target;
     inputOscillator.phase -= std::floor(inputOscillator.phase);
     outputOscillator.phase -= std::floor(outputOscillator.phase);
+}
+
+FrequencyShifter::RampValues FrequencyShifter::rampValues() const
+{
+    const auto mixA = mixParameter.rampStart;
+    const auto mixB = mixParameter.rampEnd;
+    return { 1.0 - mixA * mixA,
+             1.0 - mixB * mixB,
+             mixA * (2.0 - mixA),
+             mixB * (2.0 - mixB),
+             shift.rampStart / config.sampleRate,
+             shift.rampEnd / config.sampleRate };
+}
+
+bool FrequencyShifter::startRamps()
+{
+    auto changed = false;
+    for (auto* parameter : { &shift, &mixParameter })
+    {
+        parameter->rampStart = parameter->rampEnd;
+        parameter->rampEnd = parameter->target;
+        changed = changed || parameter->rampEnd != parameter->rampStart;
+    }
+    return changed;
+}
+
+inline FrequencyShifter::SampleGains FrequencyShifter::beginSample(RampValues& ramp, double rampStep, double& end)
+{
+    end = position + rampStep;
+    if (position == 0.0)
+    {
+        const auto shiftEnd = shift.rampEnd;
+        const auto mixEnd = mixParameter.rampEnd;
+        if (startRamps())
+            ramp = rampValues();
+        else
+        {
+            end = 0.0;
+            // The ramps' ends become their starts, and so do the values made from them; the ends are new only when
+            // a target differs from the old end in the sign of a zero.
+            if (sameBits(shift.rampEnd, shiftEnd) && sameBits(mixParameter.rampEnd, mixEnd))
+                ramp = { ramp.dryB, ramp.dryB, ramp.wetB, ramp.wetB, ramp.incrementB, ramp.incrementB };
+            else
+                ramp = rampValues();
+        }
+    }
+    const auto t = position;
+    return { static_cast<float>(ramp.dryA + (ramp.dryB - ramp.dryA) * t),
+             static_cast<float>(ramp.wetA + (ramp.wetB - ramp.wetA) * t) };
+}
+
+inline void FrequencyShifter::endSample(const RampValues& ramp, double end)
+{
+    const auto t = position;
+    const auto increment = ramp.incrementA + (ramp.incrementB - ramp.incrementA) * t;
+    if (increment >= 0.0)
+        outputOscillator.advance(increment);
+    else
+        inputOscillator.advance(increment);
+
+    position = end < 1.0 ? end : 0.0;
+    shift.current = shift.target;
+    mixParameter.current = mixParameter.target;
+    inputOscillator.wrap();
+    outputOscillator.wrap();
+}
+
+void FrequencyShifter::processPair(FrequencyShifter& left, FrequencyShifter& right, ComplexPoleFilterPair& filters,
+                                   float* leftSamples, float* rightSamples, size_t numFrames) noexcept
+{
+    // What a call for one sample advances its position by.
+    const auto leftStep = 1.0 / (0.02 * left.config.sampleRate);
+    const auto rightStep = 1.0 / (0.02 * right.config.sampleRate);
+    auto leftRamp = left.rampValues();
+    auto rightRamp = right.rampValues();
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        if (left.isSteady() && right.isSteady())
+        {
+            processSteadyPair(left, right, filters, leftSamples + i, rightSamples + i, numFrames - i);
+            return;
+        }
+
+        double leftEnd, rightEnd;
+        const auto leftGains = left.beginSample(leftRamp, leftStep, leftEnd);
+        const auto rightGains = right.beginSample(rightRamp, rightStep, rightEnd);
+
+        const auto xl = leftSamples[i];
+        const auto xr = rightSamples[i];
+        const auto inl = left.inputOscillator.value * xl;
+        const auto inr = right.inputOscillator.value * xr;
+        const auto y = filters.step(Float4{ inl.real(), inl.imag(), inr.real(), inr.imag() });
+        const auto& outl = left.outputOscillator.value;
+        const auto& outr = right.outputOscillator.value;
+        leftSamples[i] = (y[0] * outl.real() - y[1] * outl.imag()) * leftGains.wet + xl * leftGains.dry;
+        rightSamples[i] = (y[2] * outr.real() - y[3] * outr.imag()) * rightGains.wet + xr * rightGains.dry;
+
+        left.endSample(leftRamp, leftEnd);
+        right.endSample(rightRamp, rightEnd);
+    }
+}
+
+bool FrequencyShifter::isSteady() const
+{
+    return position == 0.0 && sameBits(shift.target, shift.rampEnd) && sameBits(shift.rampStart, shift.rampEnd)
+           && sameBits(mixParameter.target, mixParameter.rampEnd)
+           && sameBits(mixParameter.rampStart, mixParameter.rampEnd);
+}
+
+void FrequencyShifter::processSteadyPair(FrequencyShifter& left, FrequencyShifter& right,
+                                         ComplexPoleFilterPair& filters, float* leftSamples, float* rightSamples,
+                                         size_t numFrames) noexcept
+{
+    // Every sample of a one-sample call finds the ramps at their targets and leaves them, and its position, there:
+    // the gains and the increment are those at the ramps' start, the same for every sample.
+    struct Steady
+    {
+        float dry, wet;
+        double increment;
+    };
+    const auto atStart = [](const FrequencyShifter& shifter)
+    {
+        const auto ramp = shifter.rampValues();
+        const double t = 0.0;
+        return Steady{ static_cast<float>(ramp.dryA + (ramp.dryB - ramp.dryA) * t),
+                       static_cast<float>(ramp.wetA + (ramp.wetB - ramp.wetA) * t),
+                       ramp.incrementA + (ramp.incrementB - ramp.incrementA) * t };
+    };
+    const auto leftSteady = atStart(left);
+    const auto rightSteady = atStart(right);
+    auto& leftTurning = leftSteady.increment >= 0.0 ? left.outputOscillator : left.inputOscillator;
+    auto& rightTurning = rightSteady.increment >= 0.0 ? right.outputOscillator : right.inputOscillator;
+
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        const auto xl = leftSamples[i];
+        const auto xr = rightSamples[i];
+        const auto inl = left.inputOscillator.value * xl;
+        const auto inr = right.inputOscillator.value * xr;
+        const auto y = filters.step(Float4{ inl.real(), inl.imag(), inr.real(), inr.imag() });
+        const auto& outl = left.outputOscillator.value;
+        const auto& outr = right.outputOscillator.value;
+        leftSamples[i] = (y[0] * outl.real() - y[1] * outl.imag()) * leftSteady.wet + xl * leftSteady.dry;
+        rightSamples[i] = (y[2] * outr.real() - y[3] * outr.imag()) * rightSteady.wet + xr * rightSteady.dry;
+
+        leftTurning.advance(leftSteady.increment);
+        rightTurning.advance(rightSteady.increment);
+        left.inputOscillator.wrap();
+        left.outputOscillator.wrap();
+        right.inputOscillator.wrap();
+        right.outputOscillator.wrap();
+    }
+    for (auto* shifter : { &left, &right })
+    {
+        shifter->shift.current = shifter->shift.target;
+        shifter->mixParameter.current = shifter->mixParameter.target;
+    }
 }

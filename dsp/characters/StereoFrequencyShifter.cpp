@@ -7,6 +7,7 @@ void StereoFrequencyShifter::prepare(double sampleRate, int maxBlockSize, int ch
     numChannels = std::clamp(channels, 1, 2);
     for (auto& shifter : shifters)
         shifter.configure({ sampleRate, 1, std::max(1, maxBlockSize) });
+    filters.design(shifters[0].getFilter(), shifters[1].getFilter());
     reset();
 }
 
@@ -14,6 +15,7 @@ void StereoFrequencyShifter::reset()
 {
     for (auto& shifter : shifters)
         shifter.reset();
+    filters.reset();
 }
 
 void StereoFrequencyShifter::setParameters(float shift, float spread, float mix)
@@ -29,9 +31,19 @@ void StereoFrequencyShifter::setParameters(float shift, float spread, float mix)
 
 void StereoFrequencyShifter::processFrame(float* frame)
 {
-    for (int32_t channel = 0; channel < numChannels; ++channel)
+    processFrames(frame, frame + 1, 1);
+}
+
+void StereoFrequencyShifter::processFrames(float* left, float* right, size_t numFrames)
+{
+    if (numChannels == 2)
     {
-        float* samples[] = { frame + channel };
-        shifters[static_cast<size_t>(channel)].process(samples, samples, 1);
+        FrequencyShifter::processPair(shifters[0], shifters[1], filters, left, right, numFrames);
+        return;
+    }
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        float* samples[] = { left + i };
+        shifters[0].process(samples, samples, 1);
     }
 }

@@ -3,6 +3,7 @@
 #include "dsp/characters/FrequencyShifter.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Frequency-shift character: one shifter per channel. The spread shifts the left channel down and the right channel
@@ -18,11 +19,15 @@ public:
 
     // Runs one stereo frame in place; with one channel only the left sample is processed.
     void processFrame(float* frame);
+    // Frames given as two channel arrays, in place: the same as processFrame on each frame in turn.
+    void processFrames(float* left, float* right, size_t numFrames);
 
     int32_t getNumChannels() const { return numChannels; }
     FrequencyShifter& getShifter(int channel) { return shifters[static_cast<size_t>(channel)]; }
 
 private:
     std::array<FrequencyShifter, 2> shifters;
+    // With two channels, the two shifters' filters run side by side here.
+    ComplexPoleFilterPair filters;
     int32_t numChannels = 2;
 };

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
 using namespace charactertest;
 
 namespace
@@ -202,4 +207,65 @@ TEST(StereoFrequencyShifter, ChangesRunAsTwentyMillisecondTransitions)
     EXPECT_NEAR(toneAmplitude(left, 1600.0, rate, settled, length - settled), 0.5, 0.025);
     EXPECT_LT(toneAmplitude(left, 2100.0, rate, settled, length - settled), 0.002);
     EXPECT_NEAR(toneAmplitude(left, 2100.0, rate, length / 8, length / 4), 0.5, 0.025);
+}
+
+TEST(StereoFrequencyShifter, RunsOfFramesMatchOneChannelShiftersBitForBit)
+{
+    // The stereo unit runs both channels side by side over runs of frames; each channel must give exactly what a
+    // one-channel shifter gives when called one sample at a time, through steady stretches, transitions, 0 Hz and
+    // shifts of either sign.
+    struct Setting
+    {
+        float shift, spread, mix;
+    };
+    const Setting settings[] = { { 0.0f, 0.0f, 0.8f },   { 25.0f, 0.5f, 0.8f }, { 0.0f, 0.0f, 1.0f },
+                                 { -30.0f, 0.2f, 0.5f }, { 0.0f, 0.0f, 0.5f },  { 700.0f, 1.0f, 0.0f } };
+    const size_t runLengths[] = { 64, 1, 37, 500, 3 };
+    for (const double rate : { 44100.0, 384000.0 })
+    {
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        auto stereo = makeShifter(rate, settings[0].shift, settings[0].spread, settings[0].mix);
+        std::array<FrequencyShifter, 2> reference;
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            reference[channel].configure({ rate, 1, 512 });
+            reference[channel].setShiftTarget(stereo.getShifter(static_cast<int>(channel)).getShift().target);
+            reference[channel].setMixTarget(settings[0].mix);
+            reference[channel].reset();
+        }
+
+        const auto length = static_cast<size_t>(0.05 * rate) * std::size(settings);
+        Signal left = sine(1500.0, rate, length, 0.5), right = sine(400.0, rate, length, 0.3);
+        size_t position = 0;
+        for (size_t run = 0; position < length; ++run)
+        {
+            const auto& setting = settings[position * std::size(settings) / length];
+            stereo.setParameters(setting.shift, setting.spread, setting.mix);
+            for (size_t channel = 0; channel < 2; ++channel)
+            {
+                reference[channel].setShiftTarget(stereo.getShifter(static_cast<int>(channel)).getShift().target);
+                reference[channel].setMixTarget(setting.mix);
+            }
+            const auto count = std::min(runLengths[run % std::size(runLengths)], length - position);
+            Signal expected[2] = { Signal(left.begin() + static_cast<std::ptrdiff_t>(position),
+                                          left.begin() + static_cast<std::ptrdiff_t>(position + count)),
+                                   Signal(right.begin() + static_cast<std::ptrdiff_t>(position),
+                                          right.begin() + static_cast<std::ptrdiff_t>(position + count)) };
+            for (size_t channel = 0; channel < 2; ++channel)
+                for (auto& sample : expected[channel])
+                {
+                    float* samples[] = { &sample };
+                    reference[channel].process(samples, samples, 1);
+                }
+            stereo.processFrames(left.data() + position, right.data() + position, count);
+            for (size_t i = 0; i < count; ++i)
+            {
+                ASSERT_EQ(std::bit_cast<uint32_t>(left[position + i]), std::bit_cast<uint32_t>(expected[0][i]))
+                    << "left, sample " << position + i;
+                ASSERT_EQ(std::bit_cast<uint32_t>(right[position + i]), std::bit_cast<uint32_t>(expected[1][i]))
+                    << "right, sample " << position + i;
+            }
+            position += count;
+        }
+    }
 }
