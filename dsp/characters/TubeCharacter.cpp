@@ -92,12 +92,6 @@ void TubeCharacter::processFrame(float frame[2]) noexcept
     processPair(frame[0], frame[1]);
 }
 
-void TubeCharacter::processFrames(float* left, float* right, size_t numFrames) noexcept
-{
-    for (size_t i = 0; i < numFrames; ++i)
-        processPair(left[i], right[i]);
-}
-
 namespace
 {
 // The shaper's arithmetic on plain doubles; DoublePair brings the same operations for two lanes.
@@ -156,8 +150,9 @@ double reciprocal(int32_t k) noexcept
     return k > 0 && k < reciprocalCount ? reciprocals[static_cast<size_t>(k)] : 1.0 / k;
 }
 
+// Inlined, so that a caller with a fixed order and averaging gets the power and the constants worked out once.
 template <typename T>
-T shapeLanes(T u, int32_t n, double c, bool averaging, T& s1, T& s2) noexcept
+__attribute__((always_inline)) inline T shapeLanes(T u, int32_t n, double c, bool averaging, T& s1, T& s2) noexcept
 {
     const auto one = both(1.0, u);
     const auto half = both(0.5, u);
@@ -217,6 +212,99 @@ void TubeCharacter::processPair(float& left, float& right) noexcept
 
     if (crossfadePosition < 1.0f)
         crossfadePosition = std::min(crossfadePosition + crossfadeStep, 1.0f);
+}
+
+void TubeCharacter::processFrames(float* left, float* right, size_t numFrames) noexcept
+{
+    // Frames while a gain glides or the order crossfades go one at a time; after them the gains hold their targets
+    // and the shaper's order is fixed for the rest of the run.
+    size_t i = 0;
+    for (; i < numFrames && (isOrderCrossfading() || inputGainSmoother.isSmoothing() || mixSmoother.isSmoothing()); ++i)
+        processPair(left[i], right[i]);
+    if (i == numFrames)
+        return;
+
+    left += i;
+    right += i;
+    const auto frames = numFrames - i;
+    switch (order)
+    {
+    case 1:
+        processSteady<1>(left, right, frames);
+        break;
+    case 2:
+        processSteady<2>(left, right, frames);
+        break;
+    case 3:
+        processSteady<3>(left, right, frames);
+        break;
+    case 4:
+        processSteady<4>(left, right, frames);
+        break;
+    case 5:
+        processSteady<5>(left, right, frames);
+        break;
+    case 6:
+        processSteady<6>(left, right, frames);
+        break;
+    case 7:
+        processSteady<7>(left, right, frames);
+        break;
+    case 8:
+        processSteady<8>(left, right, frames);
+        break;
+    case 9:
+        processSteady<9>(left, right, frames);
+        break;
+    case 10:
+        processSteady<10>(left, right, frames);
+        break;
+    default:
+        for (size_t j = 0; j < frames; ++j)
+            processPair(left[j], right[j]);
+        break;
+    }
+}
+
+template <int32_t Order>
+void TubeCharacter::processSteady(float* left, float* right, size_t numFrames) noexcept
+{
+    if (oversampled)
+        processSteady<Order, true>(left, right, numFrames);
+    else
+        processSteady<Order, false>(left, right, numFrames);
+}
+
+template <int32_t Order, bool Averaging>
+void TubeCharacter::processSteady(float* left, float* right, size_t numFrames) noexcept
+{
+    // processPair with the smoothers at rest and no crossfade: the same arithmetic with the order's constants.
+    const auto gain = inputGainSmoother.getTargetValue();
+    const auto mix = mixSmoother.getTargetValue();
+    constexpr double c = 1.0 / (Order + 1);
+    auto previous = channels.previousInput;
+    auto s1 = channels.s1;
+    auto s2 = channels.s2;
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        const float x0 = left[i];
+        const float x1 = right[i];
+        auto u = DoublePair::make(x0 * gain, x1 * gain);
+        if (Averaging)
+        {
+            const auto current = u;
+            u = roundedToFloat((current + previous) * DoublePair::both(0.5));
+            previous = current;
+        }
+        const auto shaped = shapeLanes(u, Order, c, Averaging, s1, s2);
+        const auto y0 = static_cast<float>(shaped.first());
+        const auto y1 = static_cast<float>(shaped.second());
+        left[i] = mix * y0 + (1.0f - mix) * x0;
+        right[i] = mix * y1 + (1.0f - mix) * x1;
+    }
+    channels.previousInput = previous;
+    channels.s1 = s1;
+    channels.s2 = s2;
 }
 
 float TubeCharacter::shape(float u, int32_t n, double c, bool averaging, double& s1, double& s2)

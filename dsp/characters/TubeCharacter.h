@@ -47,6 +47,11 @@ private:
     // Both channels of a frame; the two samples are passed in registers, never as a pair in memory, so that
     // frames do not wait on one another through the store of the one before.
     void processPair(float& left, float& right) noexcept;
+    // Frames with the gains at rest and no crossfade, the shaper's order fixed.
+    template <int32_t Order>
+    void processSteady(float* left, float* right, size_t numFrames) noexcept;
+    template <int32_t Order, bool Averaging>
+    void processSteady(float* left, float* right, size_t numFrames) noexcept;
 
     double sampleRate = 44100.0;
     bool oversampled = false;
