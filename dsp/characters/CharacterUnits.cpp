@@ -129,7 +129,7 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
         processEachFrame(bbd, left, right, numFrames);
         break;
     case CharacterType::saturation:
-        processEachFrame(saturation, left, right, numFrames);
+        saturation.processFrames(left, right, numFrames);
         break;
     case CharacterType::pitchShift:
         forEachFrame(left, right, numFrames, [this](float* frame) { pitchShifter->processFrame(frame, 2); });

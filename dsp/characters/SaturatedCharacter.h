@@ -22,6 +22,9 @@ public:
     void setParameters(float drive, float bias, float mix);
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
+    // Frames given as two channel arrays, in place (right may be nullptr for one channel): the same as process on a
+    // block of them.
+    void processFrames(float* left, float* right, size_t numFrames) noexcept;
 
 private:
     float drive = 1.5f;
