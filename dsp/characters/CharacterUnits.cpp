@@ -2,7 +2,16 @@
 
 namespace
 {
-// A unit that works on blocks, given one frame at a time.
+// A unit whose block call does per sample all it does, given the frames as one block.
+template <typename Unit>
+void processAsBlock(Unit& unit, float* left, float* right, size_t numFrames)
+{
+    float* channels[] = { left, right };
+    juce::dsp::AudioBlock<float> block(channels, 2, numFrames);
+    unit.process(juce::dsp::ProcessContextReplacing<float>(block));
+}
+
+// A unit that works on blocks and does some of its work once per call, given one frame at a time.
 template <typename Unit>
 void processEachFrame(Unit& unit, float* left, float* right, size_t numFrames)
 {
@@ -144,13 +153,13 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
         disperser.processFrames(left, right, numFrames);
         break;
     case CharacterType::flanger:
-        processEachFrame(flanger, left, right, numFrames);
+        processAsBlock(flanger, left, right, numFrames);
         break;
     case CharacterType::chorus:
         forEachFrame(left, right, numFrames, [this](float* frame) { chorus.processFrame(frame); });
         break;
     case CharacterType::flutter:
-        processEachFrame(flutter, left, right, numFrames);
+        processAsBlock(flutter, left, right, numFrames);
         break;
     default:
         break;
