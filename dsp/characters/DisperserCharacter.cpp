@@ -103,7 +103,20 @@ void DisperserCharacter::processFrames(float* left, float* right, size_t numFram
 {
     for (size_t i = 0; i < numFrames; ++i)
     {
-        if (outerSmoother.isSmoothing() || middleSmoother.isSmoothing())
+        const bool gliding = outerSmoother.isSmoothing() || middleSmoother.isSmoothing();
+        if (!gliding && !coefficientsPending && !sectionCountSmoother.isSmoothing() && !mixSmoother.isSmoothing())
+        {
+            // Nothing moves for the rest of the run: every frame would take the same values.
+            const auto count = sectionCountSmoother.getTargetValue();
+            const auto whole = std::clamp(static_cast<int32_t>(count), 0, maximumSections);
+            const auto fraction = count - static_cast<float>(whole);
+            const auto mix = mixSmoother.getTargetValue();
+            for (; i < numFrames; ++i)
+                filterFrame(left[i], right != nullptr ? right + i : nullptr, whole, fraction, mix);
+            return;
+        }
+
+        if (gliding)
         {
             const auto a = outerSmoother.getNextValue();
             const auto b = middleSmoother.getNextValue();
@@ -117,21 +130,26 @@ void DisperserCharacter::processFrames(float* left, float* right, size_t numFram
         const auto whole = std::clamp(static_cast<int32_t>(count), 0, maximumSections);
         const auto fraction = count - static_cast<float>(whole);
         const auto mix = mixSmoother.getNextValue();
-
-        const auto inputLeft = left[i];
-        const auto inputRight = right != nullptr ? right[i] : 0.0f;
-        const auto outer = splat(shared.a);
-        const auto middle = splat(shared.b);
-
-        // All sections run every sample; the outputs after the whole count and after one more are blended.
-        auto* chain = sections.data();
-        const auto lower = runSections(chain, 0, whole, Float4{ inputLeft, inputRight, 0.0f, 0.0f }, outer, middle);
-        const auto upperIndex = std::min(whole + 1, maximumSections);
-        const auto upper = runSections(chain, whole, upperIndex, lower, outer, middle);
-        runSections(chain, upperIndex, maximumSections, upper, outer, middle);
-
-        left[i] = (lower[0] + (upper[0] - lower[0]) * fraction) * mix + (1.0f - mix) * inputLeft;
-        if (right != nullptr)
-            right[i] = (lower[1] + (upper[1] - lower[1]) * fraction) * mix + (1.0f - mix) * inputRight;
+        filterFrame(left[i], right != nullptr ? right + i : nullptr, whole, fraction, mix);
     }
+}
+
+inline void DisperserCharacter::filterFrame(float& left, float* right, int32_t whole, float fraction,
+                                            float mix) noexcept
+{
+    const auto inputLeft = left;
+    const auto inputRight = right != nullptr ? *right : 0.0f;
+    const auto outer = splat(shared.a);
+    const auto middle = splat(shared.b);
+
+    // All sections run every sample; the outputs after the whole count and after one more are blended.
+    auto* chain = sections.data();
+    const auto lower = runSections(chain, 0, whole, Float4{ inputLeft, inputRight, 0.0f, 0.0f }, outer, middle);
+    const auto upperIndex = std::min(whole + 1, maximumSections);
+    const auto upper = runSections(chain, whole, upperIndex, lower, outer, middle);
+    runSections(chain, upperIndex, maximumSections, upper, outer, middle);
+
+    left = (lower[0] + (upper[0] - lower[0]) * fraction) * mix + (1.0f - mix) * inputLeft;
+    if (right != nullptr)
+        *right = (lower[1] + (upper[1] - lower[1]) * fraction) * mix + (1.0f - mix) * inputRight;
 }

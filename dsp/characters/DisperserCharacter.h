@@ -54,6 +54,9 @@ private:
     static Float4 runSections(SectionState* sections, int32_t from, int32_t to, Float4 x, Float4 outer,
                               Float4 middle) noexcept;
 
+    // One frame through the chain with the section count's whole part and fraction and the mix given.
+    void filterFrame(float& left, float* right, int32_t whole, float fraction, float mix) noexcept;
+
     float clampFrequency(float f) const;
     void writeCoefficients(float a, float b);
 
