@@ -111,6 +111,9 @@ void DisperserCharacter::processFrames(float* left, float* right, size_t numFram
             const auto whole = std::clamp(static_cast<int32_t>(count), 0, maximumSections);
             const auto fraction = count - static_cast<float>(whole);
             const auto mix = mixSmoother.getTargetValue();
+            if (right != nullptr)
+                for (; i + 1 < numFrames; i += 2)
+                    filterFramePair(left + i, right + i, whole, fraction, mix);
             for (; i < numFrames; ++i)
                 filterFrame(left[i], right != nullptr ? right + i : nullptr, whole, fraction, mix);
             return;
@@ -152,4 +155,87 @@ inline void DisperserCharacter::filterFrame(float& left, float* right, int32_t w
     left = (lower[0] + (upper[0] - lower[0]) * fraction) * mix + (1.0f - mix) * inputLeft;
     if (right != nullptr)
         *right = (lower[1] + (upper[1] - lower[1]) * fraction) * mix + (1.0f - mix) * inputRight;
+}
+
+void DisperserCharacter::filterFramePair(float* left, float* right, int32_t whole, float fraction, float mix) noexcept
+{
+    // Lanes 0 and 1 carry the first frame, lanes 2 and 3 the second one section behind it: step k runs section k on
+    // the first frame and section k - 1 on the second, which takes that section's state as the first frame left it.
+    // After step k the chain vector holds the first frame after k + 1 sections and the second after k sections.
+    const auto outer = splat(shared.a);
+    const auto middle = splat(shared.b);
+    const auto input = Float4{ left[0], right[0], left[1], right[1] };
+    auto* chain = sections.data();
+
+    Float4 chainOut, carry1, carry2;
+    int32_t done = -1;
+    const auto reach = [&](int32_t step)
+    {
+        if (done < 0 && step >= 0)
+        {
+            // Section 0 on the first frame only; the second frame enters with its input.
+            const auto y = outer * input + load4(chain[0].s1);
+            carry1 = middle * input - middle * y + load4(chain[0].s2);
+            carry2 = input - outer * y;
+            chainOut = lowThenHigh(y, input);
+            done = 0;
+        }
+        for (const auto last = std::min(step, maximumSections - 1); done < last;)
+        {
+            ++done;
+            auto& state = chain[done];
+            auto& behind = chain[done - 1];
+            const auto x = chainOut;
+            const auto y = outer * x + lowHalves(load4(state.s1), carry1);
+            carry1 = middle * x - middle * y + lowHalves(load4(state.s2), carry2);
+            carry2 = x - outer * y;
+            storeHigh2(behind.s1, carry1);
+            storeHigh2(behind.s2, carry2);
+            chainOut = y;
+        }
+        if (step == maximumSections && done == maximumSections - 1)
+        {
+            // The last section on the second frame only.
+            auto& behind = chain[maximumSections - 1];
+            const auto x = chainOut;
+            const auto y = outer * x + lowHalves(carry1, carry1);
+            storeHigh2(behind.s1, middle * x - middle * y + lowHalves(carry2, carry2));
+            storeHigh2(behind.s2, x - outer * y);
+            chainOut = y;
+            done = maximumSections;
+        }
+    };
+
+    // The outputs after the whole count and after one more, for each frame.
+    const auto upperIndex = std::min(whole + 1, maximumSections);
+    Float4 lower = input, upper{};
+    if (whole > 0)
+    {
+        reach(whole - 1);
+        lower[0] = chainOut[0];
+        lower[1] = chainOut[1];
+        if (upperIndex - 1 == whole - 1)
+        {
+            upper[0] = chainOut[0];
+            upper[1] = chainOut[1];
+        }
+    }
+    reach(whole);
+    lower[2] = chainOut[2];
+    lower[3] = chainOut[3];
+    if (upperIndex - 1 == whole)
+    {
+        upper[0] = chainOut[0];
+        upper[1] = chainOut[1];
+    }
+    reach(upperIndex);
+    upper[2] = chainOut[2];
+    upper[3] = chainOut[3];
+    reach(maximumSections);
+
+    const auto out = (lower + (upper - lower) * fraction) * mix + (1.0f - mix) * input;
+    left[0] = out[0];
+    right[0] = out[1];
+    left[1] = out[2];
+    right[1] = out[3];
 }

@@ -56,6 +56,8 @@ private:
 
     // One frame through the chain with the section count's whole part and fraction and the mix given.
     void filterFrame(float& left, float* right, int32_t whole, float fraction, float mix) noexcept;
+    // Two frames (left[0..1], right[0..1]) through the chain together, the same as filterFrame on each in turn.
+    void filterFramePair(float* left, float* right, int32_t whole, float fraction, float mix) noexcept;
 
     float clampFrequency(float f) const;
     void writeCoefficients(float a, float b);

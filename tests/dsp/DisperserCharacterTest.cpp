@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <random>
 
 using namespace charactertest;
@@ -174,5 +177,42 @@ TEST(DisperserCharacter, MixBlendsWithTheInput)
         processFrame(half, frame);
         reference.process(x, outputs);
         ASSERT_NEAR(frame[0], 0.5f * outputs[12] + 0.5f * x, 1e-5);
+    }
+}
+
+TEST(DisperserCharacter, RunsOfFramesMatchFrameByFrameBitForBit)
+{
+    // Runs of frames go through the chain two frames at a time where nothing glides; every sample must be what the
+    // same unit gives frame by frame, through glides of the count, the coefficients and the mix.
+    struct Setting
+    {
+        float frequency, q, amount, mix;
+    };
+    const Setting settings[] = { { 800.0f, 1.2f, 12.0f, 0.9f },
+                                 { 2500.0f, 0.4f, 48.0f, 1.0f },
+                                 { 2500.0f, 0.4f, 1.0f, 0.6f },
+                                 { 300.0f, 2.5f, 23.0f, 0.6f } };
+    const size_t runLengths[] = { 64, 1, 37, 2, 500, 3 };
+    auto frameByFrame = makeDisperser(48000.0, 800.0f, 1.2f, 12.0f, 0.9f);
+    auto inRuns = makeDisperser(48000.0, 800.0f, 1.2f, 12.0f, 0.9f);
+    const size_t length = 24000;
+    auto left = noise(length, 11), right = noise(length, 12);
+    auto expectedLeft = left, expectedRight = right;
+    size_t position = 0;
+    for (size_t run = 0; position < length; ++run)
+    {
+        const auto& s = settings[position * std::size(settings) / length];
+        frameByFrame.setParameters(s.frequency, s.q, s.amount, s.mix);
+        inRuns.setParameters(s.frequency, s.q, s.amount, s.mix);
+        const auto count = std::min(runLengths[run % std::size(runLengths)], length - position);
+        for (size_t i = position; i < position + count; ++i)
+            frameByFrame.processFrames(&expectedLeft[i], &expectedRight[i], 1);
+        inRuns.processFrames(left.data() + position, right.data() + position, count);
+        for (size_t i = position; i < position + count; ++i)
+        {
+            ASSERT_EQ(std::bit_cast<uint32_t>(left[i]), std::bit_cast<uint32_t>(expectedLeft[i])) << "left " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>(right[i]), std::bit_cast<uint32_t>(expectedRight[i])) << "right " << i;
+        }
+        position += count;
     }
 }
