@@ -95,31 +95,46 @@ void BBDCharacter::process(const juce::dsp::ProcessContextReplacing<float>& cont
     if (numChannels == 0)
         return;
 
+    float* channels[2] = { block.getChannelPointer(0), numChannels > 1 ? block.getChannelPointer(1) : nullptr };
     for (size_t i = 0; i < numSamples; ++i)
-    {
-        // Retuning computes a tangent; it is done only while the cutoff moves.
-        const auto cutoff = cutoffSmoother.getNextValue();
-        if (cutoff != filter.getCutoffFrequency())
-            filter.setCutoffFrequency(cutoff);
-        const auto noise = noiseSmoother.getNextValue();
-        const auto mix = mixSmoother.getNextValue();
-
-        auto level = 0.0f;
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            level += std::abs(block.getChannelPointer(ch)[i]);
-        level /= static_cast<float>(numChannels);
-        const auto envelope = envelopeFilter.processSample(level);
-        const auto gate = 0.99f * std::clamp(2.0f * envelope, 0.0f, 1.0f) + 0.00999999f;
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto& state = noiseStates[ch];
-            state = state * 1664525u + 1013904223u;
-            const auto random = static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
-            auto& x = block.getChannelPointer(ch)[i];
-            const auto lowPassed = filter.processSample(static_cast<int>(ch), x + random * gate * noise);
-            x = (1.0f - mix) * x + mix * lowPassed;
-        }
-    }
+        processSample(channels, numChannels, i);
     filter.snapToZero();
+}
+
+void BBDCharacter::processFrames(float* left, float* right, size_t numFrames)
+{
+    // The same as process on a two-channel block of each frame in turn.
+    float* channels[2] = { left, right };
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        processSample(channels, 2, i);
+        filter.snapToZero();
+    }
+}
+
+inline void BBDCharacter::processSample(float* const* channels, size_t numChannels, size_t i)
+{
+    // Retuning computes a tangent; it is done only while the cutoff moves.
+    const auto cutoff = cutoffSmoother.getNextValue();
+    if (cutoff != filter.getCutoffFrequency())
+        filter.setCutoffFrequency(cutoff);
+    const auto noise = noiseSmoother.getNextValue();
+    const auto mix = mixSmoother.getNextValue();
+
+    auto level = 0.0f;
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        level += std::abs(channels[ch][i]);
+    level /= static_cast<float>(numChannels);
+    const auto envelope = envelopeFilter.processSample(level);
+    const auto gate = 0.99f * std::clamp(2.0f * envelope, 0.0f, 1.0f) + 0.00999999f;
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        auto& state = noiseStates[ch];
+        state = state * 1664525u + 1013904223u;
+        const auto random = static_cast<float>(state >> 8) * (1.0f / 8388608.0f) - 1.0f;
+        auto& x = channels[ch][i];
+        const auto lowPassed = filter.processSample(static_cast<int>(ch), x + random * gate * noise);
+        x = (1.0f - mix) * x + mix * lowPassed;
+    }
 }

@@ -23,12 +23,16 @@ public:
     void setParameters(float tone, float noise, float mix);
 
     void process(const juce::dsp::ProcessContextReplacing<float>& context);
+    // Frames given as two channel arrays, in place: the same as process on a two-channel block of each frame in turn.
+    void processFrames(float* left, float* right, size_t numFrames);
 
     // The cutoff the filter is heading for, after the limit that keeps it below half the rate.
     float getTargetCutoff() const { return cutoffSmoother.getTargetValue(); }
 
 private:
     float limitedCutoff(float tone) const;
+    // Sample i of the channels, before the filter's states are snapped to zero.
+    void processSample(float* const* channels, size_t numChannels, size_t i);
 
     double sampleRate = 44100.0;
     float lastTone = 1.0f;

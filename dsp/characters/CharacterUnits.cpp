@@ -11,18 +11,6 @@ void processAsBlock(Unit& unit, float* left, float* right, size_t numFrames)
     unit.process(juce::dsp::ProcessContextReplacing<float>(block));
 }
 
-// A unit that works on blocks and does some of its work once per call, given one frame at a time.
-template <typename Unit>
-void processEachFrame(Unit& unit, float* left, float* right, size_t numFrames)
-{
-    for (size_t j = 0; j < numFrames; ++j)
-    {
-        float* channels[] = { left + j, right + j };
-        juce::dsp::AudioBlock<float> block(channels, 2, 1);
-        unit.process(juce::dsp::ProcessContextReplacing<float>(block));
-    }
-}
-
 // A unit that works on stereo frames, given them from two channel arrays.
 template <typename ProcessFrame>
 void forEachFrame(float* left, float* right, size_t numFrames, ProcessFrame processFrame)
@@ -135,7 +123,7 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
         tube.processFrames(left, right, numFrames);
         break;
     case CharacterType::bbd:
-        processEachFrame(bbd, left, right, numFrames);
+        bbd.processFrames(left, right, numFrames);
         break;
     case CharacterType::saturation:
         saturation.processFrames(left, right, numFrames);
