@@ -126,7 +126,9 @@ TEST_F(CharacterPads, EachPadShowsWithItsCharacterAndDragsItsTwoParametersInOneG
         EXPECT_NEAR(s->normalisedOf(x), x0 + 0.1875f, snapTolerance(*pad.xParameter));
         EXPECT_NEAR(s->normalisedOf(y), y0 + 0.125f, snapTolerance(*pad.yParameter));
         if (pitch)
+        {
             EXPECT_FALSE(isWhole(s->valueOf(x))) << s->valueOf(x);
+        }
 
         // The right button, the wheel and host changes move nothing by themselves and show no value tooltip.
         const float x1 = s->normalisedOf(x), y1 = s->normalisedOf(y);
