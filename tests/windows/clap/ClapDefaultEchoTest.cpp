@@ -1,4 +1,4 @@
-#include "ClapTestHost.h"
+#include "support/ClapTestHost.h"
 #include "support/EchoMeasurement.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ClapTestHost.h"
+#include "support/ClapTestHost.h"
 #include "support/WindowCapture.h"
 
 #include <gtest/gtest.h>

@@ -41,9 +41,10 @@ TEST_P(DefaultEcho, ComesBackAtTheSetTime)
     plugin->prepareToPlay(sampleRate, blockSize);
     const auto input = burst(static_cast<size_t>(1.0 * sampleRate));
     const auto output = process(*plugin, input, blockSize);
-    pumpMessages();
+    // The latency reaches the host as a change notification.
+    EXPECT_TRUE(pumpMessagesUntil([&] { return plugin->getLatencySamples() == 2; }))
+        << "latency " << plugin->getLatencySamples();
     const int latency = plugin->getLatencySamples();
-    EXPECT_EQ(latency, 2);
 
     const auto expected = static_cast<size_t>(defaultEchoSeconds * sampleRate) + static_cast<size_t>(latency);
     const auto echo =
