@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 using namespace window_capture;
 
 namespace
@@ -69,9 +67,9 @@ TEST(ClapWin32Editor, OffersEmbeddedWin32Only)
     EXPECT_FALSE(floating);
 }
 
-// The editor embeds itself into the host's window as a child window of its own size, is drawn (a picture of the
-// host window is taken), hides, shows and goes away with destroy. The host runs
-// nothing but its Win32 message loop: JUCE's messages and timers need nothing else.
+// The editor embeds itself into the host's window as a child window of its own size, is drawn (a picture of its
+// OpenGL window is taken), hides, shows and goes away with destroy. The host runs nothing but its Win32 message
+// loop: JUCE's messages and timers need nothing else.
 TEST(ClapWin32Editor, EmbedsIntoTheHostWindow)
 {
     ClapTestHost host;
@@ -107,14 +105,19 @@ TEST(ClapWin32Editor, EmbedsIntoTheHostWindow)
     EXPECT_EQ(static_cast<uint32_t>(bounds.right - bounds.left), width);
     EXPECT_EQ(static_cast<uint32_t>(bounds.bottom - bounds.top), height);
 
-    // Let a few frames and timer callbacks through before the pictures.
-    const DWORD start = GetTickCount();
-    pumpUntil([&] { return GetTickCount() - start > 500; });
-    EXPECT_FALSE(capture(window.get(), "windows-editor-clap.png").empty()) << "no picture of the host window";
-    size_t glWindows = 0;
-    for (HWND child : descendants(window.get()))
-        glWindows += hasOpenGLPixelFormat(child) ? 1 : 0;
-    std::cout << "clap editor: " << width << "x" << height << ", " << glWindows << " OpenGL window(s)" << std::endl;
+    // The editor draws through an OpenGL window of its own inside its window, driven by nothing but the host's
+    // message loop; the picture of that window shows a drawn editor.
+    HWND glWindow = nullptr;
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            for (HWND child : descendants(editor))
+                if (hasOpenGLPixelFormat(child))
+                    glWindow = child;
+            return glWindow != nullptr;
+        }))
+        << "the editor has no OpenGL window";
+    EXPECT_FALSE(captureOpenGLWindow(glWindow, "windows-editor-clap.png").empty()) << "the editor was not drawn";
 
     ASSERT_TRUE(gui->hide(plugin));
     EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(editor); }));

@@ -14,7 +14,7 @@ using namespace window_capture;
 namespace
 {
 // A component drawn through a JUCE OpenGL 4.1 context, by the same JUCE build that the plug-ins use: it clears to
-// a known colour, notes the version and profile the context reports and reads one drawn frame back.
+// two known colours, notes the version and profile the context reports and reads one drawn frame back.
 class GLProbe : public juce::Component, private juce::OpenGLRenderer
 {
 public:
@@ -53,6 +53,13 @@ private:
         }
         glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        // The lower left quarter in a second colour.
+        const auto scale = context.getRenderingScale();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, juce::roundToInt(scale * getWidth() / 2), juce::roundToInt(scale * getHeight() / 2));
+        glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
         if (++frames == 5)
             readFrame();
     }
@@ -118,26 +125,22 @@ TEST(WindowsOpenGL, CoreProfile41ContextDrawsIntoAWindow)
     std::cout << "OpenGL: " << probe.version << std::endl;
 
     // JUCE draws through a child window of its own with an OpenGL pixel format.
-    EXPECT_EQ(openGLWindowsIn(static_cast<HWND>(window->getWindowHandle())).size(), 1u);
+    const auto glWindows = openGLWindowsIn(static_cast<HWND>(window->getWindowHandle()));
+    ASSERT_EQ(glWindows.size(), 1u);
 
-    // The frame as drawn, read back from the GL window, and the window as the X server shows it.
-    const auto image = probe.frame;
-    const juce::File picture(windowsPath(screenshotFolder() + "/windows-gl-probe-frame.png"));
-    picture.deleteFile();
-    {
-        juce::FileOutputStream stream(picture);
-        ASSERT_TRUE(stream.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, stream));
-    }
-    pumpMessages(300);
-    EXPECT_FALSE(capture(static_cast<HWND>(window->getWindowHandle()), "windows-gl-probe-window.png").empty())
-        << "no picture of the window";
-    EXPECT_EQ(image.getWidth(), 320);
-    EXPECT_EQ(image.getHeight(), 240);
-    const auto centre = image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2);
-    EXPECT_EQ(centre.getRed(), 0);
-    EXPECT_NEAR(centre.getGreen(), 128, 1);
-    EXPECT_EQ(centre.getBlue(), 255);
+    // The frame as drawn, read back through OpenGL, and the picture of the GL window as the X server holds it:
+    // blue with an orange lower left quarter.
+    const auto frame = probe.frame;
+    ASSERT_EQ(frame.getBounds(), probe.getLocalBounds());
+    const juce::Point<int> upperRight(240, 60), lowerLeft(80, 180);
+    EXPECT_EQ(frame.getPixelAt(upperRight.x, upperRight.y).getARGB(), 0xff0080ffu);
+    EXPECT_EQ(frame.getPixelAt(lowerLeft.x, lowerLeft.y).getARGB(), 0xffff8000u);
+    const auto shot = captureOpenGLWindow(glWindows[0], "windows-gl-probe.png");
+    ASSERT_FALSE(shot.empty()) << "no picture of the GL window";
+    const auto picture = juce::ImageFileFormat::loadFrom(juce::File(windowsPath(shot)));
+    ASSERT_EQ(picture.getBounds(), probe.getLocalBounds());
+    EXPECT_EQ(picture.getPixelAt(upperRight.x, upperRight.y).getARGB(), 0xff0080ffu);
+    EXPECT_EQ(picture.getPixelAt(lowerLeft.x, lowerLeft.y).getARGB(), 0xffff8000u);
     window.reset();
 }
 
@@ -148,8 +151,8 @@ class HostedEditor : public ::testing::TestWithParam<PluginFormat>
 };
 } // namespace
 
-// The editor opens as a host opens it, in a real window on the desktop, and a picture of the window is taken; the
-// OpenGL windows inside it are counted.
+// The editor opens as a host opens it, in a real window on the desktop, and draws through OpenGL: a picture of its
+// OpenGL window is taken.
 TEST_P(HostedEditor, OpensInARealWindow)
 {
     auto plugin = loadTessel(GetParam());
@@ -168,21 +171,25 @@ TEST_P(HostedEditor, OpensInARealWindow)
         GetClientRect(top, &client);
         EXPECT_EQ(client.right - client.left, editor->getWidth());
         EXPECT_EQ(client.bottom - client.top, editor->getHeight());
-        pumpMessages(500);
 
-        const auto shot = capture(top, "windows-editor-" + name + ".png");
-        ASSERT_FALSE(shot.empty()) << "no picture of the editor window";
+        // The editor draws through one OpenGL window of its size; its picture shows a drawn editor.
+        std::vector<HWND> glWindows;
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&]
+            {
+                glWindows = openGLWindowsIn(top);
+                return !glWindows.empty();
+            }))
+            << "the editor has no OpenGL window";
+        ASSERT_EQ(glWindows.size(), 1u);
+        const auto shot = captureOpenGLWindow(glWindows[0], "windows-editor-" + name + ".png");
+        ASSERT_FALSE(shot.empty()) << "the editor was not drawn";
         const auto image = juce::ImageFileFormat::loadFrom(juce::File(windowsPath(shot)));
-        EXPECT_TRUE(image.isValid());
-
-        const auto glWindows = openGLWindowsIn(top);
-        std::cout << name << " editor: " << editor->getWidth() << "x" << editor->getHeight() << ", " << glWindows.size()
-                  << " OpenGL window(s)" << std::endl;
+        EXPECT_EQ(image.getBounds(), editor->getLocalBounds());
         window->clearContentComponent();
     }
     editor.reset();
 }
 
-// Only VST3: JUCE's LV2 host did not come back from opening the LV2 editor under Wine.
-INSTANTIATE_TEST_SUITE_P(Formats, HostedEditor, ::testing::Values(PluginFormat::vst3),
+INSTANTIATE_TEST_SUITE_P(Formats, HostedEditor, ::testing::Values(PluginFormat::vst3, PluginFormat::lv2),
                          [](const auto& info) { return std::string(formatName(info.param)); });

@@ -19,30 +19,52 @@ std::string windowsPath(const std::string& unixPath)
     return path;
 }
 
-std::string capture(HWND window, const std::string& fileName)
+namespace
 {
-    RECT client{};
-    POINT origin{ 0, 0 };
-    if (!GetClientRect(window, &client) || !ClientToScreen(window, &origin) || client.right <= 0 || client.bottom <= 0)
-        return {};
-    const std::string path = screenshotFolder() + "/" + fileName;
-    DeleteFileA(windowsPath(path).c_str());
-    char geometry[96];
-    wsprintfA(geometry, "%ldx%ld+%ld+%ld", client.right, client.bottom, origin.x, origin.y);
-    std::string command = "/usr/bin/import -window root -crop " + std::string(geometry) + " +repage \"" + path + "\"";
+bool fileExists(const std::string& unixPath)
+{
+    return GetFileAttributesA(windowsPath(unixPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Starts the Unix script; false when it could not be started.
+bool startCapture(const RECT& client, const std::string& path)
+{
+    char size[64];
+    wsprintfA(size, "%ld %ld", client.right - client.left, client.bottom - client.top);
+    std::string command = "/bin/sh \"" TESSEL_CAPTURE_SCRIPT "\" " + std::string(size) + " \"" + path + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return {};
-    WaitForSingleObject(process.hProcess, 60000);
+        return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    WIN32_FILE_ATTRIBUTE_DATA attributes{};
-    if (!GetFileAttributesExA(windowsPath(path).c_str(), GetFileExInfoStandard, &attributes)
-        || attributes.nFileSizeLow == 0)
+    return true;
+}
+} // namespace
+
+std::string captureOpenGLWindow(HWND window, const std::string& fileName, DWORD timeoutMilliseconds)
+{
+    RECT client{};
+    if (!GetClientRect(window, &client) || client.right <= client.left || client.bottom <= client.top)
         return {};
-    return path;
+    const std::string path = screenshotFolder() + "/" + fileName;
+    const DWORD start = GetTickCount();
+    // Wine's handle of a Unix process says nothing about its end: the script marks the end with a file of its own.
+    while (GetTickCount() - start < timeoutMilliseconds)
+    {
+        DeleteFileA(windowsPath(path + ".done").c_str());
+        if (!startCapture(client, path))
+            return {};
+        const DWORD left = timeoutMilliseconds - (GetTickCount() - start);
+        pumpUntil([&] { return fileExists(path + ".done"); }, left);
+        if (fileExists(path))
+        {
+            DeleteFileA(windowsPath(path + ".done").c_str());
+            return path;
+        }
+    }
+    return {};
 }
 
 namespace

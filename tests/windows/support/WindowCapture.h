@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-// Screenshots of Win32 windows under Wine. Wine's virtual screen is the X display's root window, so the picture is
-// the window's rectangle cut from the root window by ImageMagick's import, which Wine starts as the Unix program it
-// is.
+// Screenshots of Win32 OpenGL windows under Wine. Wine draws an OpenGL child window into an X window that it keeps
+// off the screen (the root window shows nothing of it there), so the picture is taken of that X window itself by
+// tests/windows/support/capture-gl-window.sh, which Wine starts as the Unix program it is.
 namespace window_capture
 {
-// Writes a PNG of the window's client area into the screenshot folder under the given name; returns the file's Unix
-// path, empty when no picture was written.
-std::string capture(HWND window, const std::string& fileName);
+// Writes a PNG of the OpenGL window into the screenshot folder under the given name, as soon as the window shows
+// more than one colour, running this thread's messages while it waits; returns the file's Unix path, empty when no
+// drawn picture came within the time.
+std::string captureOpenGLWindow(HWND window, const std::string& fileName, DWORD timeoutMilliseconds = 30000);
 
 // The folder for screenshots as a Unix path: $TESSEL_SCREENSHOT_DIR, else /tmp.
 std::string screenshotFolder();
