@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build's test programs under Wine: JUCE's hosting classes load Tessel.vst3 and the Tessel.lv2
 # bundle, a CLAP host loads Tessel.clap through clap_entry, and the editors open in real windows with OpenGL.
-# Needs an X display with a window manager (run-tests.sh provides both). Pictures of the windows are written to
+# Needs an X display with a window manager (run-tests.sh provides both). Pictures of the OpenGL windows go to
 # <windows build>/screenshots.
 #   run-under-wine.sh <windows build folder>
 set -euo pipefail
