@@ -33,7 +33,11 @@ for program in TesselWindowsHostTests_artefacts/Release/TesselWindowsHostTests.e
         continue
     fi
     echo "== $(basename "$path") under $(wine --version)"
-    wine "$path" --gtest_color=no || rc=1
+    # A program that hangs fails the run instead of holding it up.
+    status=0
+    timeout --kill-after=10 600 wine "$path" --gtest_color=no || status=$?
+    [ "$status" -eq 124 ] && echo "$(basename "$path") did not finish within 10 minutes" >&2
+    [ "$status" -eq 0 ] || rc=1
 done
 wineserver --kill 2>/dev/null || true
 

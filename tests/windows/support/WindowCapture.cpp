@@ -51,13 +51,12 @@ std::string captureOpenGLWindow(HWND window, const std::string& fileName, DWORD 
     const std::string path = screenshotFolder() + "/" + fileName;
     const DWORD start = GetTickCount();
     // Wine's handle of a Unix process says nothing about its end: the script marks the end with a file of its own.
-    while (GetTickCount() - start < timeoutMilliseconds)
+    for (DWORD elapsed = 0; elapsed < timeoutMilliseconds; elapsed = GetTickCount() - start)
     {
         DeleteFileA(windowsPath(path + ".done").c_str());
         if (!startCapture(client, path))
             return {};
-        const DWORD left = timeoutMilliseconds - (GetTickCount() - start);
-        pumpUntil([&] { return fileExists(path + ".done"); }, left);
+        pumpUntil([&] { return fileExists(path + ".done"); }, timeoutMilliseconds - elapsed);
         if (fileExists(path))
         {
             DeleteFileA(windowsPath(path + ".done").c_str());
