@@ -157,6 +157,17 @@ TEST_P(HostedEditor, OpensInARealWindow)
 {
     auto plugin = loadTessel(GetParam());
     ASSERT_NE(plugin, nullptr);
+    // Prepared and fed a few blocks, as in a host: the displays show the modes' band-pass curves.
+    plugin->prepareToPlay(48000.0, 512);
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 20; ++block)
+        {
+            buffer.clear();
+            plugin->processBlock(buffer, midi);
+        }
+    }
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
     const auto name = juce::String(formatName(GetParam())).toLowerCase().toStdString();
