@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace window_capture;
 
 namespace
@@ -78,6 +81,19 @@ TEST(ClapWin32Editor, EmbedsIntoTheHostWindow)
     ClapInstance instance(host);
     const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
     const auto* plugin = instance.plugin();
+    // Active and fed a few blocks, as in a host: the displays show the modes' band-pass curves.
+    ASSERT_TRUE(instance.activate(48000.0, 512));
+    {
+        std::vector<float> left(512), right(512);
+        const ClapEventList none;
+        for (int block = 0; block < 20; ++block)
+        {
+            ClapOutputEvents out;
+            std::fill(left.begin(), left.end(), 0.0f);
+            std::fill(right.begin(), right.end(), 0.0f);
+            EXPECT_EQ(instance.process(left.data(), right.data(), 512, none, out), CLAP_PROCESS_CONTINUE);
+        }
+    }
     HostWindow window;
     ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_WIN32, false));
     uint32_t width = 0, height = 0;
