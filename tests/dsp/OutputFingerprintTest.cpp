@@ -273,6 +273,80 @@ std::vector<Run> runs()
         disperser.steps.push_back({ 16, eachMode(amount(47.0f)) });
         list.push_back(disperser);
     }
+
+    for (int factor : { 0, 3 })
+    {
+        // The delays stay put while the pans, gains and feedback move, alone and together.
+        Run run{ std::string("steadyMoves_") + factors[factor],        48000.0, { 512, 200 }, 24,
+                 [=](ProcessorHarness& h) { setModes(h, 0, factor); }, {} };
+        run.steps.push_back({ 5, [](ProcessorHarness& h) { h.set(mode("A", "Balance"), -0.8f); } });
+        run.steps.push_back({ 8, [](ProcessorHarness& h) { h.set(mode("B", "Ping Pan"), 0.9f); } });
+        run.steps.push_back({ 11, [](ProcessorHarness& h) { h.set(mode("B", "Pong Pan"), -1.0f); } });
+        run.steps.push_back({ 14, [](ProcessorHarness& h)
+                              {
+                                  h.set(mode("A", "Feedback"), 1.1f);
+                                  h.set(mode("C", "Gain"), 6.0f);
+                                  h.set(mode("B", "Gain"), -20.0f);
+                              } });
+        run.steps.push_back({ 17, [](ProcessorHarness& h)
+                              {
+                                  h.set(mode("A", "Balance"), 1.0f);
+                                  h.set(mode("B", "Ping Pan"), -1.0f);
+                                  h.set(mode("B", "Feedback"), 0.2f);
+                                  h.set(mode("A", "Gain"), -100.0f);
+                              } });
+        list.push_back(run);
+    }
+
+    for (int factor : { 0, 2 })
+    {
+        // Delays of a few samples (runs shortened to what the line allows), feedback above 1, a glide between them.
+        Run run{ std::string("shortDelays_") + factors[factor],
+                 48000.0,
+                 { 512, 61 },
+                 20,
+                 [=](ProcessorHarness& h)
+                 {
+                     setModes(h, 3 * factor, factor);
+                     const char* letters[] = { "A", "B", "C" };
+                     const float delays[] = { 0.1f, 0.5f, 3.0f };
+                     for (int m = 0; m < 3; ++m)
+                     {
+                         h.set(mode(letters[m], "Free Time"), delays[m]);
+                         h.set(mode(letters[m], "Feedback"), 1.1f);
+                     }
+                     h.set(mode("C", "Delay Type"), DelayType::simple);
+                 },
+                 {} };
+        run.steps.push_back({ 8, [](ProcessorHarness& h)
+                              {
+                                  h.set(mode("A", "Free Time"), 2.0f);
+                                  h.set(mode("C", "Free Time"), 0.2f);
+                              } });
+        list.push_back(run);
+    }
+
+    for (int factor : { 0, 3 })
+    {
+        // Loud enough for the true-peak clipper to work; it starts off, comes on, goes off again in the middle of its
+        // ramp and comes back.
+        Run run{ std::string("clipper_") + factors[factor],
+                 48000.0,
+                 { 512, 300 },
+                 20,
+                 [=](ProcessorHarness& h)
+                 {
+                     setModes(h, 0, factor);
+                     h.set("OutGain", 12.0f);
+                     h.set("True Peak Clip", 0.0f);
+                 },
+                 {} };
+        run.steps.push_back({ 5, [](ProcessorHarness& h) { h.set("True Peak Clip", 1.0f); } });
+        run.steps.push_back({ 10, [](ProcessorHarness& h) { h.set("True Peak Clip", 0.0f); } });
+        run.steps.push_back({ 11, [](ProcessorHarness& h) { h.set("True Peak Clip", 1.0f); } });
+        run.steps.push_back({ 12, [](ProcessorHarness& h) { h.set("True Peak Clip", 0.0f); } });
+        list.push_back(run);
+    }
     return list;
 }
 
