@@ -37,6 +37,15 @@ public:
         return y;
     }
 
+    // The two state values, for a caller that runs several blockers side by side with the same arithmetic.
+    float getState1() const noexcept { return s1; }
+    float getState2() const noexcept { return s2; }
+    void setState(float state1, float state2) noexcept
+    {
+        s1 = state1;
+        s2 = state2;
+    }
+
 private:
     float s1 = 0.0f;
     float s2 = 0.0f;

@@ -1,6 +1,7 @@
 #include "dsp/ModeDelayProcessor.h"
 
 #include "dsp/SampleChecks.h"
+#include "dsp/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,11 @@ void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int 
     bandpass.prepare(sampleRate);
 
     dcCoefficients = DcBlocker::makeCoefficients(sampleRate);
+    // A value that is not a number stays in the blockers' state for good only while these coefficients are
+    // numbers and not zero (always, at any usable rate).
+    const auto& c = dcCoefficients;
+    dcChecksCanWait = isFiniteSample(c.b0) && isFiniteSample(c.b1) && isFiniteSample(c.b2) && isFiniteSample(c.a1)
+                      && isFiniteSample(c.a2) && c.b0 != 0.0f && c.a1 != 0.0f && c.a2 != 0.0f;
     for (auto& blocker : dcBlockers)
         blocker.reset();
 
@@ -230,30 +236,57 @@ size_t ModeDelayProcessor::processSteadyRun(const float* in0, const float* in1, 
 {
     // With no crossfade running, a run of frames goes through the voice stage by stage: every read of the line
     // comes before the run's writes, which it cannot reach, so the result is the same as frame by frame, and the
-    // character's work on one frame no longer waits for the loop of the frame before.
+    // character's work on one frame no longer waits for the loop of the frame before. Each stage takes a shortcut
+    // for the run when the values it follows stand still.
     const size_t length = steadyRunLength(available);
     const uint8_t type = parameters.delayType;
     const uint8_t character = parameters.character;
-    const bool direct = type == DelayType::none;
 
     float inputs[2][maxRunFrames];
     float frames[2][maxRunFrames];
     std::copy(in0, in0 + length, inputs[0]);
     std::copy(in1, in1 + length, inputs[1]);
     bandpass.processFrames(inputs[0], inputs[1], length);
-    for (size_t j = 0; j < length; ++j)
-    {
-        const float a = inputs[0][j];
-        const float b = inputs[1][j];
-        const float readDelay = readDelaySamples(delayTime.getNextValue(), character);
-        float line[2];
-        delayLine.readFrame(readDelay, static_cast<int>(j), line);
-        frames[0][j] = direct ? a : line[0];
-        frames[1][j] = direct ? b : line[1];
-    }
-
+    readRun(type, character, inputs, frames, length);
     characters.processFrames(character, frames[0], frames[1], length);
+    writeRun(type, inputs, frames, length);
+    panRun(type, frames, out0, out1, length);
+    return length;
+}
 
+void ModeDelayProcessor::readRun(uint8_t type, uint8_t character, const float inputs[2][maxRunFrames],
+                                 float frames[2][maxRunFrames], size_t length) noexcept
+{
+    if (type == DelayType::none)
+    {
+        // The glide goes on unheard.
+        if (delayTime.isSmoothing())
+            for (size_t j = 0; j < length; ++j)
+                delayTime.getNextValue();
+        std::copy(inputs[0], inputs[0] + length, frames[0]);
+        std::copy(inputs[1], inputs[1] + length, frames[1]);
+    }
+    else if (!delayTime.isSmoothing())
+    {
+        delayLine.readRun(readDelaySamples(delayTime.getTargetValue(), character), length, frames[0], frames[1]);
+    }
+    else
+    {
+        for (size_t j = 0; j < length; ++j)
+        {
+            const float readDelay = readDelaySamples(delayTime.getNextValue(), character);
+            float line[2];
+            delayLine.readFrame(readDelay, static_cast<int>(j), line);
+            frames[0][j] = line[0];
+            frames[1][j] = line[1];
+        }
+    }
+}
+
+void ModeDelayProcessor::writeFrames(uint8_t type, const float inputs[2][maxRunFrames],
+                                     const float frames[2][maxRunFrames], size_t length) noexcept
+{
+    const bool direct = type == DelayType::none;
     for (size_t j = 0; j < length; ++j)
     {
         const float frame[2] = { frames[0][j], frames[1][j] };
@@ -264,15 +297,107 @@ size_t ModeDelayProcessor::processSteadyRun(const float* in0, const float* in1, 
         const float loopGain = feedback.getNextValue();
         const float e = direct ? 0.0f : loopGain;
         writeLoop(source, lineIn, e);
-
-        float left, right;
-        panFrame(type, frame, left, right);
-        const float modeGain = gain.getNextValue();
-        out0[j] += left * modeGain;
-        if (out1 != nullptr)
-            out1[j] += right * modeGain;
     }
-    return length;
+}
+
+void ModeDelayProcessor::writeRun(uint8_t type, const float inputs[2][maxRunFrames],
+                                  const float frames[2][maxRunFrames], size_t length) noexcept
+{
+    if (feedback.isSmoothing() || !dcChecksCanWait || !allFiniteSamples(frames[0], length)
+        || !allFiniteSamples(frames[1], length))
+    {
+        writeFrames(type, inputs, frames, length);
+        return;
+    }
+
+    // The arithmetic of writeLoop with both channels side by side and the feedback fixed for the run. The blockers'
+    // checks wait for the end of the run: once a value in a blocker is not a number, its state stays so, so finite
+    // states at the end mean that no frame needed the check. Otherwise the run is written again frame by frame.
+    const bool crossed = type == DelayType::pingPong;
+    const auto e = StereoLanes::both(type == DelayType::none ? 0.0f : feedback.getTargetValue());
+    const auto b0 = StereoLanes::both(dcCoefficients.b0);
+    const auto b1 = StereoLanes::both(dcCoefficients.b1);
+    const auto b2 = StereoLanes::both(dcCoefficients.b2);
+    const auto a1 = StereoLanes::both(dcCoefficients.a1);
+    const auto a2 = StereoLanes::both(dcCoefficients.a2);
+    const auto low = StereoLanes::both(-lineCeiling);
+    const auto high = StereoLanes::both(lineCeiling);
+    auto s1 = StereoLanes::make(dcBlockers[0].getState1(), dcBlockers[1].getState1());
+    auto s2 = StereoLanes::make(dcBlockers[0].getState2(), dcBlockers[1].getState2());
+    const int start = delayLine.getWritePosition();
+    for (size_t j = 0; j < length; ++j)
+    {
+        const auto x =
+            crossed ? StereoLanes::make(frames[1][j], frames[0][j]) : StereoLanes::make(frames[0][j], frames[1][j]);
+        const auto lineIn = crossed ? StereoLanes::make((inputs[0][j] + inputs[1][j]) * 0.5f, 0.0f)
+                                    : StereoLanes::make(inputs[0][j], inputs[1][j]);
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        delayLine.write((y * e + lineIn).finiteOrZero().clamped(low, high));
+    }
+    if (s1.bothFinite() && s2.bothFinite())
+    {
+        dcBlockers[0].setState(s1.first(), s2.first());
+        dcBlockers[1].setState(s1.second(), s2.second());
+        return;
+    }
+    delayLine.rewindTo(start);
+    writeFrames(type, inputs, frames, length);
+}
+
+void ModeDelayProcessor::panRun(uint8_t type, const float frames[2][maxRunFrames], float* __restrict out0,
+                                float* __restrict out1, size_t length) noexcept
+{
+    if (gain.isSmoothing() || balance.isSmoothing() || pingPan.isSmoothing() || pongPan.isSmoothing())
+    {
+        for (size_t j = 0; j < length; ++j)
+        {
+            const float frame[2] = { frames[0][j], frames[1][j] };
+            float left, right;
+            panFrame(type, frame, left, right);
+            const float modeGain = gain.getNextValue();
+            out0[j] += left * modeGain;
+            if (out1 != nullptr)
+                out1[j] += right * modeGain;
+        }
+        return;
+    }
+
+    // The gains stand still for the run: the arithmetic of panWith frame by frame, with the pan's gains found once.
+    const float modeGain = gain.getTargetValue();
+    const float* __restrict left = frames[0];
+    const float* __restrict right = frames[1];
+    if (type == DelayType::pingPong)
+    {
+        updatePan(pingPan.getTargetValue(), pongPan.getTargetValue());
+        const float toLeft0 = pingCos, toLeft1 = pongCos, toRight0 = pingSin, toRight1 = pongSin;
+        for (size_t j = 0; j < length; ++j)
+            out0[j] += (toLeft0 * left[j] + toLeft1 * right[j]) * modeGain;
+        if (out1 != nullptr)
+            for (size_t j = 0; j < length; ++j)
+                out1[j] += (toRight0 * left[j] + toRight1 * right[j]) * modeGain;
+        return;
+    }
+
+    float toLeft = 1.0f, toRight = 1.0f;
+    if (type == DelayType::simple)
+    {
+        const float beta = balance.getTargetValue();
+        toLeft = std::max(1.0f - beta, 0.0f);
+        toRight = std::max(1.0f + beta, 0.0f);
+        for (size_t j = 0; j < length; ++j)
+            out0[j] += toLeft * left[j] * modeGain;
+        if (out1 != nullptr)
+            for (size_t j = 0; j < length; ++j)
+                out1[j] += toRight * right[j] * modeGain;
+        return;
+    }
+    for (size_t j = 0; j < length; ++j)
+        out0[j] += left[j] * modeGain;
+    if (out1 != nullptr)
+        for (size_t j = 0; j < length; ++j)
+            out1[j] += right[j] * modeGain;
 }
 
 void ModeDelayProcessor::writeLoop(const float source[2], const float lineIn[2], float e) noexcept

@@ -52,6 +52,14 @@ private:
     void processTransitionSample(float a, float b, float* out0, float* out1);
     size_t processSteadyRun(const float* in0, const float* in1, float* out0, float* out1, size_t available);
     size_t steadyRunLength(size_t available) const noexcept;
+    void readRun(uint8_t type, uint8_t character, const float inputs[2][maxRunFrames], float frames[2][maxRunFrames],
+                 size_t length) noexcept;
+    void writeRun(uint8_t type, const float inputs[2][maxRunFrames], const float frames[2][maxRunFrames],
+                  size_t length) noexcept;
+    void writeFrames(uint8_t type, const float inputs[2][maxRunFrames], const float frames[2][maxRunFrames],
+                     size_t length) noexcept;
+    void panRun(uint8_t type, const float frames[2][maxRunFrames], float* __restrict out0, float* __restrict out1,
+                size_t length) noexcept;
     void writeLoop(const float source[2], const float lineIn[2], float e) noexcept;
     void panFrame(uint8_t type, const float frame[2], float& left, float& right) noexcept;
     void panWith(uint8_t panType, float beta, const float frame[2], float& left, float& right) const noexcept;
@@ -76,6 +84,7 @@ private:
     float maxReadDelay = 4.0f * 44100.0f;
     DcBlocker::Coefficients dcCoefficients;
     DcBlocker dcBlockers[2];
+    bool dcChecksCanWait = true;
 
     CharacterUnits characters;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/StereoLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -42,6 +44,44 @@ public:
         out[1] = interpolate(tap, 1);
     }
 
+    // A run of frames at one delay that does not move: frame j is what readFrame(delay, j, ...) gives. The taps and
+    // their weights are found once for the run, and both channels are interpolated side by side.
+    void readRun(float delay, size_t numFrames, float* __restrict left, float* __restrict right) const noexcept
+    {
+        const Tap tap = locate(delay, 0);
+        const Weights w = weights(tap.fraction);
+        const auto c1 = StereoLanes::both(w.c1);
+        const auto c2 = StereoLanes::both(w.c2);
+        const auto c3 = StereoLanes::both(w.c3);
+        const auto c4 = StereoLanes::both(w.c4);
+        const auto fraction = StereoLanes::both(tap.fraction);
+        const float* data = frames.data();
+        int index = tap.index;
+        for (size_t j = 0; j < numFrames; ++j)
+        {
+            StereoLanes value1, value2, value3, value4;
+            if (index + 3 < size)
+            {
+                const float* at = data + 2 * index;
+                value1 = StereoLanes::load(at);
+                value2 = StereoLanes::load(at + 2);
+                value3 = StereoLanes::load(at + 4);
+                value4 = StereoLanes::load(at + 6);
+            }
+            else
+            {
+                value1 = StereoLanes::load(data + 2 * index);
+                value2 = StereoLanes::load(data + 2 * next(index));
+                value3 = StereoLanes::load(data + 2 * next(next(index)));
+                value4 = StereoLanes::load(data + 2 * next(next(next(index))));
+            }
+            const auto y = value1 * c1 + fraction * (value2 * c2 + value3 * c3 + value4 * c4);
+            left[j] = y.first();
+            right[j] = y.second();
+            index = index == 0 ? size - 1 : index - 1;
+        }
+    }
+
     void write(float left, float right) noexcept
     {
         frames[static_cast<size_t>(2 * writeIndex)] = left;
@@ -49,11 +89,26 @@ public:
         writeIndex = writeIndex == 0 ? size - 1 : writeIndex - 1;
     }
 
+    void write(StereoLanes frame) noexcept
+    {
+        frame.store(frames.data() + 2 * writeIndex);
+        writeIndex = writeIndex == 0 ? size - 1 : writeIndex - 1;
+    }
+
+    // Where the next write goes; a writer can go back there and write the same frames again.
+    int getWritePosition() const noexcept { return writeIndex; }
+    void rewindTo(int position) noexcept { writeIndex = position; }
+
 private:
     struct Tap
     {
         int index;
         float fraction;
+    };
+
+    struct Weights
+    {
+        float c1, c2, c3, c4;
     };
 
     Tap locate(float delay, int framesAhead) const noexcept
@@ -74,6 +129,14 @@ private:
         return { index, fraction };
     }
 
+    static Weights weights(float fraction) noexcept
+    {
+        const float d1 = fraction - 1.0f;
+        const float d2 = fraction - 2.0f;
+        const float d3 = fraction - 3.0f;
+        return { -d1 * d2 * d3 / 6.0f, d2 * d3 * 0.5f, -d1 * d3 * 0.5f, d1 * d2 / 6.0f };
+    }
+
     float interpolate(Tap tap, int channel) const noexcept
     {
         const float fraction = tap.fraction;
@@ -82,14 +145,8 @@ private:
         const float value3 = sampleAt(next(next(tap.index)), channel);
         const float value4 = sampleAt(next(next(next(tap.index))), channel);
 
-        const float d1 = fraction - 1.0f;
-        const float d2 = fraction - 2.0f;
-        const float d3 = fraction - 3.0f;
-        const float c1 = -d1 * d2 * d3 / 6.0f;
-        const float c2 = d2 * d3 * 0.5f;
-        const float c3 = -d1 * d3 * 0.5f;
-        const float c4 = d1 * d2 / 6.0f;
-        return value1 * c1 + fraction * (value2 * c2 + value3 * c3 + value4 * c4);
+        const Weights w = weights(fraction);
+        return value1 * w.c1 + fraction * (value2 * w.c2 + value3 * w.c3 + value4 * w.c4);
     }
 
     int next(int index) const noexcept { return index + 1 == size ? 0 : index + 1; }
