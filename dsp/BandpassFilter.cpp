@@ -158,6 +158,114 @@ bool BandpassFilter::Cascade::runStereo(float* left, float* right, size_t numFra
     return cleared;
 }
 
+#if TESSEL_STEREO_LANES_SSE
+bool BandpassFilter::Cascade::runFourStagesStereo(float* left, float* right, size_t numFrames, float gain) noexcept
+{
+    // The four stages of runStereo<4> as a wavefront: while stage 0 takes frame n, stage 1 takes frame n - 1, stage 2
+    // frame n - 2 and stage 3 frame n - 3, so the stages of two frames share a register (lanes 0, 1: stage 0 or 2,
+    // lanes 2, 3: stage 1 or 3) and each operation works for two stages at once. Every lane does the arithmetic of the
+    // stage it holds, so the outputs are those of runStereo<4>. A non-finite output (which clears the cascade there)
+    // sends the piece back through runStereo<4> from the state it started in.
+    constexpr size_t piece = 64;
+    bool cleared = false;
+    for (size_t start = 0; start < numFrames; start += piece)
+    {
+        const size_t n = std::min(piece, numFrames - start);
+        float* l = left + start;
+        float* r = right + start;
+        float savedLeft[piece], savedRight[piece];
+        std::copy(l, l + n, savedLeft);
+        std::copy(r, r + n, savedRight);
+        const Cascade saved = *this;
+        if (!wavefront(l, r, n, gain))
+        {
+            *this = saved;
+            std::copy(savedLeft, savedLeft + n, l);
+            std::copy(savedRight, savedRight + n, r);
+            cleared = runStereo<4>(l, r, n, gain) || cleared;
+        }
+    }
+    return cleared;
+}
+
+bool BandpassFilter::Cascade::wavefront(float* left, float* right, size_t n, float gain) noexcept
+{
+    const __m128 coefficient = _mm_set1_ps(g);
+    const __m128 damping = _mm_set1_ps(g + r2);
+    const __m128 normaliser = _mm_set1_ps(h);
+    const __m128 makeUp = _mm_set1_ps(gain);
+    __m128 z1a = _mm_setr_ps(s1[0][0], s1[0][1], s1[1][0], s1[1][1]);
+    __m128 z2a = _mm_setr_ps(s2[0][0], s2[0][1], s2[1][0], s2[1][1]);
+    __m128 z1b = _mm_setr_ps(s1[2][0], s1[2][1], s1[3][0], s1[3][1]);
+    __m128 z2b = _mm_setr_ps(s2[2][0], s2[2][1], s2[3][0], s2[3][1]);
+    __m128 outA = _mm_setzero_ps(); // the last outputs of stages 0 and 1
+    __m128 outB = _mm_setzero_ps(); // of stages 2 and 3
+    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    const auto stage = [&](__m128 x, __m128& z1, __m128& z2)
+    {
+        const __m128 hp = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(damping, z1)), z2), normaliser);
+        const __m128 hpg = _mm_mul_ps(hp, coefficient);
+        const __m128 bp = _mm_add_ps(hpg, z1);
+        z1 = _mm_add_ps(bp, hpg);
+        const __m128 bpg = _mm_mul_ps(bp, coefficient);
+        z2 = _mm_add_ps(_mm_add_ps(bpg, z2), bpg);
+        return bp;
+    };
+    // Step t gives stage s frame t - s; a lane whose stage has no frame keeps its state.
+    const auto lanesFor = [](bool low, bool high)
+    { return _mm_castsi128_ps(_mm_setr_epi32(low ? -1 : 0, low ? -1 : 0, high ? -1 : 0, high ? -1 : 0)); };
+    const size_t steps = n + 3;
+    for (size_t t = 0; t < steps; ++t)
+    {
+        const __m128 input = t < n ? _mm_setr_ps(left[t], right[t], 0.0f, 0.0f) : _mm_setzero_ps();
+        const __m128 xa = _mm_movelh_ps(input, outA);
+        const __m128 xb = _mm_shuffle_ps(outA, outB, _MM_SHUFFLE(1, 0, 3, 2));
+        if (t >= 3 && t < n)
+        {
+            outA = stage(xa, z1a, z2a);
+            outB = stage(xb, z1b, z2b);
+        }
+        else
+        {
+            const auto valid = [&](size_t s) { return t >= s && t - s < n; };
+            const __m128 keepA = lanesFor(valid(0), valid(1));
+            const __m128 keepB = lanesFor(valid(2), valid(3));
+            __m128 y1a = z1a, y2a = z2a, y1b = z1b, y2b = z2b;
+            const __m128 newA = stage(xa, y1a, y2a);
+            const __m128 newB = stage(xb, y1b, y2b);
+            const auto blend = [](__m128 mask, __m128 a, __m128 b)
+            { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+            z1a = blend(keepA, y1a, z1a);
+            z2a = blend(keepA, y2a, z2a);
+            z1b = blend(keepB, y1b, z1b);
+            z2b = blend(keepB, y2b, z2b);
+            outA = newA;
+            outB = newB;
+        }
+        if (t >= 3)
+        {
+            // Stage 3's output (lanes 2, 3 of outB) is frame t - 3.
+            const __m128 y = _mm_mul_ps(_mm_movehl_ps(outB, outB), makeUp);
+            const __m128i bits = _mm_and_si128(_mm_castps_si128(y), exponent);
+            if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, exponent))) & 3) != 0)
+                return false;
+            left[t - 3] = _mm_cvtss_f32(y);
+            right[t - 3] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+        }
+    }
+    float z[4];
+    _mm_storeu_ps(z, z1a);
+    s1[0][0] = z[0], s1[0][1] = z[1], s1[1][0] = z[2], s1[1][1] = z[3];
+    _mm_storeu_ps(z, z2a);
+    s2[0][0] = z[0], s2[0][1] = z[1], s2[1][0] = z[2], s2[1][1] = z[3];
+    _mm_storeu_ps(z, z1b);
+    s1[2][0] = z[0], s1[2][1] = z[1], s1[3][0] = z[2], s1[3][1] = z[3];
+    _mm_storeu_ps(z, z2b);
+    s2[2][0] = z[0], s2[2][1] = z[1], s2[3][0] = z[2], s2[3][1] = z[3];
+    return true;
+}
+#endif
+
 BandpassFilter::BandpassFilter()
     : response(new std::atomic<float>[numResponseValues]), displayCosines(new double[numResponseValues])
 {
@@ -362,7 +470,11 @@ bool BandpassFilter::runSteady(float* left, float* right, size_t numFrames) noex
         cleared = current.runStereo<2>(left, right, numFrames, gain);
         break;
     case 4:
+#if TESSEL_STEREO_LANES_SSE
+        cleared = current.runFourStagesStereo(left, right, numFrames, gain);
+#else
         cleared = current.runStereo<4>(left, right, numFrames, gain);
+#endif
         break;
     default:
         cleared = current.runStereo<0>(left, right, numFrames, gain);

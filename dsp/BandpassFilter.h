@@ -68,6 +68,9 @@ private:
         // output cleared the state on the way.
         template <int Stages>
         bool runStereo(float* left, float* right, size_t numFrames, float gain) noexcept;
+        // The same for four stages, with two stages of two frames side by side in one register.
+        bool runFourStagesStereo(float* left, float* right, size_t numFrames, float gain) noexcept;
+        bool wavefront(float* left, float* right, size_t numFrames, float gain) noexcept;
     };
 
     bool runSteady(float* left, float* right, size_t numFrames) noexcept;
