@@ -109,8 +109,6 @@ void HalfBandOversampler::initProcessing(size_t maxSamplesBeforeOversampling)
     if (numStages > 0)
         convolution.assign(maxSamples << (numStages - 1), 0.0f);
 
-    delay.prepare({ 0.0, static_cast<juce::uint32>(maxSamples), static_cast<juce::uint32>(numChannels) });
-
     // Integer latency: a fractional delay tops the filters' delay up to whole samples. Thiran delays below
     // about 0.618 samples are poor, so a whole sample is added to those.
     const float latency = getUncompensatedLatency();
@@ -119,7 +117,19 @@ void HalfBandOversampler::initProcessing(size_t maxSamplesBeforeOversampling)
         fractionalDelay = 0.0f;
     else if (fractionalDelay < 0.618f)
         fractionalDelay += 1.0f;
-    delay.setDelay(fractionalDelay);
+    // A delay of d samples reads the input d samples back, and for a fraction that is not 0 the all-pass between it
+    // and the one before; a fraction below 0.618 borrows a whole sample.
+    delayWhole = static_cast<int>(std::floor(fractionalDelay));
+    delayFraction = fractionalDelay - static_cast<float>(delayWhole);
+    if (delayFraction < 0.618f && delayWhole >= 1)
+    {
+        delayFraction++;
+        delayWhole--;
+    }
+    allpassCoefficient = (1 - delayFraction) / (1 + delayFraction);
+    delayStride = static_cast<size_t>(delayWhole) + 1 + maxSamples;
+    delayInputs.assign(numChannels * delayStride, 0.0f);
+    delayOutputs.assign(numChannels, 0.0f);
 
     isReady = true;
     reset();
@@ -137,7 +147,8 @@ void HalfBandOversampler::reset() noexcept
                 std::fill(state->begin(), state->end(), 0.0f);
         }
     }
-    delay.reset();
+    std::fill(delayInputs.begin(), delayInputs.end(), 0.0f);
+    std::fill(delayOutputs.begin(), delayOutputs.end(), 0.0f);
 }
 
 float HalfBandOversampler::getUncompensatedLatency() const noexcept
@@ -212,10 +223,36 @@ void HalfBandOversampler::processSamplesDown(juce::dsp::AudioBlock<float>& outpu
     }
 
     if (fractionalDelay > 0.0f)
+        for (size_t channel = 0; channel < channels; ++channel)
+            delayChannel(output.getChannelPointer(channel), numSamples, channel);
+}
+
+void HalfBandOversampler::delayChannel(float* samples, size_t numSamples, size_t channel) noexcept
+{
+    // input[k] is the input of sample k - (delayWhole + 1); the output of sample i is input[i + 1] (delayWhole samples
+    // back) or, with a fraction, input[i] + a (input[i + 1] - the output before).
+    float* input = delayInputs.data() + channel * delayStride;
+    const size_t held = static_cast<size_t>(delayWhole) + 1;
+    std::copy(samples, samples + numSamples, input + held);
+    float last = delayOutputs[channel];
+    const float a = allpassCoefficient;
+    if (delayFraction == 0.0f)
     {
-        juce::dsp::ProcessContextReplacing<float> context(output);
-        delay.process(context);
+        for (size_t i = 0; i < numSamples; ++i)
+            samples[i] = input[i + 1];
+        if (numSamples > 0)
+            last = samples[numSamples - 1];
     }
+    else
+    {
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            last = input[i] + a * (input[i + 1] - last);
+            samples[i] = last;
+        }
+    }
+    delayOutputs[channel] = last;
+    std::copy(input + numSamples, input + numSamples + held, input);
 }
 
 void HalfBandOversampler::upsampleStage(Stage& stage, const juce::dsp::AudioBlock<const float>& input,

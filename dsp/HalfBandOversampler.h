@@ -65,6 +65,14 @@ private:
     size_t maxSamples = 0;
     bool isReady = false;
 
+    // The fractional delay: a first-order Thiran all-pass behind a whole number of samples, per channel.
+    void delayChannel(float* samples, size_t numSamples, size_t channel) noexcept;
+
     float fractionalDelay = 0.0f;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> delay{ 8 };
+    int delayWhole = 0;
+    float delayFraction = 0.0f;
+    float allpassCoefficient = 0.0f;
+    std::vector<float> delayInputs;  // per channel: the last delayWhole + 1 inputs, oldest first, then room for a block
+    std::vector<float> delayOutputs; // per channel: the last output
+    size_t delayStride = 0;
 };
