@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FourLanes.h"
 #include "dsp/StereoLanes.h"
 
 #include <algorithm>
@@ -57,7 +58,29 @@ public:
         const auto fraction = StereoLanes::both(tap.fraction);
         const float* data = frames.data();
         int index = tap.index;
-        for (size_t j = 0; j < numFrames; ++j)
+        size_t j = 0;
+
+        // Four frames at a time where their taps do not wrap round: the same tap of two frames next to each other in
+        // time are four floats next to each other in the line (the later frame first).
+        using fourLanes::Lanes;
+        const Lanes w1 = fourLanes::all(w.c1), w2 = fourLanes::all(w.c2), w3 = fourLanes::all(w.c3);
+        const Lanes w4 = fourLanes::all(w.c4), f = fourLanes::all(tap.fraction);
+        const auto pair = [&](const float* at)
+        {
+            return fourLanes::load(at) * w1
+                   + f * (fourLanes::load(at + 2) * w2 + fourLanes::load(at + 4) * w3 + fourLanes::load(at + 6) * w4);
+        };
+        for (; j + 4 <= numFrames && index >= 3 && index + 3 < size; j += 4, index -= 4)
+        {
+            const Lanes later = pair(data + 2 * (index - 1));  // frames j + 1 and j
+            const Lanes latest = pair(data + 2 * (index - 3)); // frames j + 3 and j + 2
+            fourLanes::store(left + j, __builtin_shuffle(later, latest, fourLanes::Mask{ 2, 0, 6, 4 }));
+            fourLanes::store(right + j, __builtin_shuffle(later, latest, fourLanes::Mask{ 3, 1, 7, 5 }));
+        }
+        if (index < 0)
+            index += size;
+
+        for (; j < numFrames; ++j)
         {
             StereoLanes value1, value2, value3, value4;
             if (index + 3 < size)
