@@ -22,9 +22,74 @@ inline void store(float* p, Lanes v) noexcept
 // x holds span samples of history in front of the newest sample of the first window, x[span]. Each sum starts
 // from zero and adds the pairs in tap order, one output sample per lane; a tile of four vectors of outputs keeps
 // its sums in registers while the taps are walked.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TESSEL_HALF_BAND_AVX 1
+// The same sums eight outputs to a register, for processors with AVX (chosen at run time; the build's baseline is
+// four-lane SSE). Each output is still its own sum in tap order, so the results are the same bits.
+typedef float WideLanes __attribute__((vector_size(32), aligned(alignof(float)), may_alias));
+
+__attribute__((target("avx"))) void convolveHalfBandWide(const float* __restrict x, float* __restrict y, size_t count,
+                                                         const float* __restrict taps, size_t numTaps) noexcept
+{
+    constexpr size_t wide = sizeof(WideLanes) / sizeof(float);
+    constexpr size_t tileSize = 4 * wide;
+    const size_t span = 2 * numTaps - 1;
+    size_t t = 0;
+    for (; t + tileSize <= count; t += tileSize)
+    {
+        WideLanes sum0{}, sum1{}, sum2{}, sum3{};
+        for (size_t m = 0; m < numTaps; ++m)
+        {
+            const float tap = taps[m];
+            const float* older = x + t + m;
+            const float* newer = x + t + span - m;
+            sum0 += ((*reinterpret_cast<const WideLanes*>(older)) + (*reinterpret_cast<const WideLanes*>(newer))) * tap;
+            sum1 += ((*reinterpret_cast<const WideLanes*>(older + wide))
+                     + (*reinterpret_cast<const WideLanes*>(newer + wide)))
+                    * tap;
+            sum2 += ((*reinterpret_cast<const WideLanes*>(older + 2 * wide))
+                     + (*reinterpret_cast<const WideLanes*>(newer + 2 * wide)))
+                    * tap;
+            sum3 += ((*reinterpret_cast<const WideLanes*>(older + 3 * wide))
+                     + (*reinterpret_cast<const WideLanes*>(newer + 3 * wide)))
+                    * tap;
+        }
+        *reinterpret_cast<WideLanes*>(y + t) = sum0;
+        *reinterpret_cast<WideLanes*>(y + t + wide) = sum1;
+        *reinterpret_cast<WideLanes*>(y + t + 2 * wide) = sum2;
+        *reinterpret_cast<WideLanes*>(y + t + 3 * wide) = sum3;
+    }
+    for (; t + wide <= count; t += wide)
+    {
+        WideLanes sum{};
+        for (size_t m = 0; m < numTaps; ++m)
+            sum += ((*reinterpret_cast<const WideLanes*>(x + t + m))
+                    + (*reinterpret_cast<const WideLanes*>(x + t + span - m)))
+                   * taps[m];
+        *reinterpret_cast<WideLanes*>(y + t) = sum;
+    }
+    for (; t < count; ++t)
+    {
+        float sum = 0.0f;
+        for (size_t m = 0; m < numTaps; ++m)
+            sum += (x[t + m] + x[t + span - m]) * taps[m];
+        y[t] = sum;
+    }
+}
+
+const bool processorHasAvx = __builtin_cpu_supports("avx");
+#endif
+
 void convolveHalfBand(const float* __restrict x, float* __restrict y, size_t count, const float* __restrict taps,
                       size_t numTaps) noexcept
 {
+#if TESSEL_HALF_BAND_AVX
+    if (processorHasAvx)
+    {
+        convolveHalfBandWide(x, y, count, taps, numTaps);
+        return;
+    }
+#endif
     constexpr size_t tileSize = 4 * lanes;
     const size_t span = 2 * numTaps - 1;
     size_t t = 0;
