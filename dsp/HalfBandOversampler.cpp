@@ -22,7 +22,8 @@ inline void store(float* p, Lanes v) noexcept
 // x holds span samples of history in front of the newest sample of the first window, x[span]. Each sum starts
 // from zero and adds the pairs in tap order, one output sample per lane; a tile of four vectors of outputs keeps
 // its sums in registers while the taps are walked.
-#if defined(__x86_64__) && defined(__GNUC__)
+// Not for Windows builds, whose compiler does not keep eight-lane values on the stack aligned.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define TESSEL_HALF_BAND_AVX 1
 // The same sums eight outputs to a register, for processors with AVX (chosen at run time; the build's baseline is
 // four-lane SSE). Each output is still its own sum in tap order, so the results are the same bits.
