@@ -1,22 +1,16 @@
 #include "dsp/HalfBandOversampler.h"
 
+#include "dsp/FourLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Four lanes of floats, loaded from and stored to any float position.
-typedef float Lanes __attribute__((vector_size(16), aligned(alignof(float)), may_alias));
-constexpr size_t lanes = sizeof(Lanes) / sizeof(float);
-
-inline Lanes load(const float* p) noexcept
-{
-    return *reinterpret_cast<const Lanes*>(p);
-}
-inline void store(float* p, Lanes v) noexcept
-{
-    *reinterpret_cast<Lanes*>(p) = v;
-}
+using fourLanes::Lanes;
+using fourLanes::load;
+using fourLanes::store;
+constexpr size_t lanes = fourLanes::count;
 
 // y[t] = sum over m = 0 .. numTaps - 1 of taps[m] * (x[t + m] + x[t + span - m]), with span = 2 numTaps - 1:
 // x holds span samples of history in front of the newest sample of the first window, x[span]. Each sum starts

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace fourLanes;
-
 void TruePeakEstimator::pushSample(float sample)
 {
     history[0] = history[1];
@@ -92,6 +90,7 @@ void TruePeakClipper::processSampleBySample(float* samples, size_t n) noexcept
 
 void TruePeakClipper::processPiece(float* samples, size_t n) noexcept
 {
+    using namespace fourLanes;
     // The samples as the estimator and the input delay hold them: clipped[k] is the clipped input of sample k - 3
     // of the piece (the first three from before it), delayed[k] the input of sample k - 2, peaks[k] the estimate at
     // sample k - 2. Everything is finite here, so the lanes' comparisons give what the per-sample code gives.
