@@ -20,7 +20,9 @@ ClapEditorWindow::~ClapEditorWindow()
 {
     if (editor != nullptr)
     {
-        removeChildComponent(editor.get());
+        // The editor goes while it is still inside this window: it stops its OpenGL context's render thread first,
+        // while the window that thread draws into still exists. Taking it out of the window first would pull the
+        // native window from under a frame that is being drawn.
         editor->processor.editorBeingDeleted(editor.get());
         editor.reset();
     }

@@ -30,6 +30,9 @@ public:
                                CopyFromParent, CWOverrideRedirect, &attributes);
         XMapWindow(display, window);
         XSync(display, False);
+        // A managed window is mapped by the window manager, some time after the request: wait until it shows.
+        for (int i = 0; i < 500 && this->attributes(window).map_state != IsViewable; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     ~HostWindow()
