@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -47,6 +48,24 @@ bool hasParameterEventAt(const clap_input_events_t* events, uint32_t from, uint3
     return false;
 }
 
+// Without an editor, JUCE's messages and timers (the parameter tree's writer among them) run on JUCE's own thread
+// while the host calls in on its main thread. A call that builds, replaces, reads or tears down the processor's
+// state holds that thread between its callbacks meanwhile. Where the host's main thread is JUCE's message thread
+// (an editor is open, or on Windows), nothing needs holding.
+class MessageThreadHold
+{
+public:
+    MessageThreadHold()
+    {
+        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+            manager != nullptr && !manager->isThisTheMessageThread())
+            lock.emplace();
+    }
+
+private:
+    std::optional<juce::MessageManagerLock> lock;
+};
+
 void copyName(char* destination, size_t size, const char* text)
 {
     std::strncpy(destination, text, size - 1);
@@ -63,14 +82,17 @@ ClapPlugin::~ClapPlugin()
 {
     editorWindow.reset();
     hostLoop.reset();
-    if (processor != nullptr)
     {
-        processor->removeListener(this);
-        processor->setPlayHead(nullptr);
+        const MessageThreadHold hold;
+        if (processor != nullptr)
+        {
+            processor->removeListener(this);
+            processor->setPlayHead(nullptr);
+        }
+        outbox.reset();
+        parameters.reset();
+        processor.reset();
     }
-    outbox.reset();
-    parameters.reset();
-    processor.reset();
     juceRuntime.reset();
     magic = 0;
 }
@@ -93,6 +115,7 @@ bool ClapPlugin::init()
         return false;
 
     juceRuntime = ClapHostLoop::startJuce();
+    const MessageThreadHold hold;
     processor.reset(createPluginFilter());
     if (processor == nullptr)
         return false;
@@ -423,7 +446,10 @@ bool ClapPlugin::saveState(const clap_ostream_t* stream)
     if (!initialised || stream == nullptr || !host.isMainThread())
         return false;
     juce::MemoryBlock block;
-    processor->getStateInformation(block);
+    {
+        const MessageThreadHold hold;
+        processor->getStateInformation(block);
+    }
     return ClapStateStream::write(stream, block);
 }
 
@@ -435,6 +461,7 @@ bool ClapPlugin::loadState(const clap_istream_t* stream)
     if (!block || !ClapStateStream::looksLikeStateBlock(*block))
         return false;
     {
+        const MessageThreadHold hold;
         const juce::ScopedValueSetter<bool> fromHost(applyingHostValues, true);
         processor->setStateInformation(block->getData(), static_cast<int>(block->getSize()));
     }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -92,4 +96,46 @@ TEST(ClapState, FailingOutputStreamFailsTheSave)
     failing.write = [](const clap_ostream_t*, const void*, uint64_t) -> int64_t { return -1; };
     EXPECT_FALSE(instance.state().save(instance.plugin(), &failing));
     EXPECT_FALSE(instance.state().save(instance.plugin(), nullptr));
+}
+
+// Without an editor, JUCE's timers and messages run on a thread of their own, the parameter tree's writer among
+// them. Loading, saving and destroying on the host's main thread must not race it: instances are loaded, saved
+// and torn down again and again, at random moments after a change of every parameter has left the tree with
+// work to do. A race shows as a crash; before the plug-in held JUCE's thread during these calls, about every
+// third run of this test crashed.
+TEST(ClapState, StateCallsAndTeardownDoNotRaceJuceTimers)
+{
+    ClapTestHost host;
+    std::vector<uint8_t> bytes;
+    {
+        ClapInstance original(host);
+        changeEveryParameter(original);
+        bytes = original.saveState();
+    }
+    ASSERT_FALSE(bytes.empty());
+
+    // Several instances at a time: each has a timer of its own on JUCE's thread.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pause(0, 60);
+    const auto waitAWhile = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(pause(random))); };
+    for (int round = 0; round < 40; ++round)
+    {
+        std::vector<std::unique_ptr<ClapInstance>> instances;
+        for (int i = 0; i < 8; ++i)
+        {
+            instances.push_back(std::make_unique<ClapInstance>(host));
+            changeEveryParameter(*instances.back());
+        }
+        waitAWhile();
+        for (auto& instance : instances)
+            ASSERT_TRUE(instance->loadState(bytes));
+        waitAWhile();
+        for (auto& instance : instances)
+        {
+            EXPECT_FALSE(instance->saveState().empty());
+            changeEveryParameter(*instance);
+        }
+        waitAWhile();
+        instances.clear();
+    }
 }
