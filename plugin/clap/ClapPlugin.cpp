@@ -51,7 +51,8 @@ bool hasParameterEventAt(const clap_input_events_t* events, uint32_t from, uint3
 // Without an editor, JUCE's messages and timers (the parameter tree's writer among them) run on JUCE's own thread
 // while the host calls in on its main thread. A call that builds, replaces, reads or tears down the processor's
 // state holds that thread between its callbacks meanwhile. Where the host's main thread is JUCE's message thread
-// (an editor is open, or on Windows), nothing needs holding.
+// (an editor is open, or on Windows), nothing needs holding. Before init there is no message manager, and JUCE's
+// lock would wait for one forever: an instance destroyed without init holds nothing.
 class MessageThreadHold
 {
 public:
