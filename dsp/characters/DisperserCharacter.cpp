@@ -15,6 +15,20 @@ DisperserCharacter::Coefficients DisperserCharacter::makeCoefficients(float f, f
     return { c * (1.0f - e + n * n), 2.0f * c * (1.0f - n * n) };
 }
 
+DisperserCharacter::PreciseCoefficients DisperserCharacter::makePreciseCoefficients(float f, float quality, double rate)
+{
+    // The same formula, with 1 + A + B = 4c kept exact: A and B are each near +-1 and +-2 where it is tiny.
+    const auto n = 1.0 / std::tan(juce::MathConstants<double>::pi * static_cast<double>(f) / rate);
+    const auto e = n / static_cast<double>(quality);
+    const auto c = 1.0 / (1.0 + e + n * n);
+    return { c * (1.0 - e + n * n), 2.0 * c * (1.0 - n * n) };
+}
+
+double DisperserCharacter::stabilityMargin(double a, double b)
+{
+    return std::min({ 1.0 + a + b, 1.0 + a - b, 1.0 - a });
+}
+
 float DisperserCharacter::maximumFrequency(double rate)
 {
     return limitCutoffToRate(12000.0f, rate);
@@ -32,11 +46,14 @@ void DisperserCharacter::prepare(double newSampleRate, int, int)
     const auto coefficients = makeCoefficients(frequency, q, sampleRate);
     writeCoefficients(coefficients.a, coefficients.b);
 
-    const auto coefficientSteps = static_cast<int>(std::floor(0.025 * sampleRate));
+    coefficientSteps = static_cast<int>(std::floor(0.025 * sampleRate));
     outerSmoother.reset(coefficientSteps);
     outerSmoother.setCurrentAndTargetValue(coefficients.a);
     middleSmoother.reset(coefficientSteps);
     middleSmoother.setCurrentAndTargetValue(coefficients.b);
+    preciseTarget = makePreciseCoefficients(frequency, q, sampleRate);
+    preciseOuterSmoother.reset(coefficientSteps);
+    preciseMiddleSmoother.reset(coefficientSteps);
     sectionCountSmoother.reset(static_cast<int>(std::floor(0.05 * sampleRate)));
     sectionCountSmoother.setCurrentAndTargetValue(static_cast<float>(sectionCount));
     mixSmoother.reset(static_cast<int>(std::floor(0.01 * sampleRate)));
@@ -46,10 +63,53 @@ void DisperserCharacter::prepare(double newSampleRate, int, int)
 
 void DisperserCharacter::reset()
 {
-    sections.fill(SectionState{});
+    clearStates();
     for (auto* smoother : { &outerSmoother, &middleSmoother, &sectionCountSmoother, &mixSmoother })
         smoother->setCurrentAndTargetValue(smoother->getTargetValue());
     coefficientsPending = true;
+    // The chain starts at its target coefficients, in the precision they need.
+    precise = stabilityMargin(outerSmoother.getTargetValue(), middleSmoother.getTargetValue()) < singlePrecisionMargin;
+    preciseOuterSmoother.setCurrentAndTargetValue(preciseTarget.a);
+    preciseMiddleSmoother.setCurrentAndTargetValue(preciseTarget.b);
+}
+
+void DisperserCharacter::clearStates() noexcept
+{
+    sections.fill(SectionState{});
+    preciseSections.fill(PreciseSectionState{});
+}
+
+void DisperserCharacter::enterDoublePrecision(double a, double b) noexcept
+{
+    for (size_t k = 0; k < sections.size(); ++k)
+    {
+        preciseSections[k].s1 = DoublePair::make(sections[k].s1[0], sections[k].s1[1]);
+        preciseSections[k].s2 = DoublePair::make(sections[k].s2[0], sections[k].s2[1]);
+    }
+    preciseOuterSmoother.reset(coefficientSteps);
+    preciseOuterSmoother.setCurrentAndTargetValue(a);
+    preciseOuterSmoother.setTargetValue(preciseTarget.a);
+    preciseMiddleSmoother.reset(coefficientSteps);
+    preciseMiddleSmoother.setCurrentAndTargetValue(b);
+    preciseMiddleSmoother.setTargetValue(preciseTarget.b);
+    precise = true;
+}
+
+void DisperserCharacter::leaveDoublePrecision() noexcept
+{
+    sections.fill(SectionState{});
+    for (size_t k = 0; k < sections.size(); ++k)
+    {
+        const auto& state = preciseSections[k];
+        sections[k].s1[0] = static_cast<float>(state.s1.first());
+        sections[k].s1[1] = static_cast<float>(state.s1.second());
+        sections[k].s2[0] = static_cast<float>(state.s2.first());
+        sections[k].s2[1] = static_cast<float>(state.s2.second());
+    }
+    outerSmoother.setCurrentAndTargetValue(outerSmoother.getTargetValue());
+    middleSmoother.setCurrentAndTargetValue(middleSmoother.getTargetValue());
+    coefficientsPending = true;
+    precise = false;
 }
 
 void DisperserCharacter::setParameters(float newFrequency, float newQ, float amount, float mix)
@@ -66,6 +126,20 @@ void DisperserCharacter::setParameters(float newFrequency, float newQ, float amo
     const auto coefficients = makeCoefficients(frequency, q, sampleRate);
     outerSmoother.setTargetValue(coefficients.a);
     middleSmoother.setTargetValue(coefficients.b);
+
+    const auto previousTarget = preciseTarget;
+    preciseTarget = makePreciseCoefficients(frequency, q, sampleRate);
+    const auto targetMargin = stabilityMargin(coefficients.a, coefficients.b);
+    if (!precise && targetMargin < singlePrecisionMargin)
+        enterDoublePrecision(outerSmoother.getCurrentValue(), middleSmoother.getCurrentValue());
+    else if (precise && (preciseTarget.a != previousTarget.a || preciseTarget.b != previousTarget.b))
+    {
+        preciseOuterSmoother.setTargetValue(preciseTarget.a);
+        preciseMiddleSmoother.setTargetValue(preciseTarget.b);
+    }
+    if (precise && !preciseOuterSmoother.isSmoothing() && !preciseMiddleSmoother.isSmoothing()
+        && targetMargin >= 2.0 * singlePrecisionMargin)
+        leaveDoublePrecision();
 }
 
 void DisperserCharacter::writeCoefficients(float a, float b)
@@ -101,6 +175,50 @@ inline Float4 DisperserCharacter::runSections(SectionState* sections, int32_t fr
 
 void DisperserCharacter::processFrames(float* left, float* right, size_t numFrames) noexcept
 {
+    if (precise)
+        processPreciseFrames(left, right, numFrames);
+    else
+        processSingleFrames(left, right, numFrames);
+}
+
+void DisperserCharacter::processPreciseFrames(float* left, float* right, size_t numFrames) noexcept
+{
+    // The arithmetic of filterFrame, in double precision.
+    for (size_t i = 0; i < numFrames; ++i)
+    {
+        const auto outer = DoublePair::both(preciseOuterSmoother.getNextValue());
+        const auto middle = DoublePair::both(preciseMiddleSmoother.getNextValue());
+        const auto count = sectionCountSmoother.getNextValue();
+        const auto whole = std::clamp(static_cast<int32_t>(count), 0, maximumSections);
+        const auto fraction = static_cast<double>(count - static_cast<float>(whole));
+        const auto mix = static_cast<double>(mixSmoother.getNextValue());
+
+        const auto input = DoublePair::make(left[i], right != nullptr ? right[i] : 0.0f);
+        auto x = input;
+        DoublePair lower = input, upper = input;
+        const auto upperIndex = std::min(whole + 1, maximumSections);
+        for (int32_t section = 0; section < maximumSections; ++section)
+        {
+            auto& state = preciseSections[static_cast<size_t>(section)];
+            const auto y = outer * x + state.s1;
+            state.s1 = middle * x - middle * y + state.s2;
+            state.s2 = x - outer * y;
+            x = y;
+            if (section + 1 == whole)
+                lower = y;
+            if (section + 1 == upperIndex)
+                upper = y;
+        }
+        const auto out = (lower + (upper - lower) * DoublePair::both(fraction)) * DoublePair::both(mix)
+                         + DoublePair::both(1.0 - mix) * input;
+        left[i] = static_cast<float>(out.first());
+        if (right != nullptr)
+            right[i] = static_cast<float>(out.second());
+    }
+}
+
+void DisperserCharacter::processSingleFrames(float* left, float* right, size_t numFrames) noexcept
+{
     for (size_t i = 0; i < numFrames; ++i)
     {
         const bool gliding = outerSmoother.isSmoothing() || middleSmoother.isSmoothing();
@@ -123,6 +241,14 @@ void DisperserCharacter::processFrames(float* left, float* right, size_t numFram
         {
             const auto a = outerSmoother.getNextValue();
             const auto b = middleSmoother.getNextValue();
+            // The glide's rounding drifts off the straight line between its ends; where that would bring the
+            // poles too near the edge, the rest of the run goes on in double precision.
+            if (stabilityMargin(a, b) < singlePrecisionMargin)
+            {
+                enterDoublePrecision(a, b);
+                processPreciseFrames(left + i, right != nullptr ? right + i : nullptr, numFrames - i);
+                return;
+            }
             writeCoefficients(a, b);
         }
         else if (coefficientsPending)
