@@ -303,7 +303,7 @@ void ModeDelayProcessor::writeFrames(uint8_t type, const float inputs[2][maxRunF
 void ModeDelayProcessor::writeRun(uint8_t type, const float inputs[2][maxRunFrames],
                                   const float frames[2][maxRunFrames], size_t length) noexcept
 {
-    if (feedback.isSmoothing() || !dcChecksCanWait || !allFiniteSamples(frames[0], length)
+    if (feedback.isSmoothing() || !dcChecksCanWait || dcCoefficients.precise || !allFiniteSamples(frames[0], length)
         || !allFiniteSamples(frames[1], length))
     {
         writeFrames(type, inputs, frames, length);
