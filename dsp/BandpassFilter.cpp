@@ -330,8 +330,14 @@ void BandpassFilter::prepare(double newSampleRate)
     current.clear();
     previous.clear();
     tunedFrequency = -1.0f;
-    makeUp.reset(static_cast<int>(std::floor(0.03 * sampleRate)));
-    frequencySmoother.reset(static_cast<int>(std::floor(0.01 * sampleRate)));
+    // At low rates the glides take at least minimumGlideSteps samples: a sweep over the whole range in fewer throws
+    // the cascade's state about faster than it settles, and at low Q the large make-up gain turns that into a burst
+    // (thousands of times the input at 8 kHz).
+    const auto steps = [this](double seconds)
+    { return std::max(minimumGlideSteps, static_cast<int>(std::floor(seconds * sampleRate))); };
+    makeUp.reset(steps(0.03));
+    resonanceSmoother.reset(steps(0.03));
+    frequencySmoother.reset(steps(0.01));
     lastFrequency = -1.0f;
     lastQ = -1.0f;
     crossfade = 1.0f;
@@ -378,11 +384,20 @@ void BandpassFilter::setParameters(float frequency, float q, uint8_t slope)
 
     if (lastQ < 0.0f || slope == currentSlope)
     {
-        current.setResonance(resonance);
+        // The resonance glides with the make-up gain, multiplicatively over the same ramp, so that the cascade's
+        // peak gain times the make-up moves smoothly from the old boost to the new one. Changed at once, a rise of
+        // Q would meet the large make-up gain of the low Q (up to about +100 dB between the ends of Q's range).
         if (lastQ < 0.0f)
+        {
+            resonanceSmoother.setCurrentAndTargetValue(resonance);
+            current.setResonance(resonance);
             makeUp.setCurrentAndTargetValue(gain);
+        }
         else
+        {
+            resonanceSmoother.setTargetValue(resonance);
             makeUp.setTargetValue(gain);
+        }
     }
     else
     {
@@ -390,6 +405,7 @@ void BandpassFilter::setParameters(float frequency, float q, uint8_t slope)
         previousSlope = currentSlope;
         previousMakeUp = makeUp.getCurrentValue();
         current.clearStages(stageCount(slope));
+        resonanceSmoother.setCurrentAndTargetValue(resonance);
         current.setResonance(resonance);
         makeUp.setCurrentAndTargetValue(gain);
         crossfade = 0.0f;
@@ -404,6 +420,9 @@ void BandpassFilter::setParameters(float frequency, float q, uint8_t slope)
 float BandpassFilter::processSample(int channel, float x) noexcept
 {
     // The last channel advances the glides; the others use the values of the frame before.
+    // The resonance moves on at the first channel, so that both channels of a frame use the same, as in processFrame.
+    if (channel == 0 && resonanceSmoother.isSmoothing())
+        current.setResonance(resonanceSmoother.getNextValue());
     const bool lastChannel = channel + 1 == numChannels;
     const float frequency = lastChannel ? frequencySmoother.getNextValue() : frequencySmoother.getCurrentValue();
     const float gain = lastChannel ? makeUp.getNextValue() : makeUp.getCurrentValue();
@@ -412,6 +431,8 @@ float BandpassFilter::processSample(int channel, float x) noexcept
 
 void BandpassFilter::processFrame(float& left, float& right) noexcept
 {
+    if (resonanceSmoother.isSmoothing())
+        current.setResonance(resonanceSmoother.getNextValue());
     const float frequency0 = frequencySmoother.getCurrentValue();
     const float gain0 = makeUp.getCurrentValue();
     const float frequency1 = frequencySmoother.getNextValue();
@@ -444,7 +465,8 @@ void BandpassFilter::processFrames(float* left, float* right, size_t numFrames) 
     while (i < numFrames)
     {
         // While nothing glides or crossfades, the rest of the run has fixed tuning and gain.
-        if (!frequencySmoother.isSmoothing() && !makeUp.isSmoothing() && crossfade >= 1.0f && numChannels == 2)
+        if (!frequencySmoother.isSmoothing() && !makeUp.isSmoothing() && !resonanceSmoother.isSmoothing()
+            && crossfade >= 1.0f && numChannels == 2)
         {
             runSteady(left + i, right + i, numFrames - i);
             return;

@@ -18,8 +18,8 @@ extern const float bandpassStageQFactor4;
 std::string bandpassSlopeName(uint8_t slope, bool withPerOctave);
 
 // Band-pass in front of a delay voice: a cascade of 1, 2 or 4 equal state-variable (TPT) band-pass stages,
-// or no filtering ("Wide"), with a make-up gain; the centre frequency and the make-up gain glide, a slope
-// change crossfades over 0.02 s. It also keeps the magnitude response for the editor.
+// or no filtering ("Wide"), with a make-up gain; the centre frequency, the stages' resonance and the make-up gain
+// glide, a slope change crossfades over 0.02 s. It also keeps the magnitude response for the editor.
 class BandpassFilter
 {
 public:
@@ -73,6 +73,8 @@ private:
         bool wavefront(float* left, float* right, size_t numFrames, float gain) noexcept;
     };
 
+    static constexpr int minimumGlideSteps = 400;
+
     bool runSteady(float* left, float* right, size_t numFrames) noexcept;
 
     void retune(float frequency) noexcept;
@@ -84,6 +86,7 @@ private:
     Cascade previous;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> makeUp{ 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{ 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> resonanceSmoother{ 1.0f };
     float lastFrequency = -1.0f;
     float lastQ = -1.0f;
     uint8_t currentSlope = SlopeType::db6;
