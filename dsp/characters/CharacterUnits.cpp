@@ -1,5 +1,7 @@
 #include "dsp/characters/CharacterUnits.h"
 
+#include "dsp/SampleChecks.h"
+
 namespace
 {
 // A unit whose block call does per sample all it does, given the frames as one block.
@@ -151,6 +153,18 @@ void CharacterUnits::processFrames(uint8_t character, float* left, float* right,
         break;
     default:
         break;
+    }
+
+    // A unit whose output stopped being a number would keep it in its state: it starts clean instead, and what it
+    // gave is dropped, so that the mode goes on sounding.
+    if (!allFiniteSamples(left, numFrames) || !allFiniteSamples(right, numFrames))
+    {
+        resetUnit(character);
+        for (size_t j = 0; j < numFrames; ++j)
+        {
+            left[j] = finiteOrZero(left[j]);
+            right[j] = finiteOrZero(right[j]);
+        }
     }
 }
 
