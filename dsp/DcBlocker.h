@@ -70,6 +70,15 @@ public:
         s2 = state2;
     }
 
+    // The same for the double-precision state.
+    double getPreciseState1() const noexcept { return p1; }
+    double getPreciseState2() const noexcept { return p2; }
+    void setPreciseState(double state1, double state2) noexcept
+    {
+        p1 = state1;
+        p2 = state2;
+    }
+
 private:
     float processPrecise(const Coefficients& c, float input) noexcept
     {

@@ -1,5 +1,6 @@
 #include "dsp/ModeDelayProcessor.h"
 
+#include "dsp/DoublePair.h"
 #include "dsp/SampleChecks.h"
 #include "dsp/StereoLanes.h"
 
@@ -303,10 +304,15 @@ void ModeDelayProcessor::writeFrames(uint8_t type, const float inputs[2][maxRunF
 void ModeDelayProcessor::writeRun(uint8_t type, const float inputs[2][maxRunFrames],
                                   const float frames[2][maxRunFrames], size_t length) noexcept
 {
-    if (feedback.isSmoothing() || !dcChecksCanWait || dcCoefficients.precise || !allFiniteSamples(frames[0], length)
+    if (feedback.isSmoothing() || !dcChecksCanWait || !allFiniteSamples(frames[0], length)
         || !allFiniteSamples(frames[1], length))
     {
         writeFrames(type, inputs, frames, length);
+        return;
+    }
+    if (dcCoefficients.precise)
+    {
+        writePreciseRun(type, inputs, frames, length);
         return;
     }
 
@@ -340,6 +346,44 @@ void ModeDelayProcessor::writeRun(uint8_t type, const float inputs[2][maxRunFram
     {
         dcBlockers[0].setState(s1.first(), s2.first());
         dcBlockers[1].setState(s1.second(), s2.second());
+        return;
+    }
+    delayLine.rewindTo(start);
+    writeFrames(type, inputs, frames, length);
+}
+
+void ModeDelayProcessor::writePreciseRun(uint8_t type, const float inputs[2][maxRunFrames],
+                                         const float frames[2][maxRunFrames], size_t length) noexcept
+{
+    // writeRun with the blockers in double precision: the arithmetic of DcBlocker's double-precision path.
+    const bool crossed = type == DelayType::pingPong;
+    const auto e = StereoLanes::both(type == DelayType::none ? 0.0f : feedback.getTargetValue());
+    const auto b0 = DoublePair::both(dcCoefficients.preciseB0);
+    const auto b1 = DoublePair::both(-2.0 * dcCoefficients.preciseB0);
+    const auto a1 = DoublePair::both(dcCoefficients.preciseA1);
+    const auto a2 = DoublePair::both(dcCoefficients.preciseA2);
+    const auto low = StereoLanes::both(-lineCeiling);
+    const auto high = StereoLanes::both(lineCeiling);
+    auto s1 = DoublePair::make(dcBlockers[0].getPreciseState1(), dcBlockers[1].getPreciseState1());
+    auto s2 = DoublePair::make(dcBlockers[0].getPreciseState2(), dcBlockers[1].getPreciseState2());
+    const int start = delayLine.getWritePosition();
+    for (size_t j = 0; j < length; ++j)
+    {
+        const auto x =
+            crossed ? DoublePair::make(frames[1][j], frames[0][j]) : DoublePair::make(frames[0][j], frames[1][j]);
+        const auto lineIn = crossed ? StereoLanes::make((inputs[0][j] + inputs[1][j]) * 0.5f, 0.0f)
+                                    : StereoLanes::make(inputs[0][j], inputs[1][j]);
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b0 * x - a2 * y;
+        const auto out = StereoLanes::make(static_cast<float>(y.first()), static_cast<float>(y.second()));
+        delayLine.write((out * e + lineIn).finiteOrZero().clamped(low, high));
+    }
+    if (std::isfinite(s1.first()) && std::isfinite(s1.second()) && std::isfinite(s2.first())
+        && std::isfinite(s2.second()))
+    {
+        dcBlockers[0].setPreciseState(s1.first(), s2.first());
+        dcBlockers[1].setPreciseState(s1.second(), s2.second());
         return;
     }
     delayLine.rewindTo(start);
