@@ -1,3 +1,4 @@
+#include "processor/files/BoundedFileReading.h"
 #include "processor/presets/LoadableFileInfo.h"
 #include "support/ScopedTemporaryFolder.h"
 
@@ -33,7 +34,7 @@ TEST_P(ReadLoadableFileInfo, ListsTheFile)
     const auto file = folder.writeFile(std::string("sub/") + c.fileName, c.content);
 
     ::testing::internal::CaptureStderr();
-    const auto info = readLoadableFileInfo(file, supported);
+    const auto info = readLoadableFileInfo(file, supported, FileSizeLimit::preset);
     const auto errors = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(info.path, file.getFullPathName().toStdString());
@@ -68,17 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLoadableFileInfoFailures, ParseAndTypeErrorsReachTheCaller)
 {
     ScopedTemporaryFolder folder;
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("broken.json", "{\"version\": "), supported),
+    EXPECT_THROW(
+        readLoadableFileInfo(folder.writeFile("broken.json", "{\"version\": "), supported, FileSizeLimit::preset),
+        nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported, FileSizeLimit::preset),
                  nlohmann::json::parse_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported), nlohmann::json::parse_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported),
+    EXPECT_THROW(
+        readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported, FileSizeLimit::preset),
+        nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"), supported,
+                                      FileSizeLimit::preset),
                  nlohmann::json::type_error);
-    EXPECT_THROW(
-        readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"), supported),
-        nlohmann::json::type_error);
-    EXPECT_THROW(
-        readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"), supported),
-        nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"),
+                                      supported, FileSizeLimit::preset),
+                 nlohmann::json::type_error);
 }
 
 TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
@@ -88,7 +92,7 @@ TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
     for (const auto& file : { folder.get(), missing, juce::File() })
     {
         ::testing::internal::CaptureStderr();
-        const auto info = readLoadableFileInfo(file, supported);
+        const auto info = readLoadableFileInfo(file, supported, FileSizeLimit::preset);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(info.path, file.getFullPathName().toStdString());
         EXPECT_EQ(info.name, "");
@@ -98,7 +102,7 @@ TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
     }
 }
 
-TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedThenFailsToParse)
+TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedAndRefused)
 {
     ScopedTemporaryFolder folder;
     const auto file = folder.writeFile("locked.json", R"({"version": "v1.0.0"})");
@@ -108,15 +112,13 @@ TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedThenFailsToParse)
         GTEST_SKIP() << "this user can read files without permission";
 
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(readLoadableFileInfo(file, supported), nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(file, supported, FileSizeLimit::preset), std::runtime_error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "cannot open preset file '" + file.getFullPathName().toStdString() + "'\n");
 }
 
-TEST(ParseJsonFromStream, ReadsOnlyTheFirstValue)
+TEST(ParseFirstBoundedJsonValue, ReadsOnlyTheFirstValue)
 {
-    std::istringstream stream(R"({"a": [1, 2]} {"b": 3})");
-    EXPECT_EQ(parseJsonFromStream(stream), nlohmann::json::parse(R"({"a": [1, 2]})"));
-    std::istringstream bad("{\"a\": ");
-    EXPECT_THROW(parseJsonFromStream(bad), nlohmann::json::parse_error);
+    EXPECT_EQ(parseFirstBoundedJsonValue(R"({"a": [1, 2]} {"b": 3})"), nlohmann::json::parse(R"({"a": [1, 2]})"));
+    EXPECT_THROW(parseFirstBoundedJsonValue("{\"a\": "), nlohmann::json::parse_error);
 }
