@@ -41,7 +41,8 @@ std::string keyPathBeingRead()
 // A value outside its range: reported (the field keeps the value it had) or, with no report, std::out_of_range.
 void refuse(const std::string& what)
 {
-    auto message = "\"" + keyPathBeingRead() + "\": " + what;
+    std::string message(1, '"');
+    message.append(keyPathBeingRead()).append("\": ").append(what);
     if (refusedValues == nullptr)
         throw std::out_of_range(message);
     refusedValues->push_back(std::move(message));

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace editor_frame;
@@ -118,6 +119,32 @@ TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
     const auto frame = settledFrame();
     EXPECT_EQ(frame.width, lastSize.first);
     EXPECT_EQ(frame.height, lastSize.second);
+}
+
+// Sizes a host may give its editor window, from nothing to the largest it can pass: the plug-in's editor takes a size
+// of its aspect ratio between its minimum and 8192 a side (the host asks the plug-in to check each size), and goes
+// on drawing at it. (VST3 and LV2 pass sizes as 32-bit signed numbers, so INT_MAX stands in for UINT32_MAX.)
+TEST_P(HostedEditorTest, HostSizesStayWithinTheLargestEditor)
+{
+    HostedEditor editor(*plugin);
+    ASSERT_NE(editor.get(), nullptr);
+    settledFrame();
+
+    const int largestHeight = 8192 * builtInHeight / builtInWidth;
+    for (const int side : { 0, 1, 8193, 32768, 100000, std::numeric_limits<int>::max(), 1 })
+    {
+        SCOPED_TRACE(side);
+        editor.get()->setSize(side, side);
+        const bool small = side <= builtInWidth;
+        const auto frame = captureFrameWhere(
+            [&](const SwappedFrame& f)
+            { return small ? f.width == builtInWidth && f.height == builtInHeight : f.width == 8192; },
+            120000);
+        EXPECT_EQ(frame.width, small ? builtInWidth : 8192);
+        EXPECT_EQ(frame.height, small ? builtInHeight : largestHeight);
+        EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
+    }
+    EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
 }
 
 // A saved size and theme are restored at opening, and closing writes them back.

@@ -96,6 +96,40 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
     EXPECT_EQ(frame.height, 912);
 }
 
+// The largest editor is 8192 a side at the editor's ratio: the constrainer stops there, and a size set without asking
+// it (as a VST3 host's onSize sets one, or a host's window that is far too large) is constrained when it arrives.
+TEST_F(EditorWindow, NoSizeGoesBeyondTheLargestEditor)
+{
+    open();
+    auto& editor = *harness.editor;
+    auto* constrainer = editor.getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 8192);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 7296);
+
+    for (const auto& [width, height] : { std::pair{ 8193, 8193 }, std::pair{ 32768, 29184 }, std::pair{ 100000, 1 },
+                                         std::pair{ 1, 100000 }, std::pair{ 2147483647, 2147483647 } })
+    {
+        const auto asked = std::to_string(width) + " x " + std::to_string(height);
+        editor.setBoundsConstrained({ 0, 0, width, height });
+        EXPECT_LE(editor.getWidth(), 8192) << asked;
+        EXPECT_LE(editor.getHeight(), 7296) << asked;
+        editor.setSize(width, height);
+        const int w = editor.getWidth(), h = editor.getHeight();
+        EXPECT_LE(w, 8192) << asked;
+        EXPECT_LE(h, 7296) << asked;
+        EXPECT_NEAR(static_cast<double>(w) / h, 512.0 / 456.0, 1.5 / h) << asked;
+        EXPECT_EQ(harness.top().getBounds(), juce::Rectangle<int>(0, 0, w, h)) << asked;
+        EXPECT_EQ(editor.getEditorConfig().currentWindowSize, (WindowSize{ w, h })) << asked;
+    }
+    editor.setSize(32768, 29184);
+    EXPECT_EQ(editor.getWidth(), 8192);
+    EXPECT_EQ(editor.getHeight(), 7296);
+    const auto frame = harness.render();
+    EXPECT_EQ(frame.width, 8192);
+    EXPECT_EQ(frame.height, 7296);
+}
+
 TEST_F(EditorWindow, ReopensWithTheSavedSizeAndTheme)
 {
     const auto theme = writeTheme("reopen.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
