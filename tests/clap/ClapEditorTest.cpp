@@ -284,13 +284,24 @@ TEST(ClapEditor, HostSizesStayWithinTheLargestEditor)
         // A frame at every size the editor took (a frame at the largest size takes a software renderer seconds).
         if (width == drawnWidth && height == drawnHeight)
             continue;
+        // Frames already under way may still have the size before.
+        SwappedFrame frame;
         GLXFrameWatch::requestFrame();
-        ASSERT_TRUE(pumpUntil(
-            host, plugin, [] { return GLXFrameWatch::frameReady(); }, std::chrono::milliseconds(120000)))
-            << "the editor draws at " << width << " x " << height;
-        const auto frame = GLXFrameWatch::takeFrame();
-        EXPECT_EQ(uint32_t(frame.width), width);
-        EXPECT_EQ(uint32_t(frame.height), height);
+        EXPECT_TRUE(pumpUntil(
+            host, plugin,
+            [&]
+            {
+                if (!GLXFrameWatch::frameReady())
+                    return false;
+                frame = GLXFrameWatch::takeFrame();
+                if (uint32_t(frame.width) == width && uint32_t(frame.height) == height)
+                    return true;
+                GLXFrameWatch::requestFrame();
+                return false;
+            },
+            std::chrono::milliseconds(120000)))
+            << "the editor draws at " << width << " x " << height << ", last frame " << frame.width << " x "
+            << frame.height;
         drawnWidth = width;
         drawnHeight = height;
     }

@@ -87,6 +87,17 @@ void PluginEditor::resized()
     editorConfig.currentWindowSize = { getWidth(), getHeight() };
 }
 
+void PluginEditor::parentSizeChanged()
+{
+    // A plug-in window that a host made larger than the largest editor (LV2's resize and a VST3 host's onSize pass
+    // any size on to it) takes the editor's size again, so that no window of the plug-in is larger.
+    auto* parent = getParentComponent();
+    auto* bounds = getConstrainer();
+    if (parent != nullptr && bounds != nullptr
+        && (parent->getWidth() > bounds->getMaximumWidth() || parent->getHeight() > bounds->getMaximumHeight()))
+        parent->setSize(getWidth(), getHeight());
+}
+
 void PluginEditor::newOpenGLContextCreated()
 {
     try
