@@ -247,8 +247,10 @@ TEST(ClapEditor, HostSizesStayWithinTheLargestEditor)
     ASSERT_TRUE(gui->show(plugin));
     ASSERT_TRUE(pumpUntil(host, plugin, [&] { return window.children().size() == 1; }));
     ASSERT_TRUE(gui->can_resize(plugin));
-    uint32_t minimumWidth = 0, minimumHeight = 0;
-    ASSERT_TRUE(gui->get_size(plugin, &minimumWidth, &minimumHeight));
+    // The built-in layout's size is the smallest (the editor may open at a larger saved size).
+    const uint32_t minimumWidth = 512, minimumHeight = 456;
+    uint32_t openedWidth = 0, openedHeight = 0;
+    ASSERT_TRUE(gui->get_size(plugin, &openedWidth, &openedHeight));
 
     const auto keepsLimits = [&](uint32_t width, uint32_t height)
     {
@@ -265,7 +267,7 @@ TEST(ClapEditor, HostSizesStayWithinTheLargestEditor)
                 << width << " x " << height << " -> " << adjustedWidth << " x " << adjustedHeight;
         }
 
-    uint32_t drawnWidth = minimumWidth, drawnHeight = minimumHeight;
+    uint32_t drawnWidth = openedWidth, drawnHeight = openedHeight;
     for (const auto side : asked)
     {
         SCOPED_TRACE(side);
@@ -306,6 +308,8 @@ TEST(ClapEditor, HostSizesStayWithinTheLargestEditor)
         drawnHeight = height;
     }
     EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
+    // Back to the smallest size, which the editor saves for the next one.
+    EXPECT_TRUE(gui->set_size(plugin, minimumWidth, minimumHeight));
     gui->destroy(plugin);
 
     std::vector<float> left(512, 0.1f), right(512, 0.1f);
