@@ -1,9 +1,13 @@
 #include "processor/files/BoundedFileReading.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/presets/LoadableFileInfo.h"
+#include "processor/presets/LoadableFileInfoCache.h"
 #include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -121,4 +125,39 @@ TEST(ParseFirstBoundedJsonValue, ReadsOnlyTheFirstValue)
 {
     EXPECT_EQ(parseFirstBoundedJsonValue(R"({"a": [1, 2]} {"b": 3})"), nlohmann::json::parse(R"({"a": [1, 2]})"));
     EXPECT_THROW(parseFirstBoundedJsonValue("{\"a\": "), nlohmann::json::parse_error);
+}
+
+// A file listed again is read again only when its size or modification time changed; a failing file is reported on
+// every listing and left out.
+TEST(LoadableFileInfoCache, ReadsOnlyNewOrChangedFiles)
+{
+    ScopedTemporaryFolder folder;
+    const auto file = folder.writeFile("a.json", R"({"name": "One", "version": "v1.0.0"})");
+    const auto broken = folder.writeFile("broken.json", "{");
+    const auto path = toFileSystemPath(file.getFullPathName().toStdString());
+    LoadableFileInfoCache cache(FileSizeLimit::theme);
+    const auto names = [&]
+    {
+        std::vector<std::string> result;
+        for (const auto& info : cache.list({ file, broken }, supported))
+            result.push_back(info.name);
+        return result;
+    };
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(names(), std::vector<std::string>{ "One" });
+    const auto modified = std::filesystem::last_write_time(path);
+    folder.writeFile("a.json", R"({"name": "Two", "version": "v1.0.0"})");
+    std::filesystem::last_write_time(path, modified);
+    EXPECT_EQ(names(), std::vector<std::string>{ "One" }) << "same size and time: the entry kept";
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(names(), std::vector<std::string>{ "Two" }) << "a newer time: read again";
+    folder.writeFile("a.json", R"({"name": "Three!", "version": "v1.0.0"})");
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(names(), std::vector<std::string>{ "Three!" }) << "another size: read again";
+    const auto printed = ::testing::internal::GetCapturedStderr();
+    std::size_t reports = 0;
+    for (auto at = printed.find("parse error"); at != std::string::npos; at = printed.find("parse error", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 4u) << printed;
 }
