@@ -1,6 +1,7 @@
 #include "processor/AudioPluginAudioProcessor.h"
 
 #include "dsp/SampleChecks.h"
+#include "processor/files/BoundedFileReading.h"
 #include "processor/files/DataFolder.h"
 #include "processor/LatencyRule.h"
 #include "processor/parameters/ModeParameterTable.h"
@@ -361,9 +362,10 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
         // The text ends at the first zero byte: some formats append one.
         const auto* bytes = static_cast<const char*>(data);
         const size_t size = bytes != nullptr ? static_cast<size_t>(std::max(0, sizeInBytes)) : 0;
-        const std::string block(bytes != nullptr ? bytes : "", size);
-        const auto text = block.substr(0, block.find('\0'));
-        const auto state = nlohmann::json::parse(text);
+        if (size > FileSizeLimit::state)
+            throw std::invalid_argument("the state is larger than " + std::to_string(FileSizeLimit::state) + " bytes");
+        const std::string_view block(bytes != nullptr ? bytes : "", size);
+        const auto state = parseBoundedJson(block.substr(0, block.find('\0')));
 
         // A block whose preset fields have the wrong types is refused before anything changes.
         PresetManager::checkStateFields(state);

@@ -1,5 +1,7 @@
 #include "plugin/clap/ClapEditorWindow.h"
 
+#include "processor/settings/WindowSize.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -88,7 +90,7 @@ bool ClapEditorWindow::getResizeHints(clap_gui_resize_hints_t& hints) const
 
 void ClapEditorWindow::adjustSize(uint32_t& width, uint32_t& height) const
 {
-    constexpr uint32_t largest = 1u << 15;
+    constexpr auto largest = static_cast<uint32_t>(maximumWindowExtent);
     juce::Rectangle<int> bounds(0, 0, static_cast<int>(std::min(width, largest)),
                                 static_cast<int>(std::min(height, largest)));
     if (auto* constrainer = editor != nullptr ? editor->getConstrainer() : nullptr; constrainer != nullptr)
@@ -106,7 +108,8 @@ bool ClapEditorWindow::setHostSize(uint32_t width, uint32_t height)
     if (editor == nullptr || width == 0 || height == 0)
         return false;
     const juce::ScopedValueSetter<bool> guard(settingHostSize, true);
-    setSize(static_cast<int>(width), static_cast<int>(height));
+    const auto largest = static_cast<uint32_t>(maximumWindowExtent);
+    setSize(static_cast<int>(std::min(width, largest)), static_cast<int>(std::min(height, largest)));
     return true;
 }
 

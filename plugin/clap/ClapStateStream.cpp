@@ -1,6 +1,6 @@
 #include "plugin/clap/ClapStateStream.h"
 
-#include <nlohmann/json.hpp>
+#include "processor/files/BoundedFileReading.h"
 
 #include <cstring>
 
@@ -45,6 +45,12 @@ bool ClapStateStream::looksLikeStateBlock(const juce::MemoryBlock& block)
     const size_t length = bytes == nullptr ? 0 : strnlen(bytes, block.getSize());
     if (length == 0)
         return false;
-    const auto parsed = nlohmann::json::parse(bytes, bytes + length, nullptr, false);
-    return !parsed.is_discarded() && parsed.is_object();
+    try
+    {
+        return parseBoundedJson(std::string_view(bytes, length)).is_object();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/clap/ClapExtensions.h"
+#include "processor/files/BoundedFileReading.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,9 +17,10 @@ public:
     // Reads until the end of the stream; nothing when the stream fails or holds more than the limit.
     static std::optional<juce::MemoryBlock> read(const clap_istream_t* stream);
 
-    // True when the block holds what a state block must be: one JSON object (the text up to the first zero byte).
-    // Empty or garbage bytes are refused here, before the processor sees them.
+    // True when the block holds what a state block must be: one JSON object (the text up to the first zero byte),
+    // nested no deeper than maximumJsonDepth. Empty or garbage bytes are refused here, before the processor sees
+    // them.
     static bool looksLikeStateBlock(const juce::MemoryBlock& block);
 
-    static constexpr size_t maximumSize = 64u * 1024u * 1024u;
+    static constexpr size_t maximumSize = FileSizeLimit::state;
 };

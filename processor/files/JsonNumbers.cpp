@@ -38,3 +38,11 @@ int jsonToInt(const nlohmann::json& value)
         throw std::out_of_range("number " + value.dump() + " is out of range");
     return static_cast<int>(v);
 }
+
+float jsonToFloat(const nlohmann::json& value)
+{
+    const double v = value.get<double>();
+    if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw std::out_of_range("number " + value.dump() + " is out of range");
+    return static_cast<float>(v);
+}

@@ -1,30 +1,30 @@
 #include "processor/presets/LoadableFileInfo.h"
 
-#include "processor/files/FileSystemPath.h"
+#include "processor/files/BoundedFileReading.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
+#include <stdexcept>
 
-nlohmann::json parseJsonFromStream(std::istream& stream)
-{
-    nlohmann::json value;
-    stream >> value;
-    return value;
-}
-
-LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<std::string>& supportedVersions)
+LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<std::string>& supportedVersions,
+                                      std::size_t sizeLimit)
 {
     LoadableFileInfo info;
     info.path = file.getFullPathName().toStdString();
     if (info.path.empty() || !file.existsAsFile())
         return info;
 
-    std::ifstream stream(toFileSystemPath(info.path), std::ios::binary);
-    if (!stream.good())
+    std::string text;
+    try
+    {
+        text = readRegularFile(info.path, sizeLimit);
+    }
+    catch (const std::runtime_error&)
+    {
         std::cerr << "cannot open preset file '" << info.path << "'\n";
-
-    const auto document = parseJsonFromStream(stream);
+        throw;
+    }
+    const auto document = parseFirstBoundedJsonValue(text);
 
     if (document.is_object() && document.contains("version"))
     {

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
-#include <istream>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,10 +17,9 @@ struct LoadableFileInfo
     std::string group; // the file's "group", else "Factory"
 };
 
-// The first JSON value of the stream; whatever follows it is not examined. Parse errors raise the JSON
-// library's exceptions.
-nlohmann::json parseJsonFromStream(std::istream& stream);
-
-// Reads the list entry of a preset or theme file. A parse error or a member of the wrong type propagates as
-// the JSON library's exception.
-LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<std::string>& supportedVersions);
+// Reads the list entry of a preset or theme file from its first JSON value. A path that names no regular file, a
+// file larger than the limit or one that cannot be read raises std::runtime_error (after a line on the error
+// stream); a parse error, nesting deeper than maximumJsonDepth or a member of the wrong type propagates as the
+// parser's exception. Nothing exists at the path, or a folder: an entry with only the path.
+LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<std::string>& supportedVersions,
+                                      std::size_t sizeLimit);

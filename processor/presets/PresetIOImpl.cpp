@@ -1,10 +1,8 @@
 #include "processor/presets/PresetIOImpl.h"
 
-#include "processor/files/FileSystemPath.h"
+#include "processor/files/BoundedFileReading.h"
 #include "processor/files/JsonFileWriter.h"
-#include "processor/presets/LoadableFileInfo.h"
 
-#include <fstream>
 #include <stdexcept>
 
 void PresetIOImpl::save(const nlohmann::json& document, const std::string& path)
@@ -16,8 +14,5 @@ void PresetIOImpl::save(const nlohmann::json& document, const std::string& path)
 
 void PresetIOImpl::load(nlohmann::json& out, const std::string& path)
 {
-    std::ifstream stream(toFileSystemPath(path), std::ios::binary);
-    if (!stream.good())
-        throw std::runtime_error("cannot open preset file '" + path + "'");
-    out = parseJsonFromStream(stream);
+    out = parseFirstBoundedJsonValue(readRegularFile(path, FileSizeLimit::preset));
 }

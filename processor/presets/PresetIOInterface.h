@@ -13,7 +13,8 @@ public:
     // Writes the document to the path, replacing the file in one step; throws when the write fails, and the
     // file then stays as it was.
     virtual void save(const nlohmann::json& document, const std::string& path) = 0;
-    // Reads the first JSON value of the file into out; throws when the file cannot be opened or parsed, and out
+    // Reads the first JSON value of the file into out; throws when the path names no regular file, the file is
+    // larger than FileSizeLimit::preset, nests deeper than maximumJsonDepth or cannot be read or parsed, and out
     // then stays as it was.
     virtual void load(nlohmann::json& out, const std::string& path) = 0;
     // Full path of the presets folder, without a trailing separator.

@@ -1,5 +1,6 @@
 #include "processor/presets/PresetManager.h"
 
+#include "processor/files/BoundedFileReading.h"
 #include "processor/files/DataFolder.h"
 #include "processor/presets/PresetIOImpl.h"
 
@@ -57,7 +58,8 @@ PresetManager::PresetManager(APVTSInterface* apvtsToUse, const std::string& prod
                              std::unique_ptr<PresetConverterInterface> converterToUse,
                              std::shared_ptr<PresetIOInterface> ioToUse)
     : apvts(apvtsToUse), converter(std::move(converterToUse)), io(std::move(ioToUse)),
-      parameterIds(converter->getParameterIds()), presets(std::make_shared<const PresetList>())
+      parameterIds(converter->getParameterIds()), infoCache(FileSizeLimit::preset),
+      presets(std::make_shared<const PresetList>())
 {
     if (io == nullptr)
         io = makeDefaultIO(productWord);
@@ -107,19 +109,10 @@ juce::StringArray PresetManager::findPresetFiles() const
 
 void PresetManager::refreshPresetList()
 {
-    auto list = std::make_shared<PresetList>();
-    const auto versions = converter->getSupportedVersions();
+    std::vector<juce::File> files;
     for (const auto& path : findPresetFiles())
-    {
-        try
-        {
-            list->push_back(readLoadableFileInfo(juce::File(path), versions));
-        }
-        catch (const std::exception& e)
-        {
-            std::cerr << e.what() << '\n';
-        }
-    }
+        files.emplace_back(path);
+    auto list = std::make_shared<PresetList>(infoCache.list(files, converter->getSupportedVersions()));
     const std::lock_guard lock(mutex);
     presets = std::move(list);
 }

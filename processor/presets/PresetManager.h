@@ -2,6 +2,7 @@
 
 #include "processor/parameters/APVTSInterface.h"
 #include "processor/presets/LoadableFileInfo.h"
+#include "processor/presets/LoadableFileInfoCache.h"
 #include "processor/presets/PresetConverterInterface.h"
 #include "processor/presets/PresetIOInterface.h"
 
@@ -55,6 +56,7 @@ public:
     // boolean). Changes nothing.
     static void checkStateFields(const nlohmann::json& state);
 
+    // Rebuilds the list from the preset files; only files that are new or changed since the last listing are read.
     void refreshPresetList();
     juce::StringArray findPresetFiles() const;
     // The preset list sorted by full path; an immutable snapshot that stays valid while it is held.
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<PresetIOInterface> io;
     // The converter's identifier order, taken once: the marker is recomputed for every flushed parameter.
     std::vector<std::string> parameterIds;
+    LoadableFileInfoCache infoCache;
 
     mutable std::mutex mutex;
     std::string currentPresetPath;

@@ -1,11 +1,11 @@
 #include "processor/settings/EditorConfig.h"
 
+#include "processor/files/BoundedFileReading.h"
 #include "processor/files/FileSystemPath.h"
 #include "processor/files/JsonFileWriter.h"
 #include "processor/files/JsonNumbers.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 
@@ -55,9 +55,8 @@ EditorConfig loadEditorConfig(const std::string& dataFolder, int defaultWidth, i
 
     try
     {
-        std::ifstream stream(toFileSystemPath(path), std::ios::binary);
         EditorConfig config;
-        const auto document = nlohmann::json::parse(stream);
+        const auto document = readJsonFile(path, FileSizeLimit::editorSettings);
         document.get_to(config);
         if (!document.contains("currentWindowSize") && !document.contains("current_window_size"))
             config.currentWindowSize = defaults.currentWindowSize;

@@ -1,10 +1,11 @@
 #include "processor/settings/PluginConfig.h"
 
+#include "processor/files/BoundedFileReading.h"
+#include "processor/files/JsonNumbers.h"
 #include "TesselResources.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <stdexcept>
@@ -14,12 +15,20 @@ namespace
 template <typename Range>
 void readRange(const nlohmann::json& j, Range& config)
 {
-    config.min = j.at("min").get<float>();
-    config.max = j.at("max").get<float>();
-    config.inc = j.at("inc").get<float>();
-    config.skew = j.at("skew").get<float>();
-    config.initial = j.at("initial").get<float>();
+    config.min = jsonToFloat(j.at("min"));
+    config.max = jsonToFloat(j.at("max"));
+    config.inc = jsonToFloat(j.at("inc"));
+    config.skew = jsonToFloat(j.at("skew"));
+    config.initial = jsonToFloat(j.at("initial"));
 }
+
+// The largest magnitude a range's ends may have: far beyond any value the sound uses, and small enough that every
+// step of the range, its width and the normalised mapping stay finite in single precision.
+constexpr float largestRangeMagnitude = 1.0e9f;
+// The largest magnitude of a linear range's skew or of a logarithmic range's curve constant: 2^64 is still a finite
+// float, so the curve never divides infinity by infinity.
+constexpr float largestSkew = 64.0f;
+constexpr float smallestLinearSkew = 1.0f / largestSkew;
 
 void checkRange(const char* name, float min, float max, float inc, float skew, bool logarithmic)
 {
@@ -28,12 +37,16 @@ void checkRange(const char* name, float min, float max, float inc, float skew, b
 
     if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(inc) || !std::isfinite(skew))
         fail("values must be finite");
+    if (std::abs(min) > largestRangeMagnitude || std::abs(max) > largestRangeMagnitude)
+        fail("the ends must lie within -1e9 and 1e9");
     if (!(min < max))
         fail("min must be below max");
     if (inc < 0.0f || inc > max - min)
         fail("the step must lie between 0 and the width of the range");
-    if (logarithmic ? skew == 0.0f : skew <= 0.0f)
-        fail(logarithmic ? "a logarithmic range needs a skew other than 0" : "the skew must be above 0");
+    if (logarithmic ? (skew == 0.0f || std::abs(skew) > largestSkew)
+                    : (skew < smallestLinearSkew || skew > largestSkew))
+        fail(logarithmic ? "a logarithmic range needs a skew other than 0, from -64 to 64"
+                         : "the skew must lie between 1/64 and 64");
 }
 
 void checkInitial(const char* name, float initial, float min, float max)
@@ -75,7 +88,7 @@ void from_json(const nlohmann::json& j, ModeConfig& config)
     if (!initials.is_array())
         throw nlohmann::json::type_error::create(302, "\"freqInitials\" must be an array", &initials);
     for (std::size_t i = 0; i < 3; ++i)
-        config.freqInitials[i] = initials.at(i).get<float>();
+        config.freqInitials[i] = jsonToFloat(initials.at(i));
     j.at("qConfig").get_to(config.qConfig);
     j.at("freeTimeConfig").get_to(config.freeTimeConfig);
     j.at("modeGainConfig").get_to(config.modeGainConfig);
@@ -96,8 +109,8 @@ void from_json(const nlohmann::json& j, ModeConfig& config)
 void from_json(const nlohmann::json& j, PluginConfig& config)
 {
     j.at("gainConfig").get_to(config.gainConfig);
-    config.gainDisplayMindB = j.at("gainDisplayMindB").get<float>();
-    config.gainDisplayMaxdB = j.at("gainDisplayMaxdB").get<float>();
+    config.gainDisplayMindB = jsonToFloat(j.at("gainDisplayMindB"));
+    config.gainDisplayMaxdB = jsonToFloat(j.at("gainDisplayMaxdB"));
     j.at("mode").get_to(config.mode);
 }
 
@@ -105,6 +118,12 @@ void validatePluginConfig(const PluginConfig& config)
 {
     const auto& m = config.mode;
     check("gainConfig", config.gainConfig);
+    // The faders' scale: finite, ordered, within what a level meter can show.
+    if (!std::isfinite(config.gainDisplayMindB) || !std::isfinite(config.gainDisplayMaxdB)
+        || !(config.gainDisplayMindB < config.gainDisplayMaxdB) || config.gainDisplayMindB < -400.0f
+        || config.gainDisplayMaxdB > 400.0f)
+        throw std::invalid_argument(
+            "unusable gain display range: gainDisplayMindB must be below gainDisplayMaxdB, both within -400 and 400");
     check("freqConfig", m.freqConfig, false); // its initial is replaced by freqInitials
     for (float initial : m.freqInitials)
         checkInitial("freqInitials", initial, m.freqConfig.min, m.freqConfig.max);
@@ -145,9 +164,8 @@ PluginConfig loadPluginConfig(const std::string& dataFolder, const std::string& 
 
     try
     {
-        std::ifstream stream(path);
         PluginConfig config;
-        nlohmann::json::parse(stream).get_to(config);
+        readJsonFile(pathText, FileSizeLimit::pluginConfig).get_to(config);
         validatePluginConfig(config);
         std::cout << "successfully loaded plugin constants from '" << std::quoted(pathText) << "'\n";
         return config;

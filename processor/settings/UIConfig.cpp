@@ -1,21 +1,77 @@
 #include "processor/settings/UIConfig.h"
 
+#include "processor/files/BoundedFileReading.h"
 #include "processor/files/FileSystemPath.h"
 #include "processor/files/JsonNumbers.h"
 #include "TesselResources.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
+#include <vector>
 #include <stdexcept>
 
 namespace
 {
+// The keys from the root to the value being read, for the messages about refused values.
+thread_local std::vector<const char*> keysBeingRead;
+// Where refused values are reported while loadUIConfig reads a file; without it a refused value ends the conversion.
+thread_local std::vector<std::string>* refusedValues = nullptr;
+
+class KeyBeingRead
+{
+public:
+    explicit KeyBeingRead(const char* key) { keysBeingRead.push_back(key); }
+    ~KeyBeingRead() { keysBeingRead.pop_back(); }
+    KeyBeingRead(const KeyBeingRead&) = delete;
+    KeyBeingRead& operator=(const KeyBeingRead&) = delete;
+};
+
+std::string keyPathBeingRead()
+{
+    std::string path;
+    for (const char* key : keysBeingRead)
+        path.append("/").append(key);
+    return path;
+}
+
+// A value outside its range: reported (the field keeps the value it had) or, with no report, std::out_of_range.
+void refuse(const std::string& what)
+{
+    std::string message(1, '"');
+    message.append(keyPathBeingRead()).append("\": ").append(what);
+    if (refusedValues == nullptr)
+        throw std::out_of_range(message);
+    refusedValues->push_back(std::move(message));
+}
+
+std::string rangeText(double lowest, double highest)
+{
+    std::ostringstream text;
+    text << lowest << " to " << highest;
+    return text.str();
+}
+
+bool within(double value, double lowest, double highest)
+{
+    return std::isfinite(value) && value >= lowest && value <= highest;
+}
+
+// The number at the key, as a double; a value that is not a number raises the JSON library's type error.
+double numberAtKey(const nlohmann::json& j, const char* key)
+{
+    const auto& value = j.at(key);
+    requireJsonNumber(value);
+    return value.get<double>();
+}
+
 template <typename T>
 void read(const nlohmann::json& j, const char* key, T& value)
 {
+    const KeyBeingRead reading(key);
     j.at(key).get_to(value);
 }
 
@@ -23,16 +79,44 @@ template <typename T>
 void readOptional(const nlohmann::json& j, const char* key, T& value, const T& fallback)
 {
     if (j.contains(key))
-        j.at(key).get_to(value);
+        read(j, key, value);
     else
         value = fallback;
 }
 
-float numberAt(const nlohmann::json& j, std::size_t index)
+// A float setting within [lowest, highest] (above lowest when the lower end is open); otherwise refused.
+void readBoundedFloat(const nlohmann::json& j, const char* key, float& value, double lowest, double highest,
+                      bool lowerEndOpen = false)
+{
+    const KeyBeingRead reading(key);
+    const double v = numberAtKey(j, key);
+    if (!within(v, lowest, highest) || (lowerEndOpen && v == lowest))
+    {
+        refuse(j.at(key).dump() + " is outside " + (lowerEndOpen ? "(" : "") + rangeText(lowest, highest)
+               + (lowerEndOpen ? ", above the lower end" : ""));
+        return;
+    }
+    value = static_cast<float>(v);
+}
+
+// A whole number setting within [lowest, highest], its fraction cut off; otherwise refused.
+void readBoundedInt(const nlohmann::json& j, const char* key, int& value, int lowest, int highest)
+{
+    const KeyBeingRead reading(key);
+    const double v = std::trunc(numberAtKey(j, key));
+    if (!within(v, lowest, highest))
+    {
+        refuse(j.at(key).dump() + " is outside " + rangeText(lowest, highest));
+        return;
+    }
+    value = static_cast<int>(v);
+}
+
+double channelAt(const nlohmann::json& j, std::size_t index)
 {
     const auto& value = j.at(index);
     requireJsonNumber(value);
-    return value.get<float>();
+    return value.get<double>();
 }
 
 std::string resourceText(const char* data, int size)
@@ -43,46 +127,67 @@ std::string resourceText(const char* data, int size)
 
 void from_json(const nlohmann::json& j, Color& color)
 {
+    // Channels as the framebuffer stores them: 0 to 1, or 0 to 255 in the "uint" form.
+    std::array<double, 4> channels{ 0.0, 0.0, 0.0, 1.0 };
+    double highest = ColorLimits::largestChannel;
     switch (j.size())
     {
     case 1:
         color = Color::fromHexString(j.at(0).get<std::string>());
         return;
     case 3:
-        color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), 1.0f };
-        return;
     case 4:
-        color = { numberAt(j, 0), numberAt(j, 1), numberAt(j, 2), numberAt(j, 3) };
-        return;
+        for (std::size_t i = 0; i < j.size(); ++i)
+            channels[i] = channelAt(j, i);
+        break;
     case 5:
     {
         const auto type = j.at(0).get<std::string>();
+        if (type != "uint" && type != "float")
+            throw std::invalid_argument("Invalid type '" + type + "'");
+        for (std::size_t i = 0; i < 4; ++i)
+            channels[i] = channelAt(j, i + 1);
         if (type == "uint")
         {
-            const auto channel = [&j](std::size_t i) { return static_cast<float>(jsonToInt(j.at(i))) / 255.0f; };
-            color = { channel(1), channel(2), channel(3), channel(4) };
+            highest = ColorLimits::largestByteChannel;
+            for (auto& channel : channels)
+                channel = std::trunc(channel);
         }
-        else if (type == "float")
-        {
-            color = { numberAt(j, 1), numberAt(j, 2), numberAt(j, 3), numberAt(j, 4) };
-        }
-        else
-        {
-            throw std::invalid_argument("Invalid type '" + type + "'");
-        }
-        return;
+        break;
     }
     default:
         throw std::invalid_argument("invalid number of color arguments");
     }
+
+    for (const double channel : channels)
+        if (!within(channel, 0.0, highest))
+        {
+            refuse(j.dump() + " has a channel outside " + rangeText(0.0, highest));
+            return;
+        }
+    const float divisor = highest == ColorLimits::largestByteChannel ? 255.0f : 1.0f;
+    color = { static_cast<float>(channels[0]) / divisor, static_cast<float>(channels[1]) / divisor,
+              static_cast<float>(channels[2]) / divisor, static_cast<float>(channels[3]) / divisor };
 }
 
 void from_json(const nlohmann::json& j, ComponentBounds& bounds)
 {
-    read(j, "offsetXFactor", bounds.offsetXFactor);
-    read(j, "offsetYFactor", bounds.offsetYFactor);
-    read(j, "widthFactor", bounds.widthFactor);
-    read(j, "heightFactor", bounds.heightFactor);
+    const double offsetX = numberAtKey(j, "offsetXFactor");
+    const double offsetY = numberAtKey(j, "offsetYFactor");
+    const double width = numberAtKey(j, "widthFactor");
+    const double height = numberAtKey(j, "heightFactor");
+    const bool offsetsFit = within(offsetX, BoundsLimits::lowestOffset, BoundsLimits::highestOffset)
+                            && within(offsetY, BoundsLimits::lowestOffset, BoundsLimits::highestOffset);
+    const bool sizesFit =
+        within(width, 0.0, BoundsLimits::largestSize) && within(height, 0.0, BoundsLimits::largestSize);
+    if (!offsetsFit || !sizesFit)
+    {
+        refuse(j.dump() + " needs offsets from " + rangeText(BoundsLimits::lowestOffset, BoundsLimits::highestOffset)
+               + " and sizes from " + rangeText(0.0, BoundsLimits::largestSize));
+        return;
+    }
+    bounds = { static_cast<float>(offsetX), static_cast<float>(offsetY), static_cast<float>(width),
+               static_cast<float>(height) };
 }
 
 void from_json(const nlohmann::json& j, UIColors& colors)
@@ -117,9 +222,12 @@ void from_json(const nlohmann::json& j, DisplayColors& colors)
 
 void from_json(const nlohmann::json& j, KeytrackingConfig& config)
 {
-    const auto& colors = j.at("colors");
-    read(colors, "buttonKeytracking", config.colors.buttonKeytracking);
-    read(colors, "buttonDisabled", config.colors.buttonDisabled);
+    {
+        const KeyBeingRead reading("colors");
+        const auto& colors = j.at("colors");
+        read(colors, "buttonKeytracking", config.colors.buttonKeytracking);
+        read(colors, "buttonDisabled", config.colors.buttonDisabled);
+    }
     read(j, "keytrackingGroup", config.keytrackingGroup);
 }
 
@@ -182,14 +290,17 @@ void from_json(const nlohmann::json& j, FooterConfig& config)
 
 void from_json(const nlohmann::json& j, MenuConfig& config)
 {
-    const auto& colors = j.at("colors");
-    read(colors, "background", config.background);
-    read(colors, "separatorColor", config.separatorColor);
-    read(colors, "button", config.button);
-    read(colors, "buttonDisabled", config.buttonDisabled);
-    read(colors, "buttonSelected", config.buttonSelected);
-    read(colors, "menuSlider", config.menuSlider);
-    read(colors, "menuSliderRail", config.menuSliderRail);
+    {
+        const KeyBeingRead reading("colors");
+        const auto& colors = j.at("colors");
+        read(colors, "background", config.background);
+        read(colors, "separatorColor", config.separatorColor);
+        read(colors, "button", config.button);
+        read(colors, "buttonDisabled", config.buttonDisabled);
+        read(colors, "buttonSelected", config.buttonSelected);
+        read(colors, "menuSlider", config.menuSlider);
+        read(colors, "menuSliderRail", config.menuSliderRail);
+    }
     read(j, "leftMenu", config.leftMenu);
     read(j, "presetsGroupsBackground", config.presetsGroupsBackground);
     read(j, "presetsNamesBackground", config.presetsNamesBackground);
@@ -203,23 +314,29 @@ void from_json(const nlohmann::json& j, MenuConfig& config)
 
 void from_json(const nlohmann::json& j, TooltipConfig& config)
 {
-    const auto& colors = j.at("colors");
-    read(colors, "tooltipBorder", config.tooltipBorder);
-    read(colors, "tooltipBackground", config.tooltipBackground);
-    read(colors, "tooltipText", config.tooltipText);
-    read(colors, "tooltipTextSecondary", config.tooltipTextSecondary);
-    config.tooltipDelay = jsonToInt(j.at("tooltipDelay"));
-    config.tooltipTweenDuration = j.contains("tooltipTweenDuration") ? jsonToInt(j.at("tooltipTweenDuration")) : 150;
+    {
+        const KeyBeingRead reading("colors");
+        const auto& colors = j.at("colors");
+        read(colors, "tooltipBorder", config.tooltipBorder);
+        read(colors, "tooltipBackground", config.tooltipBackground);
+        read(colors, "tooltipText", config.tooltipText);
+        read(colors, "tooltipTextSecondary", config.tooltipTextSecondary);
+    }
+    readBoundedInt(j, "tooltipDelay", config.tooltipDelay, 0, TimingLimits::longestMilliseconds);
+    if (j.contains("tooltipTweenDuration"))
+        readBoundedInt(j, "tooltipTweenDuration", config.tooltipTweenDuration, 0, TimingLimits::longestMilliseconds);
+    else
+        config.tooltipTweenDuration = 150;
 }
 
 void from_json(const nlohmann::json& j, BloomConfig& config)
 {
     if (j.contains("threshold"))
-        read(j, "threshold", config.threshold);
+        readBoundedFloat(j, "threshold", config.threshold, 0.0, BloomLimits::highestThreshold);
     if (j.contains("knee"))
-        read(j, "knee", config.knee);
+        readBoundedFloat(j, "knee", config.knee, 0.0, BloomLimits::widestKnee, true);
     if (j.contains("intensity"))
-        read(j, "intensity", config.intensity);
+        readBoundedFloat(j, "intensity", config.intensity, 0.0, BloomLimits::highestIntensity);
 }
 
 void from_json(const nlohmann::json& j, UIModeConfig& config)
@@ -252,21 +369,22 @@ void from_json(const nlohmann::json& j, UIConfig& config)
 {
     read(j, "colors", config.colors);
 
-    // The library's own errors for a value that is not an array or holds fewer than two elements.
-    const auto& size = j.at("initialWindowSize");
-    (void)size.get<nlohmann::json::array_t>();
-    config.initialWindowSize = { jsonToInt(size.at(0)), jsonToInt(size.at(1)) };
-    if (!isUsableWindowSize(config.initialWindowSize))
-        throw std::invalid_argument("\"initialWindowSize\" needs a width and a height from 1 to "
-                                    + std::to_string(maximumWindowExtent));
+    {
+        // The library's own errors for a value that is not an array, holds fewer than two elements or something
+        // other than numbers; a size outside 1 to maximumWindowExtent is refused as a whole.
+        const KeyBeingRead reading("initialWindowSize");
+        const auto& size = j.at("initialWindowSize");
+        (void)size.get<nlohmann::json::array_t>();
+        const double width = std::trunc(channelAt(size, 0));
+        const double height = std::trunc(channelAt(size, 1));
+        if (within(width, 1.0, maximumWindowExtent) && within(height, 1.0, maximumWindowExtent))
+            config.initialWindowSize = { static_cast<int>(width), static_cast<int>(height) };
+        else
+            refuse(size.dump() + " needs a width and a height from 1 to " + std::to_string(maximumWindowExtent));
+    }
 
     if (j.contains("customUiScalingFactor"))
-    {
-        requireJsonNumber(j.at("customUiScalingFactor"));
-        read(j, "customUiScalingFactor", config.customUiScalingFactor);
-        if (!(config.customUiScalingFactor > 0.0f) || !(config.customUiScalingFactor <= maximumUiScalingFactor))
-            throw std::invalid_argument("\"customUiScalingFactor\" must be above 0 and at most 8");
-    }
+        readBoundedFloat(j, "customUiScalingFactor", config.customUiScalingFactor, 0.0, maximumUiScalingFactor, true);
 
     read(j, "backgroundGainInSlider", config.backgroundGainInSlider);
     read(j, "peakTextDisplayIn", config.peakTextDisplayIn);
@@ -337,17 +455,30 @@ UIConfig loadUIConfig(const std::string& path)
     if (path.empty() || !std::filesystem::exists(toFileSystemPath(path), ec))
         return getDefaultUIConfig();
 
+    const auto reportHead = [&path] { std::cout << "error parsing json file at " << std::quoted(path) << ".\n"; };
+    std::vector<std::string> refused;
     try
     {
-        std::ifstream stream(toFileSystemPath(path), std::ios::binary);
-        UIConfig config;
-        nlohmann::json::parse(stream).get_to(config);
+        // A value outside its range keeps the built-in value for its key; the rest of the file still applies.
+        auto config = getDefaultUIConfig();
+        const auto document = readJsonFile(path, FileSizeLimit::theme);
+        refusedValues = &refused;
+        struct ReportEnd
+        {
+            ~ReportEnd() { refusedValues = nullptr; }
+        } reportEnd;
+        document.get_to(config);
+        for (const auto& what : refused)
+        {
+            reportHead();
+            std::cout << what << "\nUse the built-in value for this key.\n";
+        }
         return config;
     }
     catch (const std::exception& e)
     {
-        std::cout << "error parsing json file at " << std::quoted(path) << ".\n"
-                  << e.what() << "\nUse default ui config.\n";
+        reportHead();
+        std::cout << e.what() << "\nUse default ui config.\n";
     }
     return getDefaultUIConfig();
 }

@@ -253,6 +253,37 @@ struct UIConfig
     bool operator==(const UIConfig&) const = default;
 };
 
+// The ranges of the numbers a configuration gives. A value outside its range is refused: loadUIConfig then keeps the
+// built-in value of that key and reports it; a conversion outside loadUIConfig fails with std::out_of_range.
+namespace ColorLimits
+{
+inline constexpr double largestChannel = 1.0;       // [r, g, b(, a)] and ["float", ...]: 0 to 1
+inline constexpr double largestByteChannel = 255.0; // ["uint", ...]: 0 to 255, the fraction cut off
+} // namespace ColorLimits
+
+// A rectangle's fractions of the area it is laid into: an element starts within one area's width or height of
+// that area and is at most twice as large, so every pixel count stays a small multiple of the largest window.
+namespace BoundsLimits
+{
+inline constexpr double lowestOffset = -1.0;
+inline constexpr double highestOffset = 1.0;
+inline constexpr double largestSize = 2.0; // widthFactor and heightFactor from 0
+} // namespace BoundsLimits
+
+// "tooltipDelay" and "tooltipTweenDuration": 0 to one minute, in milliseconds.
+namespace TimingLimits
+{
+inline constexpr int longestMilliseconds = 60000;
+} // namespace TimingLimits
+
+// "bloom": the bright pass's smoothstep needs a knee above 0 (its edges would meet otherwise).
+namespace BloomLimits
+{
+inline constexpr double highestThreshold = 2.0; // 0 to 2
+inline constexpr double widestKnee = 1.0;       // above 0, to 1
+inline constexpr double highestIntensity = 8.0; // 0 to 8
+} // namespace BloomLimits
+
 // Colour values: ["#RRGGBB(AA)"], [r, g, b], [r, g, b, a] or ["uint" | "float", r, g, b, a].
 void from_json(const nlohmann::json& j, Color& color);
 void from_json(const nlohmann::json& j, ComponentBounds& bounds);
@@ -267,7 +298,8 @@ void from_json(const nlohmann::json& j, MenuConfig& config);
 void from_json(const nlohmann::json& j, TooltipConfig& config); // from the root object
 void from_json(const nlohmann::json& j, BloomConfig& config);
 void from_json(const nlohmann::json& j, UIModeConfig& config);
-// A window size or scaling factor of 0 or less is rejected with std::invalid_argument: the editor cannot use it.
+// "initialWindowSize" takes 1 to maximumWindowExtent a side, "customUiScalingFactor" above 0 to
+// maximumUiScalingFactor.
 void from_json(const nlohmann::json& j, UIConfig& config);
 
 // The built-in layout, parsed once per process.
@@ -277,7 +309,10 @@ const nlohmann::json& getDefaultLayoutJson();
 UIConfig getDefaultUIConfig();
 
 // A complete configuration from the file at the path (relative paths against the working directory); the built-in
-// configuration when nothing exists there or the file is not a usable configuration. Never fails.
+// configuration when nothing exists there or the file is not a usable configuration (no regular file, larger than
+// FileSizeLimit::theme, nested deeper than maximumJsonDepth, malformed, a key missing or of the wrong type). A number
+// outside its range keeps the built-in value of its key, with the malformed-file message naming the key, and the
+// rest of the file still applies. Never fails.
 UIConfig loadUIConfig(const std::string& path);
 
 // The built-in texts compiled into the binaries.

@@ -1,5 +1,6 @@
 #include "processor/settings/UIConfigProvider.h"
 
+#include "processor/files/BoundedFileReading.h"
 #include "processor/files/DataFolder.h"
 
 #include <algorithm>
@@ -46,19 +47,11 @@ void UIConfigProvider::rescanThemes()
     const auto folder = getThemesFolder();
     if (folder.isDirectory())
     {
-        const auto versions = getSupportedVersions();
+        std::vector<juce::File> files;
         for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*.json", juce::File::findFiles,
                                                                juce::File::FollowSymlinks::noCycles))
-        {
-            try
-            {
-                list->push_back(readLoadableFileInfo(entry.getFile(), versions));
-            }
-            catch (const std::exception& e)
-            {
-                std::cerr << e.what() << std::endl;
-            }
-        }
+            files.push_back(entry.getFile());
+        *list = themeFileInfos.list(files, getSupportedVersions());
     }
     themeInfos.store(std::move(list));
 }

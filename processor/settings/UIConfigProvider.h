@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/files/BoundedFileReading.h"
+#include "processor/presets/LoadableFileInfoCache.h"
 #include "processor/settings/UIConfig.h"
 #include "processor/settings/UIConfigProviderBase.h"
 
@@ -39,6 +41,8 @@ public:
 private:
     juce::File getThemesFolder() const;
 
+    // Theme files are read again only when they changed since the last scan.
+    LoadableFileInfoCache themeFileInfos{ FileSizeLimit::theme };
     mutable std::mutex currentThemeNameLock;
     std::string currentThemeName;
     std::atomic<std::shared_ptr<const ThemeList>> themeInfos{ std::make_shared<const ThemeList>() };

@@ -1,10 +1,14 @@
 #include "ClapHostWindow.h"
 #include "support/ClapTestHost.h"
+#include "support/GLXFrameWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 TEST(ClapEditor, OffersEmbeddedX11Only)
 {
@@ -219,4 +223,97 @@ TEST(ClapEditor, TwoEditorsShareTheMessageLoop)
     EXPECT_TRUE(secondWindow.children().empty());
     EXPECT_TRUE(secondHost.timers.empty());
     EXPECT_TRUE(secondHost.fds.empty());
+}
+
+// Sizes a host may ask for, down to nothing and up to the largest number it can pass: adjust_size answers a size of
+// the editor's aspect ratio between its minimum and 8192 a side, set_size takes such a size whatever it is given, and
+// the editor goes on drawing at the size it took.
+TEST(ClapEditor, HostSizesStayWithinTheLargestEditor)
+{
+    if (!hasDisplay())
+        GTEST_SKIP() << "no X display";
+    HostWindow window;
+    ASSERT_TRUE(window.isOpen());
+    ClapTestHost host;
+    ClapInstance instance(host);
+    const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    const auto* plugin = instance.plugin();
+    ASSERT_TRUE(instance.activate(48000.0, 512));
+    ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+    clap_window_t parent{};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = window.id();
+    ASSERT_TRUE(gui->set_parent(plugin, &parent));
+    ASSERT_TRUE(gui->show(plugin));
+    ASSERT_TRUE(pumpUntil(host, plugin, [&] { return window.children().size() == 1; }));
+    ASSERT_TRUE(gui->can_resize(plugin));
+    // The built-in layout's size is the smallest (the editor may open at a larger saved size).
+    const uint32_t minimumWidth = 512, minimumHeight = 456;
+    uint32_t openedWidth = 0, openedHeight = 0;
+    ASSERT_TRUE(gui->get_size(plugin, &openedWidth, &openedHeight));
+
+    const auto keepsLimits = [&](uint32_t width, uint32_t height)
+    {
+        return width >= minimumWidth && height >= minimumHeight && width <= 8192 && height <= 8192
+               && std::abs(double(width) / height - double(minimumWidth) / minimumHeight) < 1.5 / height;
+    };
+    const uint32_t asked[] = { 0, 1, 8193, 32768, 100000, UINT32_MAX };
+    for (const auto width : asked)
+        for (const auto height : asked)
+        {
+            uint32_t adjustedWidth = width, adjustedHeight = height;
+            ASSERT_TRUE(gui->adjust_size(plugin, &adjustedWidth, &adjustedHeight));
+            EXPECT_TRUE(keepsLimits(adjustedWidth, adjustedHeight))
+                << width << " x " << height << " -> " << adjustedWidth << " x " << adjustedHeight;
+        }
+
+    uint32_t drawnWidth = openedWidth, drawnHeight = openedHeight;
+    for (const auto side : asked)
+    {
+        SCOPED_TRACE(side);
+        ASSERT_TRUE(gui->set_size(plugin, side, side));
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui->get_size(plugin, &width, &height));
+        EXPECT_TRUE(keepsLimits(width, height)) << width << " x " << height;
+        const auto child = window.children();
+        ASSERT_EQ(child.size(), 1u);
+        EXPECT_TRUE(pumpUntil(host, plugin,
+                              [&]
+                              {
+                                  const auto attributes = window.attributes(child[0]);
+                                  return uint32_t(attributes.width) == width && uint32_t(attributes.height) == height;
+                              }));
+        // A frame at every size the editor took (a frame at the largest size takes a software renderer seconds).
+        if (width == drawnWidth && height == drawnHeight)
+            continue;
+        // Frames already under way may still have the size before.
+        SwappedFrame frame;
+        GLXFrameWatch::requestFrame();
+        EXPECT_TRUE(pumpUntil(
+            host, plugin,
+            [&]
+            {
+                if (!GLXFrameWatch::frameReady())
+                    return false;
+                frame = GLXFrameWatch::takeFrame();
+                if (uint32_t(frame.width) == width && uint32_t(frame.height) == height)
+                    return true;
+                GLXFrameWatch::requestFrame();
+                return false;
+            },
+            std::chrono::milliseconds(120000)))
+            << "the editor draws at " << width << " x " << height << ", last frame " << frame.width << " x "
+            << frame.height;
+        drawnWidth = width;
+        drawnHeight = height;
+    }
+    EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
+    // Back to the smallest size, which the editor saves for the next one.
+    EXPECT_TRUE(gui->set_size(plugin, minimumWidth, minimumHeight));
+    gui->destroy(plugin);
+
+    std::vector<float> left(512, 0.1f), right(512, 0.1f);
+    ClapEventList events;
+    ClapOutputEvents out;
+    EXPECT_EQ(instance.process(left.data(), right.data(), 512, events, out), CLAP_PROCESS_CONTINUE);
 }

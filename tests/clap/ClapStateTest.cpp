@@ -1,9 +1,11 @@
+#include "processor/files/BoundedFileReading.h"
 #include "support/ClapTestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -72,6 +74,9 @@ TEST(ClapState, BadBlocksFailAndChangeNothing)
         { "JSON array", text("[1,2,3]") },
         { "JSON number", text("42") },
         { "text", text("not a state at all") },
+        { "larger than a state may be",
+          text("{\"Mix\":0.5,\"padding\":\"" + std::string(FileSizeLimit::state, ' ') + "\"}") },
+        { "nested too deeply", text("{\"Mix\":" + std::string(1000000, '[') + std::string(1000000, ']') + "}") },
     };
     for (const auto& [name, bytes] : cases)
     {
@@ -83,6 +88,14 @@ TEST(ClapState, BadBlocksFailAndChangeNothing)
     failing.read = [](const clap_istream_t*, void*, uint64_t) -> int64_t { return -1; };
     EXPECT_FALSE(instance.state().load(instance.plugin(), &failing));
     EXPECT_FALSE(instance.state().load(instance.plugin(), nullptr));
+    // A stream that never ends is read up to the largest state and no further.
+    clap_istream_t endless{};
+    endless.read = [](const clap_istream_t*, void* buffer, uint64_t size) -> int64_t
+    {
+        std::memset(buffer, '[', static_cast<size_t>(size));
+        return static_cast<int64_t>(size);
+    };
+    EXPECT_FALSE(instance.state().load(instance.plugin(), &endless));
     EXPECT_EQ(instance.parameterValues(), before);
     EXPECT_EQ(host.valueRescans, 0);
 }

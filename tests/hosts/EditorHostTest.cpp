@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace editor_frame;
@@ -118,6 +119,57 @@ TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
     const auto frame = settledFrame();
     EXPECT_EQ(frame.width, lastSize.first);
     EXPECT_EQ(frame.height, lastSize.second);
+}
+
+// Sizes a host may give its editor, from nothing to the largest it can pass: the plug-in's editor takes a size of its
+// aspect ratio between its minimum and 8192 a side and goes on drawing at it. (VST3 and LV2 pass sizes as 32-bit signed
+// numbers, so INT_MAX stands in for UINT32_MAX. JUCE's VST3 hosting asks the plug-in to check each size first; its
+// LV2 hosting passes the size on as it is.) The host's editor sits in a host window of modest size, as the host's own
+// windows could not be made that large.
+TEST_P(HostedEditorTest, HostSizesStayWithinTheLargestEditor)
+{
+    juce::Component hostWindow;
+    hostWindow.setSize(builtInWidth, builtInHeight);
+    hostWindow.addToDesktop(0);
+    hostWindow.setVisible(true);
+    {
+        HostedEditor editor(*plugin, hostWindow);
+        ASSERT_NE(editor.get(), nullptr);
+        settledFrame();
+
+        const int largestHeight = 8192 * builtInHeight / builtInWidth;
+        bool drawnSmall = true;
+        for (const int side : { 0, 1, 8193, 32767, 32768, 100000, std::numeric_limits<int>::max(), 1 })
+        {
+            // JUCE's LV2 hosting gives its own embedding window the size as it is, before the plug-in sees it, and
+            // the X server refuses a window of width 0 or of 32767 and more (Xlib's default handler then ends the
+            // host): the host's own limits. The plug-in's side of such sizes is tested with the LV2 client's
+            // resizing in the interface tests (LargestEditor).
+            if (GetParam() == PluginFormat::lv2 && (side == 0 || side >= 32767))
+                continue;
+            SCOPED_TRACE(side);
+            editor.get()->setSize(side, side);
+            const bool small = side <= builtInWidth;
+            if (GetParam() == PluginFormat::vst3)
+            {
+                // The host took the size the plug-in's check gave.
+                EXPECT_EQ(editor.get()->getWidth(), small ? builtInWidth : 8192);
+                EXPECT_EQ(editor.get()->getHeight(), small ? builtInHeight : largestHeight);
+            }
+            // A frame at each size the editor took (a frame at the largest size takes a software renderer seconds).
+            if (small == drawnSmall && side != 8193)
+                continue;
+            const auto frame = captureFrameWhere(
+                [&](const SwappedFrame& f)
+                { return small ? f.width == builtInWidth && f.height == builtInHeight : f.width == 8192; },
+                120000);
+            EXPECT_EQ(frame.width, small ? builtInWidth : 8192);
+            EXPECT_EQ(frame.height, small ? builtInHeight : largestHeight);
+            drawnSmall = small;
+        }
+        EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
+    }
+    hostWindow.removeFromDesktop();
 }
 
 // A saved size and theme are restored at opening, and closing writes them back.

@@ -58,6 +58,15 @@ public:
         editor->setVisible(true);
     }
 
+    // The host's editor component inside a window of the host's (as a host lays its editor into a window of its own
+    // size): sizes larger than any window are then only the component's, never a window's.
+    HostedEditor(juce::AudioPluginInstance& instance, juce::Component& hostWindow)
+        : editor(instance.createEditorIfNeeded())
+    {
+        if (editor != nullptr)
+            hostWindow.addAndMakeVisible(*editor);
+    }
+
     ~HostedEditor() { close(); }
 
     // JUCE's X11 embedding (the LV2 host editor) posts callbacks that hold the embedding component's address when

@@ -37,8 +37,10 @@ PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
         bounds->setFixedAspectRatio(
             static_cast<double>(static_cast<float>(initial.width) / static_cast<float>(initial.height)));
         bounds->setMinimumSize(initial.width, initial.height);
-        bounds->setMaximumSize(std::max(bounds->getMaximumWidth(), initial.width),
-                               std::max(bounds->getMaximumHeight(), initial.height));
+        // Every resize the constrainer sees (the corner, a VST3 host's size check, LV2's and CLAP's resizes) ends
+        // within maximumWindowExtent a side at the same ratio.
+        const auto largest = largestWindowSizeLike(initial);
+        bounds->setMaximumSize(std::max(largest.width, initial.width), std::max(largest.height, initial.height));
     }
     setSize(editorConfig.currentWindowSize.width, editorConfig.currentWindowSize.height);
     setWantsKeyboardFocus(false);
@@ -69,8 +71,31 @@ int PluginEditor::framePeriodMilliseconds(int targetFrameRate)
 
 void PluginEditor::resized()
 {
+    // A host may also set a size without asking the constrainer (a VST3 host's onSize): a larger one is constrained
+    // here, so that nothing larger is laid out or drawn.
+    if (auto* bounds = getConstrainer();
+        bounds != nullptr && (getWidth() > bounds->getMaximumWidth() || getHeight() > bounds->getMaximumHeight()))
+    {
+        auto constrained = getLocalBounds();
+        const juce::Rectangle<int> limits(0, 0, bounds->getMaximumWidth(), bounds->getMaximumHeight());
+        bounds->checkBounds(constrained, constrained, limits, false, false, true, true);
+        setSize(std::min(constrained.getWidth(), bounds->getMaximumWidth()),
+                std::min(constrained.getHeight(), bounds->getMaximumHeight()));
+        return;
+    }
     topLevel.setBounds(0, 0, getWidth(), getHeight());
     editorConfig.currentWindowSize = { getWidth(), getHeight() };
+}
+
+void PluginEditor::parentSizeChanged()
+{
+    // A plug-in window that a host made larger than the largest editor (LV2's resize and a VST3 host's onSize pass
+    // any size on to it) takes the editor's size again, so that no window of the plug-in is larger.
+    auto* parent = getParentComponent();
+    auto* bounds = getConstrainer();
+    if (parent != nullptr && bounds != nullptr
+        && (parent->getWidth() > bounds->getMaximumWidth() || parent->getHeight() > bounds->getMaximumHeight()))
+        parent->setSize(getWidth(), getHeight());
 }
 
 void PluginEditor::newOpenGLContextCreated()

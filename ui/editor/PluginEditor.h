@@ -22,6 +22,7 @@ public:
     ~PluginEditor() override;
 
     void resized() override;
+    void parentSizeChanged() override;
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;

@@ -1,8 +1,13 @@
+#include "processor/files/BoundedFileReading.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/presets/LoadableFileInfo.h"
+#include "processor/presets/LoadableFileInfoCache.h"
 #include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -33,7 +38,7 @@ TEST_P(ReadLoadableFileInfo, ListsTheFile)
     const auto file = folder.writeFile(std::string("sub/") + c.fileName, c.content);
 
     ::testing::internal::CaptureStderr();
-    const auto info = readLoadableFileInfo(file, supported);
+    const auto info = readLoadableFileInfo(file, supported, FileSizeLimit::preset);
     const auto errors = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(info.path, file.getFullPathName().toStdString());
@@ -68,17 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLoadableFileInfoFailures, ParseAndTypeErrorsReachTheCaller)
 {
     ScopedTemporaryFolder folder;
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("broken.json", "{\"version\": "), supported),
+    EXPECT_THROW(
+        readLoadableFileInfo(folder.writeFile("broken.json", "{\"version\": "), supported, FileSizeLimit::preset),
+        nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported, FileSizeLimit::preset),
                  nlohmann::json::parse_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported), nlohmann::json::parse_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported),
+    EXPECT_THROW(
+        readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported, FileSizeLimit::preset),
+        nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"), supported,
+                                      FileSizeLimit::preset),
                  nlohmann::json::type_error);
-    EXPECT_THROW(
-        readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"), supported),
-        nlohmann::json::type_error);
-    EXPECT_THROW(
-        readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"), supported),
-        nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"),
+                                      supported, FileSizeLimit::preset),
+                 nlohmann::json::type_error);
 }
 
 TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
@@ -88,7 +96,7 @@ TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
     for (const auto& file : { folder.get(), missing, juce::File() })
     {
         ::testing::internal::CaptureStderr();
-        const auto info = readLoadableFileInfo(file, supported);
+        const auto info = readLoadableFileInfo(file, supported, FileSizeLimit::preset);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(info.path, file.getFullPathName().toStdString());
         EXPECT_EQ(info.name, "");
@@ -98,7 +106,7 @@ TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
     }
 }
 
-TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedThenFailsToParse)
+TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedAndRefused)
 {
     ScopedTemporaryFolder folder;
     const auto file = folder.writeFile("locked.json", R"({"version": "v1.0.0"})");
@@ -108,15 +116,48 @@ TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedThenFailsToParse)
         GTEST_SKIP() << "this user can read files without permission";
 
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(readLoadableFileInfo(file, supported), nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(file, supported, FileSizeLimit::preset), std::runtime_error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "cannot open preset file '" + file.getFullPathName().toStdString() + "'\n");
 }
 
-TEST(ParseJsonFromStream, ReadsOnlyTheFirstValue)
+TEST(ParseFirstBoundedJsonValue, ReadsOnlyTheFirstValue)
 {
-    std::istringstream stream(R"({"a": [1, 2]} {"b": 3})");
-    EXPECT_EQ(parseJsonFromStream(stream), nlohmann::json::parse(R"({"a": [1, 2]})"));
-    std::istringstream bad("{\"a\": ");
-    EXPECT_THROW(parseJsonFromStream(bad), nlohmann::json::parse_error);
+    EXPECT_EQ(parseFirstBoundedJsonValue(R"({"a": [1, 2]} {"b": 3})"), nlohmann::json::parse(R"({"a": [1, 2]})"));
+    EXPECT_THROW(parseFirstBoundedJsonValue("{\"a\": "), nlohmann::json::parse_error);
+}
+
+// A file listed again is read again only when its size or modification time changed; a failing file is reported on
+// every listing and left out.
+TEST(LoadableFileInfoCache, ReadsOnlyNewOrChangedFiles)
+{
+    ScopedTemporaryFolder folder;
+    const auto file = folder.writeFile("a.json", R"({"name": "One", "version": "v1.0.0"})");
+    const auto broken = folder.writeFile("broken.json", "{");
+    const auto path = toFileSystemPath(file.getFullPathName().toStdString());
+    LoadableFileInfoCache cache(FileSizeLimit::theme);
+    const auto names = [&]
+    {
+        std::vector<std::string> result;
+        for (const auto& info : cache.list({ file, broken }, supported))
+            result.push_back(info.name);
+        return result;
+    };
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(names(), std::vector<std::string>{ "One" });
+    const auto modified = std::filesystem::last_write_time(path);
+    folder.writeFile("a.json", R"({"name": "Two", "version": "v1.0.0"})");
+    std::filesystem::last_write_time(path, modified);
+    EXPECT_EQ(names(), std::vector<std::string>{ "One" }) << "same size and time: the entry kept";
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(names(), std::vector<std::string>{ "Two" }) << "a newer time: read again";
+    folder.writeFile("a.json", R"({"name": "Three!", "version": "v1.0.0"})");
+    std::filesystem::last_write_time(path, modified + std::chrono::seconds(1));
+    EXPECT_EQ(names(), std::vector<std::string>{ "Three!" }) << "another size: read again";
+    const auto printed = ::testing::internal::GetCapturedStderr();
+    std::size_t reports = 0;
+    for (auto at = printed.find("parse error"); at != std::string::npos; at = printed.find("parse error", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 4u) << printed;
 }

@@ -1,4 +1,5 @@
 #include "processor/settings/UIConfig.h"
+#include "processor/settings/UIConfigProvider.h"
 #include "support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -375,9 +376,9 @@ TEST(UIConfigJson, OptionalKeysTakeTheirDefaults)
     EXPECT_FLOAT_EQ(config.bloom.intensity, 0.4f);
     EXPECT_EQ(config.tooltip.tooltipTweenDuration, 90);
 
-    document["bloom"] = { { "threshold", 0.1 }, { "knee", 0.0 }, { "intensity", 2.0 } };
+    document["bloom"] = { { "threshold", 0.1 }, { "knee", 0.05 }, { "intensity", 2.0 } };
     config = convert(document);
-    EXPECT_EQ(config.bloom, (BloomConfig{ 0.1f, 0.0f, 2.0f }));
+    EXPECT_EQ(config.bloom, (BloomConfig{ 0.1f, 0.05f, 2.0f }));
 }
 
 TEST(LoadUIConfig, ReadsACompleteFileWithoutMerging)
@@ -435,20 +436,19 @@ TEST(LoadUIConfig, UnusableFilesGiveTheBuiltInConfigWithAMessage)
         { with("initialWindowSize", 512), "type must be array, but is number" },
         { with("initialWindowSize", { 512 }), "array index 1 is out of range" },
         { with("initialWindowSize", { "512", 456 }), "type must be number, but is string" },
-        { with("initialWindowSize", { 0, 456 }), "initialWindowSize" },
-        { with("initialWindowSize", { 512, -456 }), "initialWindowSize" },
-        { with("initialWindowSize", { 1e12, 456 }), "out of range" },
-        { with("customUiScalingFactor", 0), "customUiScalingFactor" },
-        { with("customUiScalingFactor", -2.5), "customUiScalingFactor" },
-        { with("customUiScalingFactor", 8.01), "customUiScalingFactor" },
-        { with("customUiScalingFactor", 1e300), "customUiScalingFactor" },
-        { with("initialWindowSize", { 8193, 456 }), "initialWindowSize" },
-        { with("initialWindowSize", { 512, 20000 }), "initialWindowSize" },
         { with("customUiScalingFactor", "2"), "type must be number, but is string" },
         { with("customUiScalingFactor", true), "type must be number, but is boolean" },
         { with("initialWindowSize", { true, true }), "type must be number, but is boolean" },
         { with("colors", { { "background", { "#12" } } }), "Invalid hex color string length: '#12'" },
+        { with("tooltipDelay", "250"), "type must be number, but is string" },
+        { with("modeA",
+               { { "offsetXFactor", 0 }, { "offsetYFactor", 0 }, { "widthFactor", true }, { "heightFactor", 1 } }),
+          "type must be number, but is boolean" },
         { complete.dump() + " trailing", "parse error" },
+        { std::string(100, '[') + std::string(100, ']'), "deeper than 64" },
+        { with("tooltipDelay", 0)
+              .replace(with("tooltipDelay", 0).find("\"tooltipDelay\":0"), 16, "\"tooltipDelay\":1e400"),
+          "number overflow" },
         { "{\"a\": ", "parse error" },
         { "", "parse error" },
     };
@@ -473,5 +473,167 @@ TEST(LoadUIConfig, UnusableFilesGiveTheBuiltInConfigWithAMessage)
         EXPECT_EQ(printed.substr(0, head.size()), head) << message;
         EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail) << message;
         EXPECT_NE(printed.find(message), std::string::npos) << printed;
+    }
+}
+
+namespace
+{
+// Numbers no key accepts: beyond a float, beyond an int, or far outside any layout.
+// ("1e400" does not parse at all: the whole file is refused, see above.)
+const std::vector<std::string> outOfEveryRange{ "1e30",       "-1e30",       "-3.4028235e38", "3.5e38",
+                                                "2147483648", "-2147483649", "1e12",          "-4294967295" };
+
+// One value of a configuration: where it sits, how a number is written into it and the numbers just outside and
+// just inside its range.
+struct KeyClass
+{
+    std::string name;
+    std::vector<std::string> paths;
+    std::function<std::string(const std::string& number)> write;
+    std::vector<std::string> outside;
+    std::vector<std::string> inside;
+};
+
+std::string numberAsIs(const std::string& number)
+{
+    return number;
+}
+
+std::vector<std::string> rectanglePaths(const char* member)
+{
+    std::vector<std::string> paths;
+    for (const auto& field : boundsFields())
+        paths.push_back(std::string(field.path) + "/" + member);
+    return paths;
+}
+
+std::vector<std::string> colorPaths()
+{
+    std::vector<std::string> paths;
+    for (const auto& field : colorFields())
+        paths.emplace_back(field.path);
+    return paths;
+}
+
+const std::vector<KeyClass>& keyClasses()
+{
+    static const std::vector<KeyClass> classes{
+        { "rectangle offset", rectanglePaths("offsetXFactor"), numberAsIs, { "1.001", "-1.001" }, { "-1", "1" } },
+        { "rectangle offset", rectanglePaths("offsetYFactor"), numberAsIs, { "1.5", "-7" }, { "-1", "0.5" } },
+        { "rectangle size", rectanglePaths("widthFactor"), numberAsIs, { "-0.001", "2.001" }, { "0", "2" } },
+        { "rectangle size", rectanglePaths("heightFactor"), numberAsIs, { "-1", "100" }, { "0", "1.5" } },
+        { "colour channel 0 to 1",
+          colorPaths(),
+          [](const std::string& n) { return "[" + n + ", 0, 0]"; },
+          { "-0.5", "1.5" },
+          { "0", "1" } },
+        { "colour channel 0 to 1",
+          colorPaths(),
+          [](const std::string& n) { return R"(["float", 0.5, 0.5, 0.5, )" + n + "]"; },
+          { "-0.001", "1.001" },
+          { "0", "1" } },
+        { "colour channel 0 to 255",
+          colorPaths(),
+          [](const std::string& n) { return R"(["uint", 0, )" + n + ", 0, 255]"; },
+          { "256", "-1" },
+          { "0", "255.9" } },
+        { "window side",
+          { "/initialWindowSize" },
+          [](const std::string& n) { return "[" + n + ", 456]"; },
+          { "0", "-1", "8193", "32768", "100000" },
+          { "1", "8192" } },
+        { "window side",
+          { "/initialWindowSize" },
+          [](const std::string& n) { return "[512, " + n + "]"; },
+          { "0", "0.5", "8193", "4294967295" },
+          { "1", "8192.9" } },
+        { "scaling factor", { "/customUiScalingFactor" }, numberAsIs, { "0", "-2.5", "8.01" }, { "0.01", "8" } },
+        { "milliseconds",
+          { "/tooltipDelay", "/tooltipTweenDuration" },
+          numberAsIs,
+          { "-1", "60001" },
+          { "0", "60000" } },
+        { "bloom threshold", { "/bloom/threshold" }, numberAsIs, { "-0.1", "2.1" }, { "0", "2" } },
+        { "bloom knee", { "/bloom/knee" }, numberAsIs, { "0", "-0.1", "1.1" }, { "0.001", "1" } },
+        { "bloom intensity", { "/bloom/intensity" }, numberAsIs, { "-0.1", "8.1" }, { "0", "8" } },
+    };
+    return classes;
+}
+
+// A complete theme with one value replaced by raw text (so that numbers JSON cannot hold as such reach the parser)
+// and one good change elsewhere, which must apply whatever happens to the value.
+std::string themeText(const std::string& path, const std::string& rawValue, bool& markerIsBackground)
+{
+    auto document = builtInDocument();
+    document["bloom"] = { { "threshold", 0.6 }, { "knee", 0.2 }, { "intensity", 0.4 } };
+    document["tooltipTweenDuration"] = 150;
+    markerIsBackground = path.rfind("/tooltip", 0) == 0;
+    if (markerIsBackground)
+        document["colors"]["background"] = { "#01020304" };
+    else
+        document["tooltipTweenDuration"] = 90;
+    document[nlohmann::json::json_pointer(path)] = "@value@";
+    auto text = document.dump();
+    text.replace(text.find("\"@value@\""), 9, rawValue);
+    return text;
+}
+
+UIConfig withMarker(UIConfig config, bool markerIsBackground)
+{
+    if (markerIsBackground)
+        config.colors.background = Color::fromHexString("01020304");
+    else
+        config.tooltip.tooltipTweenDuration = 90;
+    return config;
+}
+} // namespace
+
+// Every number of a theme that reaches the layout, GL or integer arithmetic, given values outside its range through
+// the editor's own loading path (a theme file in the data folder's themes folder): the key keeps its built-in value,
+// the malformed-file message names it, and the rest of the file still applies. Values at the ends of each range are
+// taken.
+TEST(LoadUIConfig, HostileNumbersKeepTheBuiltInValueOfTheirKey)
+{
+    ScopedTemporaryFolder dataFolder;
+    const auto path = dataFolder.get().getChildFile("themes").getChildFile("hostile.json");
+    const auto pathText = path.getFullPathName().toStdString();
+    path.getParentDirectory().createDirectory();
+    const auto builtIn = getDefaultUIConfig();
+    UIConfigProvider provider(pathText);
+
+    for (const auto& keyClass : keyClasses())
+    {
+        auto outside = keyClass.outside;
+        outside.insert(outside.end(), outOfEveryRange.begin(), outOfEveryRange.end());
+        // Every path meets at least one value; every value meets at least one path.
+        const auto rounds = std::max(outside.size(), keyClass.paths.size());
+        for (std::size_t i = 0; i < rounds; ++i)
+        {
+            const auto& key = keyClass.paths[i % keyClass.paths.size()];
+            const auto& number = outside[i % outside.size()];
+            bool markerIsBackground = false;
+            path.replaceWithText(themeText(key, keyClass.write(number), markerIsBackground));
+
+            ::testing::internal::CaptureStdout();
+            provider.loadTheme(pathText);
+            const auto printed = ::testing::internal::GetCapturedStdout();
+
+            const auto label = keyClass.name + " " + key + " = " + number;
+            EXPECT_TRUE(provider.config == withMarker(builtIn, markerIsBackground)) << label;
+            // A rectangle is refused as a whole; every other value by its own key.
+            const auto shownKey = keyClass.name.rfind("rectangle", 0) == 0 ? key.substr(0, key.find_last_of('/')) : key;
+            EXPECT_EQ(printed.rfind("error parsing json file at \"" + pathText + "\".\n\"" + shownKey + "\": ", 0), 0u)
+                << label << printed;
+            EXPECT_NE(printed.find("Use the built-in value for this key.\n"), std::string::npos) << label << printed;
+        }
+        for (const auto& number : keyClass.inside)
+        {
+            const auto& key = keyClass.paths.front();
+            bool markerIsBackground = false;
+            path.replaceWithText(themeText(key, keyClass.write(number), markerIsBackground));
+            ::testing::internal::CaptureStdout();
+            provider.loadTheme(pathText);
+            EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << key << " = " << number << " is taken";
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include "processor/AudioPluginAudioProcessor.h"
 #include "support/GLTestWindow.h"
 #include "tests/ui/editor/EditorHarness.h"
 
@@ -94,6 +95,64 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
     const auto frame = harness.render();
     EXPECT_EQ(frame.width, 1024);
     EXPECT_EQ(frame.height, 912);
+}
+
+// The largest editor is 8192 a side at the editor's ratio: the constrainer stops there (the corner, a VST3 host's size
+// check, LV2's and CLAP's resizes all go through it), a size set on the editor without asking it (as the VST3 client
+// does on a host's onSize) is constrained when it arrives, and a plug-in window around the editor that a host made
+// larger (LV2's resize) takes the editor's size again.
+TEST(LargestEditor, NoSizeGoesBeyondEightThousandOneHundredAndNinetyTwo)
+{
+    AudioPluginAudioProcessor processor;
+    std::unique_ptr<PluginEditor> editor(static_cast<PluginEditor*>(processor.createEditor()));
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 8192);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 7296);
+
+    // The format clients' window: it gives the editor its own size, constrained (LV2) or as it is (VST3).
+    struct ClientWindow : juce::Component
+    {
+        juce::Component* editor = nullptr;
+        bool constrained = false;
+        void resized() override
+        {
+            if (auto* e = dynamic_cast<juce::AudioProcessorEditor*>(editor); e != nullptr && constrained)
+                e->setBoundsConstrained(getLocalBounds());
+            else if (editor != nullptr)
+                editor->setBounds(getLocalBounds());
+        }
+    } client;
+    client.editor = editor.get();
+    client.addAndMakeVisible(*editor);
+
+    const auto keepsLimits = [](juce::Rectangle<int> r)
+    {
+        return r.getWidth() >= 512 && r.getHeight() >= 456 && r.getWidth() <= 8192 && r.getHeight() <= 7296
+               && std::abs(static_cast<double>(r.getWidth()) / r.getHeight() - 512.0 / 456.0) < 1.5 / r.getHeight();
+    };
+    const int sides[] = { 8193, 32768, 100000, 2147483647 };
+    for (const bool constrained : { true, false })
+        for (const int width : sides)
+            for (const int height : { 1, 456, 8193, 2147483647 })
+            {
+                const auto asked = std::to_string(width) + " x " + std::to_string(height);
+                client.constrained = constrained;
+                client.setSize(512, 456);
+                client.setSize(width, height);
+                EXPECT_TRUE(keepsLimits(editor->getBounds())) << asked << ": " << editor->getBounds().toString();
+                EXPECT_EQ(client.getBounds(), editor->getBounds()) << asked;
+                EXPECT_EQ(editor->getTopLevel().getBounds(), editor->getLocalBounds()) << asked;
+                EXPECT_EQ(editor->getEditorConfig().currentWindowSize,
+                          (WindowSize{ editor->getWidth(), editor->getHeight() }))
+                    << asked;
+
+                editor->setBoundsConstrained({ 0, 0, width, height });
+                EXPECT_TRUE(keepsLimits(editor->getBounds())) << asked << ": " << editor->getBounds().toString();
+            }
+    client.setSize(32768, 29184);
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 8192, 7296));
+    client.removeChildComponent(editor.get());
 }
 
 TEST_F(EditorWindow, ReopensWithTheSavedSizeAndTheme)
