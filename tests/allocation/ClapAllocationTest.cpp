@@ -16,6 +16,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The built Tessel.clap reached through clap_entry, processed on a host audio thread whose every heap call is
@@ -211,13 +212,26 @@ TEST_F(ClapAudioThreadHeapCalls, NoneWithTheEditorOpenAndAfterItCloses)
     const auto* plugin = instance.plugin();
     const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
     ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+    // The editor goes before the host's window does, also when the test stops early.
+    struct EditorCloser
+    {
+        const clap_plugin_gui_t* gui;
+        const clap_plugin_t* plugin;
+        ~EditorCloser() { close(); }
+        void close()
+        {
+            if (const auto* open = std::exchange(plugin, nullptr))
+                gui->destroy(open);
+        }
+    } closer{ gui, plugin };
     clap_window_t parent{};
     parent.api = CLAP_WINDOW_API_X11;
     parent.x11 = window.id();
     ASSERT_TRUE(gui->set_parent(plugin, &parent));
     ASSERT_TRUE(gui->show(plugin));
     const int framesBefore = GLXFrameWatch::swappedFrames();
-    ASSERT_TRUE(pumpUntil(host, plugin, [&] { return GLXFrameWatch::swappedFrames() >= framesBefore + 2; }))
+    ASSERT_TRUE(pumpUntil(
+        host, plugin, [&] { return GLXFrameWatch::swappedFrames() >= framesBefore + 2; }, std::chrono::seconds(30)))
         << "the editor draws";
 
     for (int block = 0; block < 60; ++block)
@@ -226,7 +240,7 @@ TEST_F(ClapAudioThreadHeapCalls, NoneWithTheEditorOpenAndAfterItCloses)
         automate(6, frames, block % 20 == 10 ? block / 20 + 1 : -1);
         process(frames, "editor open");
     }
-    gui->destroy(plugin);
+    closer.close();
     for (int block = 0; block < 20; ++block)
     {
         automate(6, maximumFrames);
