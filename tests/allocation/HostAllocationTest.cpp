@@ -87,10 +87,19 @@ protected:
         plugin.reset();
     }
 
+    // Prepares, then processes one block on the message thread, uncounted. Builds with tests count the objects of
+    // JUCE's leak-detected classes: each class's counter is made the first time the process makes such an object
+    // (the LV2 wrapper makes some only in its run call), and registering the counter's destructor at exit can
+    // allocate. The deliverables have no such counters.
     void prepare(double sampleRate)
     {
         rate = sampleRate;
         plugin->prepareToPlay(sampleRate, preparedBlock);
+        automate(4);
+        midi.clear();
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+        buffer.clear();
+        plugin->processBlock(buffer, midi);
     }
 
     // The automation thread moves `count` parameters, picked at random, to random values.
