@@ -4,7 +4,7 @@
 #   install-deps.sh test    - plus the hosts, X server and tools the tests use, and what the Windows build needs
 #   install-deps.sh windows - what the Windows cross build and its tests under Wine need
 set -euo pipefail
-want=(g++ cmake ninja-build pkg-config ccache git juce-modules-source nlohmann-json3-dev libfreetype-dev
+want=(g++ cmake ninja-build pkg-config ccache git patch juce-modules-source nlohmann-json3-dev libfreetype-dev
       fonts-open-sans dpf-source python3-fonttools)
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev googletest xvfb xauth openbox libgl1-mesa-dri
          imagemagick)

@@ -14,6 +14,7 @@
 #include "ui/editor/mode/ModeComponent.h"
 #include "ui/framework/BackgroundComponent.h"
 #include "ui/framework/CycleButtonComponent.h"
+#include "ui/framework/DeferredParameterAttachment.h"
 #include "ui/framework/GuardedValue.h"
 #include "ui/framework/MasterClockInterface.h"
 #include "ui/framework/TopLevelComponentInterface.h"
@@ -176,7 +177,7 @@ private:
     void releaseDisplayTexture();
 
     std::vector<BaseComponent*> renderList;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> muteSoloAttachments;
+    std::vector<std::unique_ptr<DeferredParameterAttachment>> muteSoloAttachments;
 
     std::vector<ConfigListener> uiConfigListeners;
     // The clip button's two state colours ("buttonDisabled", "buttonEnabled") of the configuration delivered last;

@@ -244,7 +244,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     for (const char* letter : names)
         for (const char* word : { "Solo", "Mute" })
             if (auto* parameter = apvts.getParameter(std::string("Mode ") + letter + " " + word))
-                muteSoloAttachments.push_back(std::make_unique<juce::ParameterAttachment>(
+                muteSoloAttachments.push_back(std::make_unique<DeferredParameterAttachment>(
                     *parameter,
                     [this](float)
                     {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/framework/DeferredParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 
-// The controls' link to a parameter: a juce::ParameterAttachment whose every change and gesture is marked as an
+// The controls' link to a parameter: a DeferredParameterAttachment whose every change and gesture is marked as an
 // editor change (EditorChangeScope), so that mode linking follows what the user does with the control. Changes
 // that come back from the parameter reach the control through the callback, on the message thread.
 class EditorParameterAttachment
@@ -16,7 +18,7 @@ public:
     EditorParameterAttachment(const EditorParameterAttachment&) = delete;
     EditorParameterAttachment& operator=(const EditorParameterAttachment&) = delete;
 
-    // The same calls as juce::ParameterAttachment, in unnormalised values.
+    // The same calls as DeferredParameterAttachment, in unnormalised values.
     void sendInitialUpdate();
     void beginGesture();
     void setValueAsPartOfGesture(float newValue);
@@ -24,5 +26,5 @@ public:
     void setValueAsCompleteGesture(float newValue);
 
 private:
-    juce::ParameterAttachment attachment;
+    DeferredParameterAttachment attachment;
 };

@@ -325,11 +325,11 @@ void ModeComponent::addComponents()
     topLevel.addComponent(characterComboBox);
 
     // 12. The views that follow parameters.
-    const auto watch = [&](const std::string& suffix, std::unique_ptr<juce::ParameterAttachment>& attachment,
+    const auto watch = [&](const std::string& suffix, std::unique_ptr<DeferredParameterAttachment>& attachment,
                            std::function<void()> update)
     {
         if (auto* parameter = findParameter(suffix))
-            attachment = std::make_unique<juce::ParameterAttachment>(
+            attachment = std::make_unique<DeferredParameterAttachment>(
                 *parameter, [update = std::move(update)](float) { update(); }, apvts.getUndoManager());
     };
     watch("TimeMode", timeModeAttachment, [this] { updateTimeModeView(); });

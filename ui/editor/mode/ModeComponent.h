@@ -25,6 +25,7 @@
 #include "ui/editor/mode/pads/TubePadComponent.h"
 #include "ui/framework/BackgroundComponent.h"
 #include "ui/framework/ButtonComponent.h"
+#include "ui/framework/DeferredParameterAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -133,10 +134,10 @@ public:
     ChorusPadComponent chorusPad;
     FlutterPadComponent flutterPad;
     std::array<std::unique_ptr<StrengthSliderComponent>, 10> mixSliders;
-    std::unique_ptr<juce::ParameterAttachment> timeModeAttachment;
-    std::unique_ptr<juce::ParameterAttachment> noteModifierAttachment;
-    std::unique_ptr<juce::ParameterAttachment> characterAttachment;
-    std::unique_ptr<juce::ParameterAttachment> delayTypeAttachment;
+    std::unique_ptr<DeferredParameterAttachment> timeModeAttachment;
+    std::unique_ptr<DeferredParameterAttachment> noteModifierAttachment;
+    std::unique_ptr<DeferredParameterAttachment> characterAttachment;
+    std::unique_ptr<DeferredParameterAttachment> delayTypeAttachment;
 
 private:
     std::string parameterId(const std::string& suffix) const;
