@@ -485,14 +485,16 @@ TEST_F(FooterGL, OversamplingBarFillsTheStepItsTextNames)
         ASSERT_GT(stepLengths[i], stepLengths[i - 1]) << "the bar grows with each step";
     editor->setFromHost("Oversampling", 0.0f);
 
-    // 55 % of the width to the right from x1 ends between x2 and x4, nearer x4: the value is that step, and the bar
-    // must show it too, also after the release (the value does not change then, so nothing snaps back).
+    // 55 % of the width to the right from x1 ends between x2 and x4, nearer x4: the value is that step. One pixel
+    // further keeps x4, so the parameter does not answer that move; the bar must still show x4 under the text x4,
+    // also after the release.
     const int distance = area.getWidth() * 55 / 100;
     mouse::enter(oversampling);
     mouse::press(oversampling, { 2, 5 });
     mouse::drag(oversampling, { 2, 5 }, { 2 + distance, 5 });
+    mouse::drag(oversampling, { 2 + distance, 5 }, { 3 + distance, 5 });
     ASSERT_EQ(editor->valueOf("Oversampling"), 2.0f) << "x4";
-    mouse::release(oversampling, { 2 + distance, 5 });
+    mouse::release(oversampling, { 3 + distance, 5 });
     mouse::exit(oversampling);
     scene.render();
     EXPECT_EQ(filledLength(), stepLengths[2]) << "the bar of x4 under the text x4";
