@@ -57,9 +57,9 @@ TEST_F(EditorPointer, TheResizeGripCoversNoControlAtAnySize)
 {
     auto& footer = harness.top().footer;
     const std::vector<BaseComponent*> footerControls{
-        &footer.getHelpButton(),    &footer.getProcessingModeButton(), &footer.getVersionButton(),
-        &footer.getMixSlider(),     &footer.getOversamplingSlider(),   &footer.getPhaseButton(),
-        &footer.getDiffButton(),    &footer.getBypassButton(),         &footer.getBypassLeftButton(),
+        &footer.getHelpButton(),       &footer.getProcessingModeButton(), &footer.getVersionButton(),
+        &footer.getMixSlider(),        &footer.getOversamplingSlider(),   &footer.getPhaseButton(),
+        &footer.getDiffButton(),       &footer.getBypassButton(),         &footer.getBypassLeftButton(),
         &footer.getBypassRightButton()
     };
     auto& right = footer.getBypassRightButton();
