@@ -103,3 +103,24 @@ TEST_F(EditorPointer, EscapeClosesAnOpenDropDownList)
         EXPECT_FALSE(box->hasKeyboardFocus(true)) << "the closed list keeps no keyboard";
     }
 }
+
+TEST_F(EditorPointer, NoTooltipStaysOnceThePointerHasLeftTheEditor)
+{
+    // A value tooltip handed over while the pointer is already outside the window (a wheel step whose leave event
+    // the control never got, as in a host that embeds the window) is dropped at once, and none is drawn.
+    auto& top = harness.top();
+    auto& feedback = top.modeA.feedbackSlider;
+    xinput::moveTo(*harness.editor, { harness.editor->getWidth() / 2, harness.editor->getHeight() + 40 });
+    settle();
+    top.showTooltip(std::make_unique<TooltipInfo>("40.0%", feedback.getBounds().translated(0, -30), 0), true);
+    ASSERT_NE(top.tooltip.info, nullptr);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return top.tooltip.info == nullptr; }, 2000)) << "the value box stays";
+    EXPECT_TRUE(top.tooltip.background.getBounds().isEmpty());
+
+    // With the pointer over the editor the same tooltip stays.
+    xinput::moveTo(feedback, feedback.getLocalBounds().getCentre());
+    settle();
+    top.showTooltip(std::make_unique<TooltipInfo>("40.0%", feedback.getBounds().translated(0, -30), 0), true);
+    settle(200);
+    EXPECT_NE(top.tooltip.info, nullptr);
+}

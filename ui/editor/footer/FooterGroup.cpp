@@ -180,6 +180,10 @@ void FooterGroup::applyColours(const FooterColors& colours)
 
 void FooterGroup::showPhaseTooltipNow()
 {
+    // The click's release can reach the button after the pointer has already moved on to a neighbour: the state's
+    // tooltip is then no longer the one under the pointer.
+    if (!phaseButton.isHovered())
+        return;
     auto tooltip = phaseButton.stateTooltip();
     if (tooltip != nullptr)
         topLevel.getUIContext().tooltipDisplay.showTooltip(std::move(tooltip), true);

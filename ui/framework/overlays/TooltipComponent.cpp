@@ -135,6 +135,12 @@ void TooltipComponent::timerCallback()
 {
     if (info == nullptr)
         return;
+    if (pointerInside && !pointerInside())
+    {
+        hide();
+        topLevel.repaint();
+        return;
+    }
     // A step of 1/120 s per tick while the timer keeps time; when the message thread is busy and the ticks come
     // late, the step is the time that really passed, so that the tooltip does not appear (and its text fade in)
     // seconds after the delay.

@@ -55,6 +55,9 @@ public:
     float tweenTime = 0.2f; // seconds
     std::function<void(const TooltipInfo&)> onShown;
     std::function<void()> onHidden;
+    // Whether the pointer is over the editor; a tooltip is dropped at the next tick once it is not, also when the
+    // window system's leave event did not reach the control. Empty: not checked.
+    std::function<bool()> pointerInside;
     // Seconds on a steady clock; empty: JUCE's high-resolution millisecond counter.
     std::function<double()> clock;
 

@@ -245,6 +245,7 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
 {
     auto& scene = editor->scene;
     auto& phase = footer->getPhaseButton();
+    mouse::enter(phase);
     mouse::click(phase, { 5, 5 });
     ASSERT_NE(scene.tooltip.info, nullptr);
     EXPECT_EQ(scene.tooltip.info->text, "Pre Phase Flip");
@@ -253,6 +254,18 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
     mouse::click(phase, { 5, 5 });
     EXPECT_EQ(scene.tooltip.info->text, "Pre Phase Flip") << "help mode drops it";
     scene.helpMode = false;
+
+    // The release of a click reaches the button after the pointer has moved on to DIFF: the phase's tooltip does
+    // not come up over DIFF, whose own tooltip is the one waiting for its delay.
+    auto& diff = footer->getDiffButton();
+    mouse::press(phase, { 5, 5 });
+    mouse::exit(phase);
+    mouse::enter(diff);
+    mouse::release(phase, { 5, 5 });
+    EXPECT_EQ(phase.state, 0) << "the click went through";
+    ASSERT_NE(scene.tooltip.info, nullptr);
+    EXPECT_EQ(scene.tooltip.info->text, "Diff");
+    mouse::exit(diff);
 
     struct Case
     {
@@ -264,7 +277,7 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
          { Case{ &footer->getBypassLeftButton(), 0, "Bypass L" },
            Case{ &footer->getBypassRightButton(), 0, "Bypass R" },
            Case{ &footer->getBypassLeftButton(), 1, "Bypass M" },
-           Case{ &footer->getBypassRightButton(), 1, "Bypass S" }, Case{ &phase, 0, "Post Phase Flip" },
+           Case{ &footer->getBypassRightButton(), 1, "Bypass S" }, Case{ &phase, 0, "No Phase Flip" },
            Case{ &footer->getProcessingModeButton(), 0, "Processing Mode" }, Case{ &footer->getMixSlider(), 0, "Mix" },
            Case{ &footer->getOversamplingSlider(), 0, "Oversampling" }, Case{ &footer->getDiffButton(), 0, "Diff" },
            Case{ &footer->getBypassButton(), 0, "Bypass" }, Case{ &footer->getHelpButton(), 0, "Help" } })

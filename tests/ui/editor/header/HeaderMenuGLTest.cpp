@@ -440,8 +440,9 @@ TEST_F(HeaderMenuGL, OpenFolderStartsTheFileBrowserAndLeavesNoDeadProcessBehind)
     const juce::String oldPath = juce::SystemStats::getEnvironmentVariable("PATH", {});
     setenv("PATH", bin.getFullPathName().toRawUTF8(), 1);
 
+    // (JUCE's look and feel leaves dead "gsettings" children of its own; only new ones count.)
     scene->toggleMenu();
-    ASSERT_TRUE(deadChildren().empty());
+    const auto before = deadChildren();
     mouse::click(scene->menu.openFolderButton, { 5, 5 });
     const bool ran = pumpMessagesUntil([&] { return shown.existsAsFile(); }, 10000);
     setenv("PATH", oldPath.toRawUTF8(), 1);
@@ -450,7 +451,7 @@ TEST_F(HeaderMenuGL, OpenFolderStartsTheFileBrowserAndLeavesNoDeadProcessBehind)
 
     // The browser fails and the shell that tries the fallbacks ends at once; none of it may be left to the host
     // (JUCE's own shell stays behind as a dead child within milliseconds; two seconds are watched).
-    pumpMessagesUntil([] { return !deadChildren().empty(); }, 2000);
-    EXPECT_EQ(deadChildren(), std::vector<std::string>{});
+    pumpMessagesUntil([&] { return deadChildren() != before; }, 2000);
+    EXPECT_EQ(deadChildren(), before);
     bin.deleteRecursively();
 }
