@@ -10,7 +10,7 @@ windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 wine dpkg-dev goog
          imagemagick)
 if [ "${1:-build}" = test ]; then
   want+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri openbox x11-utils mesa-utils
-         imagemagick lilv-utils jalv jackd2 sox ardour qtractor glslang-tools clang-format)
+         imagemagick lilv-utils jalv jackd2 sox ardour qtractor glslang-tools clang-format libxtst-dev)
 elif [ "${1:-build}" = windows ]; then
   want+=("${windows[@]}")
 fi

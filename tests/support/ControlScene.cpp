@@ -105,6 +105,9 @@ ControlScene::ControlScene(APVTSInterface& parameterAccess, int width, int heigh
                                       typefaces,      fonts,       glInterface,     clock, {} },
       tooltip(*this), explanation(*this), bloom(context)
 {
+    // The tooltip's animation reads the test's clock: ticks driven by a test step 1/120 s each unless the test
+    // moves the clock on.
+    tooltip.clock = [clock = manualClock] { return static_cast<double>(clock->time.load()); };
     registerEmbeddedTypefaces(typefaces, window.getLookAndFeel());
     context.textRenderer = std::make_unique<TextComponent>(context, BaseComponent::VertexFunction{});
     context.textRenderer->setFontName("OpenSansRegular");

@@ -269,6 +269,8 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     tooltip.addComponents();
     tooltip.onShown = [](const TooltipInfo&) {};
     tooltip.onHidden = [] {};
+    tooltip.pointerInside = [this]
+    { return isShowing() && getScreenBounds().contains(juce::Desktop::getInstance().getMousePosition()); };
 
     explanation.addComponents();
     addConfigListener("tooltip and explanation", [this](const UIConfig& c) { applyOverlayConfig(c); });

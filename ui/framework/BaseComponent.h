@@ -126,6 +126,8 @@ public:
     // 1.0 normally; while the mouse is over the control it grows to about 1.055 and settles at 1.05 after 0.2 s.
     // Any thread.
     float getHoverScale() const;
+    // The pointer is over the control, as its last enter or exit said. Message thread.
+    bool isHovered() const { return mouseOver; }
 
     static std::array<Vertex, 4> defaultVertexFunction(const juce::Rectangle<int>& targetBounds,
                                                        const juce::Rectangle<int>& boundsInParent);

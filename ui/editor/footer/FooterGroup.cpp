@@ -99,10 +99,22 @@ void FooterGroup::addComponents(const std::string& versionText, const std::strin
     processingModeButton.bypassRightButton = &bypassRightButton;
 }
 
+juce::Rectangle<int> FooterGroup::controlArea(juce::Rectangle<int> panel, juce::Rectangle<int> window)
+{
+    // The editor window's resize grip lies over the bottom-right corner of the window, on top of everything.
+    // Where the panel reaches under it, its controls share the panel up to the grip's left edge, so that the grip
+    // covers none of them; the panel itself still runs under the grip.
+    const auto grip =
+        window.withTrimmedLeft(window.getWidth() - resizeGripSize).withTrimmedTop(window.getHeight() - resizeGripSize);
+    if (!panel.intersects(grip) || panel.getX() >= grip.getX())
+        return panel;
+    return panel.withRight(grip.getX());
+}
+
 void FooterGroup::resized(juce::Rectangle<int> window)
 {
     background.setRelativeBoundsInParent(fractions(footerConfig.background), window);
-    const auto panel = background.getBounds();
+    const auto panel = controlArea(background.getBounds(), window);
     const std::pair<BaseComponent*, const ComponentBounds*> placements[]{
         { &helpButton, &footerConfig.question },
         { &processingModeButton, &footerConfig.processingMode },
@@ -168,6 +180,10 @@ void FooterGroup::applyColours(const FooterColors& colours)
 
 void FooterGroup::showPhaseTooltipNow()
 {
+    // The click's release can reach the button after the pointer has already moved on to a neighbour: the state's
+    // tooltip is then no longer the one under the pointer.
+    if (!phaseButton.isHovered())
+        return;
     auto tooltip = phaseButton.stateTooltip();
     if (tooltip != nullptr)
         topLevel.getUIContext().tooltipDisplay.showTooltip(std::move(tooltip), true);

@@ -29,6 +29,12 @@ public:
     void addComponents(const std::string& versionText, const std::string& buildCommitId);
     // Lays the footer out in the editor window's area (origin (0, 0)).
     void resized(juce::Rectangle<int> window);
+    // Side of the square resize grip that the editor window keeps in its bottom-right corner (JUCE's corner
+    // resizer of a resizable plug-in editor, in logical pixels at every window size).
+    static constexpr int resizeGripSize = 18;
+    // The part of the footer panel its controls are laid out in: the whole panel, or, where the panel reaches under
+    // the window's resize grip, the panel up to the grip's left edge.
+    static juce::Rectangle<int> controlArea(juce::Rectangle<int> panel, juce::Rectangle<int> window);
     void applyColours(const FooterColors& colours);
     // The phase button's click: its new state's tooltip at once.
     void showPhaseTooltipNow();

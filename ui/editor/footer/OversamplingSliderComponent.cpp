@@ -3,6 +3,7 @@
 #include "processor/parameters/APVTSInterface.h"
 #include "ui/framework/text/ControlLabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::string oversamplingFactorText(float value)
@@ -31,21 +32,22 @@ OversamplingSliderComponent::OversamplingSliderComponent(UIContext& c) : SliderC
 
 void OversamplingSliderComponent::resized()
 {
-    barSteps = maximum;
     updateVertices();
     setShaderName("oversamplingBackground");
 }
 
-float OversamplingSliderComponent::barValue(float normalised, float steps)
+float OversamplingSliderComponent::barValue(float shownValue, float maximum)
 {
-    return steps > 0.0f ? std::floor(steps * normalised) / steps : 0.0f;
+    return maximum > 0.0f ? std::clamp(shownValue / maximum, 0.0f, 1.0f) : 0.0f;
 }
 
 void OversamplingSliderComponent::setUniforms(juce::OpenGLShaderProgram& shader)
 {
     const auto background = backgroundColour.get();
     const auto bar = barColour.get();
-    shader.setUniform("u_value", barValue(normalisedValue.load(), barSteps.load()));
+    // The bar shows the step that the text names: during a drag the position lies between steps and the value
+    // is the nearest step, so a bar cut from the position itself could stand a step below the text.
+    shader.setUniform("u_value", barValue(plainValueOfPosition(), maximum));
     shader.setUniform("u_color_bg", background.red, background.green, background.blue, background.alpha);
     shader.setUniform("u_color_bg_slider", bar.red, bar.green, bar.blue, bar.alpha);
 }

@@ -3,7 +3,6 @@
 #include "ui/framework/GuardedValue.h"
 #include "ui/framework/SliderComponent.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,15 +20,12 @@ public:
     std::unique_ptr<TooltipInfo> hoverTooltip();
     std::unique_ptr<TooltipInfo> valueTooltip(float value);
 
-    // The bar's filled fraction for a normalised value on a range 0..steps.
-    static float barValue(float normalised, float steps);
+    // The bar's filled fraction for the value the text shows, a whole step of 0..maximum.
+    static float barValue(float shownValue, float maximum);
 
     GuardedValue<Color> backgroundColour{ Color(0.0f, 0.0f, 0.0f, 1.0f) };
     GuardedValue<Color> barColour{ Color(0.5f, 0.5f, 0.5f, 1.0f) };
     GuardedValue<Color> textColour{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
-
-private:
-    std::atomic<float> barSteps{ 4.0f }; // the maximum, as the render thread reads it
 };
 
 // "x" and 2 to the power of the value's integer part: x1, x2, x4, x8 for 0, 1, 2, 3.

@@ -3,6 +3,7 @@
 #include "processor/presets/LoadableFileInfo.h"
 #include "processor/settings/UIConfig.h"
 #include "processor/settings/UIConfigProviderInterface.h"
+#include "ui/editor/header/FolderReveal.h"
 #include "ui/editor/header/MenuCrossout.h"
 #include "ui/editor/header/MenuSliderComponent.h"
 #include "ui/framework/BackgroundComponent.h"
@@ -62,7 +63,7 @@ public:
     void onScrollSliderChanged();
 
     // What "Open Folder" does with the data folder; shows it in the system's file browser unless replaced.
-    std::function<void(const juce::File&)> revealFolder = [](const juce::File& folder) { folder.revealToUser(); };
+    std::function<void(const juce::File&)> revealFolder = [](const juce::File& folder) { revealFolderToUser(folder); };
 
     std::atomic<bool> isOpen{ false };
 

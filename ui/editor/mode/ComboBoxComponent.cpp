@@ -290,8 +290,26 @@ void ComboBoxComponent::openList()
         juce::Desktop::getInstance().addGlobalMouseListener(&globalListener);
         listenerRegistered = true;
     }
+    // The open list takes the keyboard, so that Escape closes it; the editor takes none otherwise.
+    setWantsKeyboardFocus(true);
+    grabKeyboardFocus();
     publishSnapshot();
     repaint();
+}
+
+void ComboBoxComponent::releaseKeyboard()
+{
+    setWantsKeyboardFocus(false);
+    if (hasKeyboardFocus(false))
+        giveAwayKeyboardFocus();
+}
+
+bool ComboBoxComponent::keyPressed(const juce::KeyPress& key)
+{
+    if (!listOpen || key != juce::KeyPress::escapeKey)
+        return false;
+    closeList();
+    return true;
 }
 
 void ComboBoxComponent::closeList()
@@ -303,6 +321,7 @@ void ComboBoxComponent::closeList()
     listOpen = false;
     hoveredIndex = -1;
     setOwnBounds(closedBounds);
+    releaseKeyboard();
     publishSnapshot();
     repaint();
 }
@@ -325,6 +344,7 @@ void ComboBoxComponent::boundsChangedFromOutside()
         listenerRegistered = false;
         listOpen = false;
         hoveredIndex = -1;
+        releaseKeyboard();
     }
     closedBounds = getBounds();
     publishSnapshot();

@@ -44,6 +44,8 @@ public:
     const std::vector<std::string>& getItems() const { return items; }
 
     void mouseUp(const juce::MouseEvent& event) override;
+    // Escape closes an open list.
+    bool keyPressed(const juce::KeyPress& key) override;
     void mouseExit(const juce::MouseEvent& event) override;
     void resized() override;
     void moved() override;
@@ -112,6 +114,8 @@ private:
 
     void onAttachedParameterChanged(float value);
     void openList();
+    // Hands the keyboard back when the list closes.
+    void releaseKeyboard();
     void setOwnBounds(juce::Rectangle<int> bounds);
     void boundsChangedFromOutside();
     void publishSnapshot();

@@ -5,6 +5,8 @@
 #include "ui/framework/TopLevelComponentInterface.h"
 #include "ui/framework/UIContext.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float tick = 1.0f / 120.0f;
@@ -64,6 +66,7 @@ void TooltipComponent::show(std::unique_ptr<TooltipInfo> next, bool immediate)
     info = std::move(next);
     laidOut = false;
     settled = false;
+    lastTickTime = now();
     if (immediate)
     {
         elapsed = delay + tweenTime;
@@ -73,6 +76,11 @@ void TooltipComponent::show(std::unique_ptr<TooltipInfo> next, bool immediate)
     {
         elapsed = 0.0f;
     }
+}
+
+double TooltipComponent::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
 
 void TooltipComponent::hide()
@@ -127,7 +135,18 @@ void TooltipComponent::timerCallback()
 {
     if (info == nullptr)
         return;
-    elapsed += tick;
+    if (pointerInside && !pointerInside())
+    {
+        hide();
+        topLevel.repaint();
+        return;
+    }
+    // A step of 1/120 s per tick while the timer keeps time; when the message thread is busy and the ticks come
+    // late, the step is the time that really passed, so that the tooltip does not appear (and its text fade in)
+    // seconds after the delay.
+    const double time = now();
+    elapsed += std::max(tick, static_cast<float>(time - lastTickTime));
+    lastTickTime = time;
     if (!laidOut && elapsed >= delay)
     {
         updateLayout();

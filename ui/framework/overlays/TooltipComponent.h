@@ -15,7 +15,8 @@ class TopLevelComponentInterface;
 // left and right mouse-button actions), registered with the top level like any control. A hover tooltip appears
 // after `delay`, grows out of its control's edge over `tweenTime` with an overshooting ease and fades its text in
 // during the second half of the growth; a value tooltip appears at once, fully grown and opaque. An 8 ms timer
-// drives the animation in fixed steps of 1/120 s. None of the parts takes mouse input.
+// drives the animation in steps of 1/120 s, or of the time that really passed when a tick comes late. None of the
+// parts takes mouse input.
 //
 // Message thread; the parts are drawn on the render thread.
 class TooltipComponent : public juce::Timer
@@ -54,9 +55,17 @@ public:
     float tweenTime = 0.2f; // seconds
     std::function<void(const TooltipInfo&)> onShown;
     std::function<void()> onHidden;
+    // Whether the pointer is over the editor; a tooltip is dropped at the next tick once it is not, also when the
+    // window system's leave event did not reach the control. Empty: not checked.
+    std::function<bool()> pointerInside;
+    // Seconds on a steady clock; empty: JUCE's high-resolution millisecond counter.
+    std::function<double()> clock;
 
 private:
+    double now() const;
+
     bool laidOut = false;
     bool settled = false;
     float textAlpha = 0.0f;
+    double lastTickTime = 0.0; // clock time of the last tick or show
 };

@@ -24,10 +24,9 @@ TEST(FooterSliders, TextsAndBarSteps)
     for (const auto& [value, text] : factors)
         EXPECT_EQ(oversamplingFactorText(value), text) << value;
     for (int step = 0; step <= 3; ++step)
-        EXPECT_NEAR(OversamplingSliderComponent::barValue(static_cast<float>(step) / 3.0f, 3.0f),
+        EXPECT_NEAR(OversamplingSliderComponent::barValue(static_cast<float>(step), 3.0f),
                     static_cast<float>(step) / 3.0f, 1e-6f)
             << step;
-    EXPECT_FLOAT_EQ(OversamplingSliderComponent::barValue(0.5f, 3.0f), 1.0f / 3.0f) << "the bar grows in steps";
 }
 
 TEST(ProcessingModeButtonComponent, CellsSplitTheButtonIntoLetterBarLetter)
@@ -98,17 +97,23 @@ TEST_F(FooterGL, RegistersItsControlsInOrderAndLaysThemOutAt512By456)
         juce::Rectangle<int> bounds;
     };
     for (const auto& c :
-         { Case{ background, { 0, 433, 512, 24 } }, Case{ &footer->getHelpButton(), { 0, 433, 24, 23 } },
-           Case{ editor->scene.window.getChildren()[4], { 65, 433, 101, 23 } },
-           Case{ &footer->getVersionButton(), { 65, 433, 101, 23 } },
-           Case{ &footer->getMixSlider(), { 208, 433, 96, 23 } }, Case{ filler, { 329, 433, 46, 24 } },
-           Case{ &footer->getBypassRightButton(), { 492, 433, 20, 23 } } })
+         { Case{ background, { 0, 433, 512, 24 } }, Case{ &footer->getHelpButton(), { 0, 433, 23, 23 } },
+           Case{ editor->scene.window.getChildren()[4], { 63, 433, 97, 23 } },
+           Case{ &footer->getVersionButton(), { 63, 433, 97, 23 } },
+           Case{ &footer->getMixSlider(), { 200, 433, 92, 23 } }, Case{ filler, { 317, 433, 44, 24 } },
+           Case{ &footer->getBypassRightButton(), { 474, 433, 19, 23 } } })
         EXPECT_EQ(c.control->getBounds(), c.bounds) << c.control->getName();
+    // The panel runs under the window's resize grip in the bottom-right corner (18 x 18); the controls share the
+    // panel up to the grip's left edge.
+    EXPECT_EQ(FooterGroup::controlArea(background->getBounds(), { 0, 0, 512, 456 }),
+              juce::Rectangle<int>(0, 433, 494, 24));
+    EXPECT_EQ(FooterGroup::controlArea({ 0, 0, 512, 30 }, { 0, 0, 512, 456 }), juce::Rectangle<int>(0, 0, 512, 30))
+        << "a panel away from the grip keeps its width";
 
     // The layout scales with the window.
     footer->resized({ 0, 0, 1024, 912 });
     EXPECT_EQ(background->getBounds(), juce::Rectangle<int>(0, 866, 1024, 48));
-    EXPECT_EQ(footer->getMixSlider().getBounds(), juce::Rectangle<int>(416, 866, 192, 46));
+    EXPECT_EQ(footer->getMixSlider().getBounds(), juce::Rectangle<int>(408, 866, 188, 46));
 }
 
 TEST_F(FooterGL, EveryButtonAndSliderChangesItsParameterInCompleteGestures)
@@ -169,9 +174,10 @@ TEST_F(FooterGL, EveryButtonAndSliderChangesItsParameterInCompleteGestures)
         { "mix: drag a quarter of the width left",
           [&]
           {
+              const int quarter = mix.getWidth() / 4;
               mouse::press(mix, { 60, 10 });
-              mouse::drag(mix, { 60, 10 }, { 36, 10 });
-              mouse::release(mix, { 36, 10 });
+              mouse::drag(mix, { 60, 10 }, { 60 - quarter, 10 });
+              mouse::release(mix, { 60 - quarter, 10 });
           },
           "Mix", 0.25f, 1 },
         { "mix: wheel notch down",
@@ -239,6 +245,7 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
 {
     auto& scene = editor->scene;
     auto& phase = footer->getPhaseButton();
+    mouse::enter(phase);
     mouse::click(phase, { 5, 5 });
     ASSERT_NE(scene.tooltip.info, nullptr);
     EXPECT_EQ(scene.tooltip.info->text, "Pre Phase Flip");
@@ -247,6 +254,18 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
     mouse::click(phase, { 5, 5 });
     EXPECT_EQ(scene.tooltip.info->text, "Pre Phase Flip") << "help mode drops it";
     scene.helpMode = false;
+
+    // The release of a click reaches the button after the pointer has moved on to DIFF: the phase's tooltip does
+    // not come up over DIFF, whose own tooltip is the one waiting for its delay.
+    auto& diff = footer->getDiffButton();
+    mouse::press(phase, { 5, 5 });
+    mouse::exit(phase);
+    mouse::enter(diff);
+    mouse::release(phase, { 5, 5 });
+    EXPECT_EQ(phase.state, 0) << "the click went through";
+    ASSERT_NE(scene.tooltip.info, nullptr);
+    EXPECT_EQ(scene.tooltip.info->text, "Diff");
+    mouse::exit(diff);
 
     struct Case
     {
@@ -258,7 +277,7 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
          { Case{ &footer->getBypassLeftButton(), 0, "Bypass L" },
            Case{ &footer->getBypassRightButton(), 0, "Bypass R" },
            Case{ &footer->getBypassLeftButton(), 1, "Bypass M" },
-           Case{ &footer->getBypassRightButton(), 1, "Bypass S" }, Case{ &phase, 0, "Post Phase Flip" },
+           Case{ &footer->getBypassRightButton(), 1, "Bypass S" }, Case{ &phase, 0, "No Phase Flip" },
            Case{ &footer->getProcessingModeButton(), 0, "Processing Mode" }, Case{ &footer->getMixSlider(), 0, "Mix" },
            Case{ &footer->getOversamplingSlider(), 0, "Oversampling" }, Case{ &footer->getDiffButton(), 0, "Diff" },
            Case{ &footer->getBypassButton(), 0, "Bypass" }, Case{ &footer->getHelpButton(), 0, "Help" } })
@@ -280,10 +299,11 @@ TEST_F(FooterGL, TooltipsNameTheStateAndChannelAndThePhaseTooltipShowsAtOnceOnCl
     mouse::exit(oversampling);
     auto& mix = footer->getMixSlider();
     mouse::enter(mix);
+    const int quarter = mix.getWidth() / 4;
     mouse::press(mix, { 50, 5 });
-    mouse::drag(mix, { 50, 5 }, { 74, 5 });
+    mouse::drag(mix, { 50, 5 }, { 50 + quarter, 5 });
     EXPECT_EQ(scene.tooltip.info->text, "75%") << "from the default, 50 %";
-    mouse::release(mix, { 74, 5 });
+    mouse::release(mix, { 50 + quarter, 5 });
     mouse::exit(mix);
 
     // Help mode shows the version and the build's commit in the version's explanation.
@@ -398,7 +418,7 @@ TEST_F(FooterGL, DrawsItsControlsInTheThemeColoursAndGreysTheSliderTextsWhenBypa
     editor->attachAndRender();
 
     // The panel between the help and processing-mode buttons, and the filler.
-    EXPECT_EQ(scene.pixel(24, 440), toPixel(colours.background));
+    EXPECT_EQ(scene.pixel(23, 440), toPixel(colours.background));
     EXPECT_EQ(scene.pixel(340, 445), toPixel(colours.filler));
     // The help button's quad around its "?".
     EXPECT_EQ(scene.pixel(2, 435), toPixel(colours.filler));
@@ -442,4 +462,53 @@ TEST_F(FooterGL, DrawsItsControlsInTheThemeColoursAndGreysTheSliderTextsWhenBypa
     EXPECT_NEAR(bypassLabel[0], red[0], 3) << "the bypass label is on, in its own colour";
     EXPECT_NEAR(bypassLabel[2], red[2], 3);
     EXPECT_NE(bypassLabel, onBefore);
+}
+
+TEST_F(FooterGL, OversamplingBarFillsTheStepItsTextNames)
+{
+    auto& scene = editor->scene;
+    auto& oversampling = footer->getOversamplingSlider();
+    const auto area = oversampling.getBounds();
+    editor->attachAndRender();
+
+    // The filled length of the bar, read along a row under the text: pixels brighter than the slider's background.
+    const auto filledLength = [&]
+    {
+        const int y = area.getBottom() - 3;
+        const auto empty = scene.pixel(area.getX() + 1, y);
+        int filled = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = scene.pixel(x, y);
+            if (p[0] + p[1] + p[2] > empty[0] + empty[1] + empty[2] + 15)
+                ++filled;
+        }
+        return filled;
+    };
+    // The bar of each step as the host sets it.
+    std::vector<int> stepLengths;
+    for (int step = 0; step <= 3; ++step)
+    {
+        editor->setFromHost("Oversampling", static_cast<float>(step));
+        scene.render();
+        stepLengths.push_back(filledLength());
+    }
+    ASSERT_EQ(stepLengths.front(), 0) << "x1: no bar";
+    for (size_t i = 1; i < stepLengths.size(); ++i)
+        ASSERT_GT(stepLengths[i], stepLengths[i - 1]) << "the bar grows with each step";
+    editor->setFromHost("Oversampling", 0.0f);
+
+    // 55 % of the width to the right from x1 ends between x2 and x4, nearer x4: the value is that step. One pixel
+    // further keeps x4, so the parameter does not answer that move; the bar must still show x4 under the text x4,
+    // also after the release.
+    const int distance = area.getWidth() * 55 / 100;
+    mouse::enter(oversampling);
+    mouse::press(oversampling, { 2, 5 });
+    mouse::drag(oversampling, { 2, 5 }, { 2 + distance, 5 });
+    mouse::drag(oversampling, { 2 + distance, 5 }, { 3 + distance, 5 });
+    ASSERT_EQ(editor->valueOf("Oversampling"), 2.0f) << "x4";
+    mouse::release(oversampling, { 3 + distance, 5 });
+    mouse::exit(oversampling);
+    scene.render();
+    EXPECT_EQ(filledLength(), stepLengths[2]) << "the bar of x4 under the text x4";
 }

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -396,4 +400,58 @@ TEST_F(HeaderMenuGL, SavePresetGoesThroughTheChooserAndOpenFolderRevealsTheDataF
     scene->menu.revealFolder = [&](const juce::File& f) { revealed.push_back(f); };
     mouse::click(scene->menu.openFolderButton, { 5, 5 });
     EXPECT_EQ(revealed, std::vector<juce::File>{ getBaseDataFolder("tessel") });
+}
+
+namespace
+{
+// The processes whose parent is this process and that have ended without being waited for.
+std::vector<std::string> deadChildren()
+{
+    std::vector<std::string> dead;
+    const auto self = std::to_string(getpid());
+    for (const auto& entry : juce::File("/proc").findChildFiles(juce::File::findDirectories, false))
+    {
+        const auto stat = entry.getChildFile("stat").loadFileAsString().toStdString();
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state, parent;
+        rest >> state >> parent;
+        if (state == "Z" && parent == self)
+            dead.push_back(stat.substr(0, close + 1));
+    }
+    return dead;
+}
+} // namespace
+
+TEST_F(HeaderMenuGL, OpenFolderStartsTheFileBrowserAndLeavesNoDeadProcessBehind)
+{
+    // A file browser that writes the folder it was asked to show, found first on the search path, and nothing
+    // else there: the fallbacks after it are not found, as on a machine without a file browser.
+    const juce::File bin = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessel-no-browser");
+    bin.deleteRecursively();
+    ASSERT_TRUE(bin.createDirectory());
+    const auto shown = bin.getChildFile("shown.txt");
+    const auto browser = bin.getChildFile("xdg-open");
+    browser.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + shown.getFullPathName() + "'\nexit 3\n", false, false,
+                            "\n");
+    ASSERT_EQ(chmod(browser.getFullPathName().toRawUTF8(), 0755), 0);
+    const juce::String oldPath = juce::SystemStats::getEnvironmentVariable("PATH", {});
+    setenv("PATH", bin.getFullPathName().toRawUTF8(), 1);
+
+    // (JUCE's look and feel leaves dead "gsettings" children of its own; only new ones count.)
+    scene->toggleMenu();
+    const auto before = deadChildren();
+    mouse::click(scene->menu.openFolderButton, { 5, 5 });
+    const bool ran = pumpMessagesUntil([&] { return shown.existsAsFile(); }, 10000);
+    setenv("PATH", oldPath.toRawUTF8(), 1);
+    ASSERT_TRUE(ran) << "the file browser was not started";
+    EXPECT_EQ(shown.loadFileAsString(), getBaseDataFolder("tessel").getFullPathName());
+
+    // The browser fails and the shell that tries the fallbacks ends at once; none of it may be left to the host
+    // (JUCE's own shell stays behind as a dead child within milliseconds; two seconds are watched).
+    pumpMessagesUntil([&] { return deadChildren() != before; }, 2000);
+    EXPECT_EQ(deadChildren(), before);
+    bin.deleteRecursively();
 }

@@ -279,3 +279,22 @@ TEST(ExplanationComponent, FontHeightFollowsTheTopLevelWidth)
          { std::pair{ 512, 14.45f }, std::pair{ 1000, 28.05f }, std::pair{ 2000, 42.5f } })
         EXPECT_NEAR(ExplanationComponent::fontHeightFor(width), height, 1e-3f) << width;
 }
+
+TEST_F(OverlaysGL, HoverTooltipKeepsTimeWhenTheTicksComeLate)
+{
+    // A busy message thread: the 8 ms timer's ticks arrive every 60 ms. The tooltip must still be there, grown and
+    // with its text, once its delay and tween have passed in real time, not after twice as many ticks.
+    auto& button = makeButton({ 400, 200, 100, 40 }, 0);
+    ASSERT_TRUE(scene->attach());
+    mouse::enter(button);
+    const auto full = scene->tooltip.info->bounds;
+    for (float passed = 0.0f; passed < 0.25f + 0.15f + 0.06f; passed += 0.06f)
+    {
+        scene->manualClock->time = scene->manualClock->time.load() + 0.06f;
+        scene->tooltip.timerCallback();
+    }
+    EXPECT_EQ(scene->tooltip.background.getBounds(), full);
+    EXPECT_FLOAT_EQ(scene->tooltip.getTextAlpha(), 1.0f);
+    scene->render();
+    EXPECT_GT(scene->brightest(full.reduced(40, 8)), 200) << "the text is on the panel";
+}
