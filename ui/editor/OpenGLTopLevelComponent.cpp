@@ -68,7 +68,7 @@ void OpenGLTopLevelComponent::publishExplanationText()
                             juce::Colour::fromFloatRGBA(c.red, c.green, c.blue, c.alpha).getARGB(),
                             std::min(explanation.elapsed, explanation.delay + explanation.duration),
                             getTopLevelWidth(),
-                            std::max(1.0f, glInterface.getRenderingScale()) };
+                            std::max(1.0f, getApproximateScaleFactorForComponent(this)) };
     if (key == explanationTextKey)
         return;
     juce::Image picture(juce::Image::ARGB, juce::roundToInt(static_cast<float>(area.getWidth()) * key.scale),
