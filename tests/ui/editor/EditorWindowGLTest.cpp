@@ -96,9 +96,19 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
     // The layout follows: at 1024 x 912 the display background is twice its size at 512 x 456.
     editor.setSize(1024, 912);
     EXPECT_EQ(harness.top().backgroundDisplay.getBounds(), juce::Rectangle<int>(88, 64, 847, 384));
-    const auto frame = harness.render();
-    EXPECT_EQ(frame.width, 1024);
-    EXPECT_EQ(frame.height, 912);
+    // The window manager configures the window some time after the request, and JUCE's peer follows each
+    // configuration it is told of, an earlier size too: the frames reach the new size once the window has it.
+    ReadBackFrame frame;
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            frame = harness.render();
+            return frame.width == 1024 && frame.height == 912;
+        },
+        20000))
+        << frame.width << " x " << frame.height;
+    EXPECT_EQ(editor.getWidth(), 1024);
+    EXPECT_EQ(editor.getHeight(), 912);
 }
 
 TEST_F(EditorWindow, ReopensWithTheSavedSizeAndTheme)
