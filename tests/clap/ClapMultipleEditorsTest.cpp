@@ -155,7 +155,7 @@ TEST_P(ClapMultipleEditors, CloseInAnyOrderWhileTheOthersDrawAndAudioRuns)
         {
             const int target = GLXFrameWatch::swappedFrames() + 3 * count;
             EXPECT_TRUE(pumpAll(
-                instances, [&] { return GLXFrameWatch::swappedFrames() >= target; }, 60000))
+                instances, [&] { return GLXFrameWatch::swappedFrames() >= target; }, starved ? 240000 : 60000))
                 << "the editors draw";
         }
 

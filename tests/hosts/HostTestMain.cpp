@@ -24,6 +24,7 @@ public:
         // JUCE installs its X error handler (which logs and goes on) in applications only; a host that is a JUCE
         // application has it, this console program installs the same kind, or the first error about another
         // program's window that has just gone would end it.
+        juce::XWindowSystem::getInstance(); // opens the display and binds Xlib's functions
         juce::X11Symbols::getInstance()->xSetErrorHandler(
             [](::Display*, XErrorEvent* event)
             {

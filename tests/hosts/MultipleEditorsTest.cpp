@@ -131,7 +131,7 @@ TEST_P(MultipleEditors, CloseInAnyOrderWhileTheOthersDrawAndAudioRuns)
         // Every other round closes the editors while their contexts are still being created.
         if (round % 2 == 0)
         {
-            EXPECT_TRUE(waitForFrames(3 * count, 60000)) << "the editors draw";
+            EXPECT_TRUE(waitForFrames(3 * count, starved ? 240000 : 60000)) << "the editors draw";
         }
 
         std::shuffle(editors.begin(), editors.end(), random);
