@@ -14,7 +14,6 @@ namespace
 {
 std::atomic<XErrorHandler> previousHandler{ nullptr };
 std::atomic<::Display*> ownDisplay{ nullptr };
-int guards = 0; // message thread
 
 int onXError(::Display* display, XErrorEvent* event)
 {
@@ -27,30 +26,46 @@ int onXError(::Display* display, XErrorEvent* event)
     const auto previous = previousHandler.load();
     return previous != nullptr ? previous(display, event) : 0;
 }
+
+// Installed with the first editor and kept while the module is loaded (JUCE's windows outlive the editor, and their
+// events arrive after it has gone); put back when the module is unloaded, if it is still ours.
+struct Installation
+{
+    using SetHandler = XErrorHandler (*)(XErrorHandler);
+
+    void install(SetHandler set)
+    {
+        if (setHandler != nullptr)
+            return;
+        setHandler = set;
+        previousHandler = set(onXError);
+    }
+
+    ~Installation()
+    {
+        if (setHandler == nullptr)
+            return;
+        const auto current = setHandler(previousHandler.load());
+        if (current != onXError)
+            setHandler(current); // someone else's handler came after ours: it stays
+    }
+
+    SetHandler setHandler = nullptr;
+};
+
+Installation installation;
 } // namespace
 
 XErrorGuard::XErrorGuard()
 {
-    if (guards++ > 0)
-        return;
     auto* windowSystem = juce::XWindowSystem::getInstance();
-    auto* symbols = juce::X11Symbols::getInstance();
-    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr || symbols == nullptr)
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
         return;
     ownDisplay = windowSystem->getDisplay();
-    previousHandler = symbols->xSetErrorHandler(onXError);
+    installation.install(juce::X11Symbols::getInstance()->xSetErrorHandler);
 }
 
-XErrorGuard::~XErrorGuard()
-{
-    if (--guards > 0 || ownDisplay.load() == nullptr)
-        return;
-    auto* symbols = juce::X11Symbols::getInstance();
-    const auto current = symbols->xSetErrorHandler(previousHandler.load());
-    if (current != onXError)
-        symbols->xSetErrorHandler(current); // someone else's handler came after ours: it stays
-    ownDisplay = nullptr;
-}
+XErrorGuard::~XErrorGuard() = default;
 
 #else
 
