@@ -17,20 +17,12 @@ jobs="$(nproc)"
 set +e
 # The mode panels' mouse tests send their events through the window system's peer, where another test's window
 # mapped under the pointer delivers real crossing events of its own: they run alone, after the others.
-# Closing one of two CLAP editors while the other draws can stall or crash inside Mesa's software renderer (the
-# closing editor's context is made current on the message thread while JUCE's shared render thread draws the other
-# one): that test runs alone too, with a time limit, and up to three times. A test of the parallel run that fails
-# runs once more (the editors' open-close and some audio runs have crashed now and then under a full machine; the
-# log keeps every failure, and a test that fails twice fails the run).
-twoEditors="^ClapEditor\.TwoEditorsShareTheMessageLoop$"
 bash "$root/scripts/with-display.sh" bash -c '
-    ctest --test-dir "$1" --output-on-failure -j "$2" -E "^ModeMouse\.|$3" --repeat until-pass:2
+    ctest --test-dir "$1" --output-on-failure -j "$2" -E "^ModeMouse\."
     parallel=$?
     ctest --test-dir "$1" --output-on-failure -R "^ModeMouse\."
     alone=$?
-    ctest --test-dir "$1" --output-on-failure -R "$3" --timeout 120 --repeat until-pass:3
-    retried=$?
-    [ "$parallel" -eq 0 ] && [ "$alone" -eq 0 ] && [ "$retried" -eq 0 ]' _ "$build" "$jobs" "$twoEditors"
+    [ "$parallel" -eq 0 ] && [ "$alone" -eq 0 ]' _ "$build" "$jobs"
 tests=$?
 bash "$root/scripts/run-tsan-tests.sh"
 races=$?

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <limits>
+#include <string>
 #include <thread>
 
 using namespace editor_frame;
@@ -197,6 +200,29 @@ TEST_P(HostedEditorTest, RestoresTheSavedSizeAndTheme)
         EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()), nlohmann::json({ 640, 570 }));
         EXPECT_EQ(settings.value("theme", std::string()), testThemePath());
     }
+}
+
+// A person never sees the new window's empty surface (black, or what lay behind it) while the editor builds its
+// programs: the first frame the editor shows is the theme's background, all over.
+TEST_P(HostedEditorTest, ShowsTheThemeBackgroundFirst)
+{
+    std::ifstream themeStream(std::string(TESSEL_RESOURCES_DIR) + "/plugin_ui_default.json");
+    const auto theme = nlohmann::json::parse(themeStream);
+    const auto hex = theme["colors"]["background"][0].get<std::string>();
+    const auto background = static_cast<std::uint32_t>(std::stoul(hex.substr(1, 6), nullptr, 16));
+
+    GLXFrameWatch::requestFrame();
+    HostedEditor editor(*plugin);
+    ASSERT_NE(editor.get(), nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([] { return GLXFrameWatch::frameReady(); }, 30000));
+    const auto first = GLXFrameWatch::takeFrame();
+    ASSERT_FALSE(first.empty());
+    int others = 0;
+    for (int y = 0; y < first.height; y += 4)
+        for (int x = 0; x < first.width; x += 4)
+            if (first.rgb(x, y) != background)
+                ++others;
+    EXPECT_EQ(others, 0) << "points of the first frame that are not the background " << hex;
 }
 
 // The bloom pass works on the real frame: the same picture with a strong bloom is lighter around what glows, and

@@ -50,6 +50,38 @@ void OpenGLTopLevelComponent::publishRenderStates()
 {
     for (auto* control : renderList)
         control->publishRenderState();
+    publishExplanationText();
+}
+
+void OpenGLTopLevelComponent::publishExplanationText()
+{
+    const auto area = explanation.backgroundPanel.getBounds();
+    if (!isHelpModeOn() || explanation.info == nullptr || explanation.info->text.empty() || area.isEmpty())
+    {
+        explanationTextKey = {};
+        explanationText.clear();
+        return;
+    }
+    const auto& c = explanation.textColour;
+    ExplanationTextKey key{ explanation.info->text,
+                            area,
+                            juce::Colour::fromFloatRGBA(c.red, c.green, c.blue, c.alpha).getARGB(),
+                            std::min(explanation.elapsed, explanation.delay + explanation.duration),
+                            getTopLevelWidth(),
+                            std::max(1.0f, getApproximateScaleFactorForComponent(this)) };
+    if (key == explanationTextKey)
+        return;
+    juce::Image picture(juce::Image::ARGB, juce::roundToInt(static_cast<float>(area.getWidth()) * key.scale),
+                        juce::roundToInt(static_cast<float>(area.getHeight()) * key.scale), true);
+    {
+        juce::Graphics g(picture);
+        g.addTransform(
+            juce::AffineTransform::translation(static_cast<float>(-area.getX()), static_cast<float>(-area.getY()))
+                .scaled(key.scale));
+        explanation.paintText(g);
+    }
+    explanationText.set(picture, area, { getWidth(), getHeight() });
+    explanationTextKey = std::move(key);
 }
 
 void OpenGLTopLevelComponent::toggleMenu()

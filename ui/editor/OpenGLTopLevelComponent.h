@@ -20,6 +20,7 @@
 #include "ui/framework/TopLevelComponentInterface.h"
 #include "ui/framework/UIContext.h"
 #include "ui/framework/gl/BloomPass.h"
+#include "ui/framework/gl/ImageLayer.h"
 #include "ui/framework/gl/OpenGLContextWrapper.h"
 #include "ui/framework/gl/RenderErrorLog.h"
 #include "ui/framework/gl/ShaderCache.h"
@@ -71,7 +72,6 @@ public:
     ~OpenGLTopLevelComponent() override;
 
     // juce::Component
-    void paint(juce::Graphics& g) override;
     void resized() override;
 
     // juce::OpenGLRenderer (render thread)
@@ -102,7 +102,8 @@ public:
 
     static std::unique_ptr<TextComponent> createTextRenderer(UIContext& context);
 
-    // Copies every registered control's state into the snapshot its next draw reads. Message thread.
+    // Copies every registered control's state into the snapshot its next draw reads, and paints the help-mode
+    // explanation's text into the picture the next frame draws over everything. Message thread.
     void publishRenderStates();
 
     // Help mode: the footer's "?" button is on.
@@ -170,11 +171,16 @@ public:
     ExplanationComponent explanation;
     MenuComponent menu;
     BloomPass bloom;
+    // The help-mode explanation's text, painted with JUCE's 2D graphics on the message thread and drawn over the
+    // frame on the render thread (the context paints no components: JUCE would hold the message thread for each
+    // frame it draws with component painting on).
+    ImageLayer explanationText;
 
 private:
     void addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply);
     void applyOverlayConfig(const UIConfig& config);
     void releaseDisplayTexture();
+    void publishExplanationText();
 
     std::vector<BaseComponent*> renderList;
     std::vector<std::unique_ptr<DeferredParameterAttachment>> muteSoloAttachments;
@@ -183,9 +189,23 @@ private:
     // The clip button's two state colours ("buttonDisabled", "buttonEnabled") of the configuration delivered last;
     // its colour function runs on the render thread.
     GuardedValue<std::array<Color, 2>> clipStateColours;
+    // The theme's background colour, which a new context shows before it has built its programs.
+    GuardedValue<Color> clearColour;
     // The oversampling slider's own value-change hook, which shows the value tooltip while the slider is pressed.
     std::function<void()> oversamplingValueHook;
-    int lastClipState = 0;       // the "True Peak Clip" state the clip button showed last
+    int lastClipState = 0; // the "True Peak Clip" state the clip button showed last
+    // What the explanation's text picture was painted from last (message thread).
+    struct ExplanationTextKey
+    {
+        std::string text;
+        juce::Rectangle<int> area;
+        juce::uint32 colour = 0;
+        float elapsed = 0.0f;
+        int width = 0;
+        float scale = 0.0f;
+        bool operator==(const ExplanationTextKey&) const = default;
+    };
+    ExplanationTextKey explanationTextKey;
     RenderErrorLog renderErrors; // render thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OpenGLTopLevelComponent)

@@ -71,7 +71,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
       modeC(*this, provider.config.mode, constants.mode, explanations, owner.getDelayEngine().getMode(2)),
       keytracking(*this, explanations), footer(*this, provider.config.footer, explanations, getVersionString()),
       tooltip(*this), explanation(*this), menu(uiContext, *this, presets, provider, provider.config.menu),
-      bloom(uiContext)
+      bloom(uiContext), explanationText(context)
 {
     const auto& colours = uiConfig->colors;
     clipStateColours = std::array<Color, 2>{ colours.buttonDisabled, colours.buttonEnabled };
@@ -82,7 +82,13 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addComponent(*uiContext.textRenderer);
 
     addComponent(background, "background", colours.background);
-    addConfigListener("background", [this](const UIConfig& c) { background.componentColor = c.colors.background; });
+    clearColour = colours.background;
+    addConfigListener("background",
+                      [this](const UIConfig& c)
+                      {
+                          background.componentColor = c.colors.background;
+                          clearColour = c.colors.background;
+                      });
 
     addComponent(backgroundDisplay, "Background Display", colours.displayBackground);
 

@@ -21,6 +21,17 @@ std::string errorKey(const char* step, const BaseComponent& control, size_t inde
 
 void OpenGLTopLevelComponent::newOpenGLContextCreated()
 {
+    // The window shows whatever its new GL surface holds (black, or what was behind it) until the first frame is
+    // swapped, and building the programs takes a while on a software renderer: show the theme's background first.
+    renderErrors.run("showing the background",
+                     [this]
+                     {
+                         const Color colour = clearColour;
+                         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                         glClearColor(colour.red, colour.green, colour.blue, 1.0f);
+                         glClear(GL_COLOR_BUFFER_BIT);
+                         context.swapBuffers();
+                     });
     // Failing programs and fonts are logged and left out by the builders themselves.
     renderErrors.run("building the programs", [this] { registerAllShaders(context, shaderCache); });
     renderErrors.run("loading the fonts", [this] { loadEmbeddedFonts(fonts); });
@@ -80,7 +91,9 @@ void OpenGLTopLevelComponent::renderOpenGL()
         if (scene)
             renderErrors.run("presenting the frame",
                              [&] { bloom.presentScene(static_cast<GLuint>(framebuffer), width, height); });
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        renderErrors.run("drawing the explanation text", [&] { explanationText.render(width, height); });
     }
     catch (const std::exception& e)
     {
@@ -103,6 +116,7 @@ void OpenGLTopLevelComponent::openGLContextClosing()
         renderErrors.run(errorKey("context closing", *control, i), [control] { control->openGLContextClosing(); });
     }
     renderErrors.run("releasing the display texture", [this] { releaseDisplayTexture(); });
+    renderErrors.run("releasing the explanation text", [this] { explanationText.release(); });
     // Programs and glyph textures belong to the closing context; the next context builds its own.
     renderErrors.run("releasing the programs and fonts",
                      [this]
@@ -110,10 +124,4 @@ void OpenGLTopLevelComponent::openGLContextClosing()
                          shaderCache.clear();
                          fonts.clear();
                      });
-}
-
-void OpenGLTopLevelComponent::paint(juce::Graphics& g)
-{
-    if (isHelpModeOn())
-        explanation.paintText(g);
 }

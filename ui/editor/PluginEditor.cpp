@@ -20,8 +20,11 @@ PluginEditor::PluginEditor(AudioPluginAudioProcessor& owner)
 {
     openGLContext.setOpenGLVersionRequired(juce::OpenGLContext::openGL4_1);
     openGLContext.setRenderer(this);
+    // No component painting: with it, JUCE's render thread holds the message manager's lock from before the renderer
+    // draws until the components are painted, so every frame would stop the host's message thread for as long as it
+    // takes to draw. Everything the editor shows is drawn with OpenGL (the explanation text as a painted picture).
+    openGLContext.setComponentPaintingEnabled(false);
     openGLContext.attachTo(*this);
-    openGLContext.setComponentPaintingEnabled(true);
     openGLContext.setSwapInterval(0);
 
     const int period = framePeriodMilliseconds(editorConfig.targetFrameRate);
@@ -108,6 +111,12 @@ void PluginEditor::newOpenGLContextCreated()
     {
         std::cerr << e.what() << std::endl;
     }
+    // The new context is let go of on the render thread. JUCE makes it current there to create it and, after this
+    // call, ends the pass without releasing it when no frame is pending yet (or, with component painting, when the
+    // message thread is changing the list of contexts); detaching then makes the same context current on the message
+    // thread and destroys it while the render thread still holds it, and the render thread's next glXMakeCurrent
+    // crashes or hangs in Mesa. Each frame makes the context current again and releases it at its end.
+    juce::OpenGLContext::deactivateCurrentContext();
 }
 
 void PluginEditor::renderOpenGL()

@@ -3,6 +3,7 @@
 #include "processor/settings/EditorConfig.h"
 #include "processor/settings/UIConfigProvider.h"
 #include "ui/editor/OpenGLTopLevelComponent.h"
+#include "ui/editor/XErrorGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -40,6 +41,8 @@ public:
     static int framePeriodMilliseconds(int targetFrameRate);
 
 private:
+    // First in, last out: it outlives the context and the windows.
+    XErrorGuard xErrorGuard;
     AudioPluginAudioProcessor& processor;
     UIConfigProvider uiConfigProvider;
     EditorConfig editorConfig;

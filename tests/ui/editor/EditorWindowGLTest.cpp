@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -92,9 +97,19 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
     // The layout follows: at 1024 x 912 the display background is twice its size at 512 x 456.
     editor.setSize(1024, 912);
     EXPECT_EQ(harness.top().backgroundDisplay.getBounds(), juce::Rectangle<int>(88, 64, 847, 384));
-    const auto frame = harness.render();
-    EXPECT_EQ(frame.width, 1024);
-    EXPECT_EQ(frame.height, 912);
+    // The window manager configures the window some time after the request, and JUCE's peer follows each
+    // configuration it is told of, an earlier size too: the frames reach the new size once the window has it.
+    ReadBackFrame frame;
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            frame = harness.render();
+            return frame.width == 1024 && frame.height == 912;
+        },
+        20000))
+        << frame.width << " x " << frame.height;
+    EXPECT_EQ(editor.getWidth(), 1024);
+    EXPECT_EQ(editor.getHeight(), 912);
 }
 
 // The largest editor is 8192 a side at the editor's ratio: the constrainer stops there (the corner, a VST3 host's size
@@ -235,4 +250,70 @@ TEST_F(EditorWindow, EachNewContextBuildsItsProgramsAndFontsAgain)
         EXPECT_TRUE(nearRgb(frame.rgb(172, 300), { 0x70, 0x80, 0x90 })) << "round " << round;
     }
     EXPECT_EQ(harness.probe->closedCount.load(), 3);
+}
+
+namespace
+{
+// Sits between the editor's context and its renderer and makes every frame take half a second longer; as each slow
+// part begins it posts a message to the message thread and records, when that message is delivered, how long the
+// delivery took.
+class SlowFrames : public juce::OpenGLRenderer
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Deliveries
+    {
+        std::mutex lock;
+        std::vector<double> milliseconds;
+    };
+
+    explicit SlowFrames(juce::OpenGLRenderer& r) : inner(r) {}
+
+    void newOpenGLContextCreated() override { inner.newOpenGLContextCreated(); }
+    void openGLContextClosing() override { inner.openGLContextClosing(); }
+    void renderOpenGL() override
+    {
+        inner.renderOpenGL();
+        const auto posted = Clock::now();
+        juce::MessageManager::callAsync(
+            [record = deliveries, posted]
+            {
+                const std::chrono::duration<double, std::milli> delay = Clock::now() - posted;
+                const std::scoped_lock guard(record->lock);
+                record->milliseconds.push_back(delay.count());
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    std::vector<double> delivered() const
+    {
+        const std::scoped_lock guard(deliveries->lock);
+        return deliveries->milliseconds;
+    }
+
+private:
+    juce::OpenGLRenderer& inner;
+    std::shared_ptr<Deliveries> deliveries = std::make_shared<Deliveries>();
+};
+} // namespace
+
+// The host's message thread never waits for a frame: while frames take half a second each, a message posted to the
+// message thread as a frame's slow part begins is delivered within 50 ms, every time.
+TEST_F(EditorWindow, SlowFramesNeverHoldTheMessageThread)
+{
+    open();
+    SlowFrames slow(*harness.probe);
+    auto& context = harness.editor->getOpenGLContext();
+    context.detach();
+    context.setRenderer(&slow);
+    context.attachTo(*harness.editor);
+
+    constexpr size_t frames = 6;
+    EXPECT_TRUE(pumpMessagesUntil([&] { return slow.delivered().size() >= frames; }, 60000));
+    harness.close(); // before the renderer in between goes
+    const auto delays = slow.delivered();
+    ASSERT_GE(delays.size(), frames);
+    for (size_t i = 0; i < delays.size(); ++i)
+        EXPECT_LT(delays[i], 50.0) << "message " << i;
 }

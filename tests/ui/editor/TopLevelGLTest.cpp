@@ -271,7 +271,19 @@ TEST_F(TopLevel, HelpModeUnrollsTheExplanationOfTheHoveredControl)
     EXPECT_TRUE(pumpMessagesUntil([&] { return t.explanation.backgroundPanel.getBounds() == target; }, 5000))
         << t.explanation.backgroundPanel.getBounds().toString();
     EXPECT_EQ(t.explanation.borderPanel.getBounds(), juce::Rectangle<int>(122, 64, 264, 117));
-    harness.render();
+
+    // The text, faded in, is part of the frame the editor draws with OpenGL: inside the panel, apart from the panel's
+    // own colour, there are the glyphs.
+    EXPECT_TRUE(
+        pumpMessagesUntil([&] { return t.explanation.elapsed >= t.explanation.delay + t.explanation.duration; }, 5000));
+    const auto frame = harness.render();
+    const auto panel = frame.rgb(target.getRight() - 2, target.getBottom() - 2);
+    int glyphPixels = 0;
+    for (int y = target.getY() + 5; y < target.getBottom() - 5; ++y)
+        for (int x = target.getX() + 5; x < target.getRight() - 5; ++x)
+            if (!nearRgb(frame.rgb(x, y), panel, 40))
+                ++glyphPixels;
+    EXPECT_GT(glyphPixels, 300) << "the explanation's text is drawn";
 
     mouse::exit(t.inputFader);
     EXPECT_EQ(t.explanation.info, nullptr);

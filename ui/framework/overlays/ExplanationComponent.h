@@ -29,7 +29,8 @@ public:
     // Drops the explanation and makes both panels transparent.
     void hide();
     void timerCallback() override;
-    // Paints the text into the background panel's current area. Called from the top level's paint.
+    // Paints the text into the background panel's current area (top-level coordinates). The top level paints it
+    // into a picture on the message thread, which its frames draw over everything else.
     void paintText(juce::Graphics& g);
 
     // The font height for a top level of the given width: 0.85 x clamp(0.033 x width, 17, 50).
