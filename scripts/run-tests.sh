@@ -15,14 +15,18 @@ cmake --build "$build" -j"$(nproc)"
 
 jobs="$(nproc)"
 set +e
-# The mode panels' mouse tests send their events through the window system's peer, where another test's window
-# mapped under the pointer delivers real crossing events of its own: they run alone, after the others.
+# Some tests run alone, one after another, once the others are done:
+# - the mode panels' mouse tests send their events through the window system's peer, and the pointer tests move the
+#   X server's own pointer: another test's window mapped under the pointer would deliver real crossing events;
+# - the starved editor tests keep every core busy on purpose, which would starve every test running beside them;
+# - the slow-frame test measures how soon the message thread answers, which other tests' load would measure too.
+alone="^ModeMouse\.|^EditorPointer\.|_BusyCores|^EditorWindow\.SlowFramesNeverHoldTheMessageThread$"
 bash "$root/scripts/with-display.sh" bash -c '
-    ctest --test-dir "$1" --output-on-failure -j "$2" -E "^ModeMouse\."
+    ctest --test-dir "$1" --output-on-failure -j "$2" -E "$3"
     parallel=$?
-    ctest --test-dir "$1" --output-on-failure -R "^ModeMouse\."
+    ctest --test-dir "$1" --output-on-failure -R "$3"
     alone=$?
-    [ "$parallel" -eq 0 ] && [ "$alone" -eq 0 ]' _ "$build" "$jobs"
+    [ "$parallel" -eq 0 ] && [ "$alone" -eq 0 ]' _ "$build" "$jobs" "$alone"
 tests=$?
 bash "$root/scripts/run-tsan-tests.sh"
 races=$?
