@@ -15,7 +15,7 @@ source "$root/scripts/ccache-env.sh"
 jobs="${TESSEL_JOBS:-$(nproc)}"
 tests="$root/build-tests"
 build="$root/build-asan"
-hostFilter="${1:-HostLifetime.*}"
+hostFilter="${1:-*HostLifetime.*}"
 clapFilter="${2:-ClapLifetime.*}"
 processorFilter="${3:-*}"
 

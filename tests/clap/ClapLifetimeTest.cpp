@@ -3,8 +3,11 @@
 #include "support/GLXFrameWatch.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -171,6 +174,22 @@ void openDrawAndClose(ClapTestHost& host, ClapInstance& instance, HostWindow& wi
     EXPECT_TRUE(pumpUntil(host, instance.plugin(), [&] { return window.children().empty(); }));
 }
 
+// Loads the instance's own state with a current preset named in it, as in a session saved while a preset was
+// loaded: the plug-in then checks every parameter change its parameter tree writes against that preset (the
+// modified marker), so each write of the tree takes a while, and a teardown that races it is caught far more often.
+void loadWithCurrentPreset(ClapInstance& instance)
+{
+    const auto bytes = instance.saveState();
+    auto state = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    state["__preset_name"] = (std::filesystem::path(std::getenv("HOME")) / "Documents" / "Hollowmere Studio" / "tessel"
+                              / "presets" / "Session.preset")
+                                 .string();
+    state["__preset_modified"] = false;
+    const auto text = state.dump();
+    ASSERT_TRUE(instance.loadState(std::vector<uint8_t>(text.begin(), text.end())));
+}
+
 void pauseFor(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -192,6 +211,7 @@ TEST(ClapLifetime, WholeLifetimeWhileAutomated)
     {
         SCOPED_TRACE(testing::Message() << setting.sampleRate << " Hz, " << setting.blockSize << " samples");
         ASSERT_TRUE(instance->activate(setting.sampleRate, setting.blockSize));
+        loadWithCurrentPreset(*instance);
         ClapHostThreads threads(*instance, host, setting.blockSize, seed += 2);
         for (int round = 0; round < 3 && !HasFatalFailure(); ++round)
         {
@@ -214,6 +234,7 @@ TEST(ClapLifetime, WholeLifetimeWhileAutomated)
 
     // Destroyed while the parameter tree still writes the last changes.
     ASSERT_TRUE(instance->activate(playSettings[1].sampleRate, playSettings[1].blockSize));
+    loadWithCurrentPreset(*instance);
     {
         ClapHostThreads threads(*instance, host, playSettings[1].blockSize, 99);
         for (int i = 0; i < 6000 && threads.parameterChanges() < 200; ++i)
@@ -245,6 +266,7 @@ TEST(ClapLifetime, InstancesComeAndGoWhileOthersAreAutomated)
             driven.host = std::make_unique<ClapTestHost>();
             driven.instance = std::make_unique<ClapInstance>(*driven.host);
             ASSERT_TRUE(driven.instance->activate(setting.sampleRate, setting.blockSize));
+            loadWithCurrentPreset(*driven.instance);
             driven.threads = std::make_unique<ClapHostThreads>(*driven.instance, *driven.host, setting.blockSize,
                                                                static_cast<unsigned>(round * 10 + i));
             instances.push_back(std::move(driven));

@@ -1,4 +1,5 @@
 #include "HostedEditor.h"
+#include "RawState.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,19 @@ void prepare(juce::AudioPluginInstance& plugin, const PlaySetting& setting)
     plugin.prepareToPlay(setting.sampleRate, setting.blockSize);
 }
 
+// Restores the instance's own state with a current preset named in it, as in a session saved while a preset was
+// loaded: the plug-in then checks every parameter change its parameter tree writes against that preset (the
+// modified marker), so each write of the tree takes a while, and a teardown that races it is caught far more often.
+void restoreWithCurrentPreset(juce::AudioPluginInstance& plugin, PluginFormat format)
+{
+    const auto raw = rawStateOf(plugin, format);
+    auto state = nlohmann::json::parse(raw.substr(0, raw.find('\0')), nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    state["__preset_name"] = tesselDataFolder().getChildFile("presets/Session.preset").getFullPathName().toStdString();
+    state["__preset_modified"] = false;
+    setRawState(plugin, format, state.dump());
+}
+
 // What a host's message thread does while the instance plays: saves the state and restores it, and, where there
 // is a display, opens the editor, lets it draw and closes it again.
 void useOnMessageThread(juce::AudioPluginInstance& plugin, bool withEditor)
@@ -162,6 +176,7 @@ TEST_P(HostLifetime, WholeLifetimeWhileAutomated)
     {
         SCOPED_TRACE(testing::Message() << setting.sampleRate << " Hz, " << setting.blockSize << " samples");
         prepare(*plugin, setting);
+        restoreWithCurrentPreset(*plugin, GetParam());
         HostThreads threads(*plugin, setting.blockSize, seed += 2);
         for (int round = 0; round < 3 && !HasFatalFailure(); ++round)
             useOnMessageThread(*plugin, hasDisplay() && round == 1);
@@ -175,6 +190,7 @@ TEST_P(HostLifetime, WholeLifetimeWhileAutomated)
 
     // Destroyed while the parameter tree still writes the last changes.
     prepare(*plugin, playSettings[1]);
+    restoreWithCurrentPreset(*plugin, GetParam());
     {
         HostThreads threads(*plugin, playSettings[1].blockSize, 99);
         EXPECT_TRUE(pumpMessagesUntil([&] { return threads.parameterChanges() >= 200; }, 60000));
@@ -204,6 +220,7 @@ TEST_P(HostLifetime, InstancesComeAndGoWhileOthersAreAutomated)
             auto plugin = loadTessel(GetParam(), setting.sampleRate, setting.blockSize);
             ASSERT_NE(plugin, nullptr);
             prepare(*plugin, setting);
+            restoreWithCurrentPreset(*plugin, GetParam());
             auto threads =
                 std::make_unique<HostThreads>(*plugin, setting.blockSize, static_cast<unsigned>(round * 10 + i));
             instances.push_back({ std::move(plugin), std::move(threads) });
