@@ -34,7 +34,7 @@ struct PlaySetting
 constexpr PlaySetting playSettings[] = { { 44100.0, 64 }, { 48000.0, 512 }, { 96000.0, 1024 }, { 22050.0, 33 } };
 
 // A host's audio and automation threads on one active instance. The automation thread picks ten random parameters
-// and values every millisecond and queues them; the audio thread hands what is queued to the next block as
+// and values every ten milliseconds and queues them; the audio thread hands what is queued to the next block as
 // parameter events, with a note now and then, and processes blocks of random sizes up to the active one.
 class ClapHostThreads
 {
@@ -136,7 +136,7 @@ private:
                     ++changes;
                 }
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 

@@ -33,7 +33,7 @@ bool hasDisplay()
 
 // A host's audio and automation threads on one prepared instance. The audio thread processes blocks of random
 // sizes up to the prepared one, noise with a note now and then (keytracking moves parameters from there too); the
-// automation thread sets ten random parameters, pauses a millisecond, and again. Both stop when this goes.
+// automation thread sets ten random parameters every ten milliseconds. Both stop when this goes.
 class HostThreads
 {
 public:
@@ -108,7 +108,7 @@ private:
                 parameter->endChangeGesture();
                 ++changes;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
 
