@@ -69,6 +69,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
         keytrackingFrequencyParameters[mode] =
             apvts.getParameter(modeParameterId(modeLetters[mode], ModeParameterId::freq));
     buildLinkedParameterGroups();
+    lifetimeHold.release();
 }
 
 void AudioPluginAudioProcessor::buildLinkedParameterGroups()
@@ -105,7 +106,13 @@ bool AudioPluginAudioProcessor::modeLinkCondition() const
     return link != nullptr && link->load() > 0.5f;
 }
 
-AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+// Wrappers destroy the processor on the host's thread (JUCE's LV2 wrapper does not hold JUCE's message thread
+// meanwhile; its VST3 wrapper does). The hold taken here is let go only when the last member has gone: until then
+// no timer callback or posted message of the parameter tree or the preset manager runs halfway through.
+AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
+{
+    lifetimeHold.take();
+}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {

@@ -5,6 +5,7 @@
 #include "dsp/LevelMeter.h"
 #include "dsp/OversamplerBank.h"
 #include "dsp/TruePeakClipper.h"
+#include "processor/MessageThreadHold.h"
 #include "processor/parameters/APVTSWrapper.h"
 #include "processor/parameters/LinkedParameterGroup.h"
 #include "processor/parameters/ParameterPointers.h"
@@ -94,6 +95,9 @@ private:
     void buildLinkedParameterGroups();
     void updateLatency(float latencySamples);
 
+    // First of the members: it is made before the parameter tree starts its timer and goes after everything
+    // else. Held while the processor is built and while it is torn down (see the constructor and destructor).
+    MessageThreadHold lifetimeHold;
     PluginConfig pluginConfig;
     juce::AudioProcessorValueTreeState apvts;
     APVTSWrapper apvtsWrapper;

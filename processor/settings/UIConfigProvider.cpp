@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 UIConfigProvider::UIConfigProvider(const std::string& initialPath)
 {
@@ -32,7 +33,8 @@ std::vector<std::string> UIConfigProvider::getThemeNames()
 
 std::shared_ptr<const UIConfigProviderInterface::ThemeList> UIConfigProvider::getThemeInfos() const
 {
-    return themeInfos.load();
+    const std::lock_guard lock(themeInfosLock);
+    return themeInfos;
 }
 
 std::string UIConfigProvider::getCurrentThemeName() const
@@ -53,7 +55,11 @@ void UIConfigProvider::rescanThemes()
             files.push_back(entry.getFile());
         *list = themeFileInfos.list(files, getSupportedVersions());
     }
-    themeInfos.store(std::move(list));
+    std::shared_ptr<const ThemeList> replaced; // freed after the lock is let go, when no reader holds it
+    {
+        const std::lock_guard lock(themeInfosLock);
+        replaced = std::exchange(themeInfos, std::move(list));
+    }
 }
 
 void UIConfigProvider::addListener(std::function<void(const UIConfig&)> listener)

@@ -7,7 +7,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -45,7 +44,9 @@ private:
     LoadableFileInfoCache themeFileInfos{ FileSizeLimit::theme };
     mutable std::mutex currentThemeNameLock;
     std::string currentThemeName;
-    std::atomic<std::shared_ptr<const ThemeList>> themeInfos{ std::make_shared<const ThemeList>() };
+    // A rescan swaps the whole list under the lock; readers copy the pointer under it and keep the list alive.
+    mutable std::mutex themeInfosLock;
+    std::shared_ptr<const ThemeList> themeInfos{ std::make_shared<const ThemeList>() };
 
 public:
     std::function<void(const std::string&)> onThemeLoaded;

@@ -32,6 +32,16 @@ bool pumpMessagesUntil(Condition condition, int timeoutMilliseconds = 10000)
     return true;
 }
 
+// The bundle the tests load: this build's, or another build's of the same sources when TESSEL_ARTEFACTS names its
+// artefacts folder (scripts/run-asan-tests.sh points it at the sanitizer build's).
+inline juce::File tesselBundle(PluginFormat format)
+{
+    const auto artefacts = juce::SystemStats::getEnvironmentVariable("TESSEL_ARTEFACTS", {});
+    if (artefacts.isEmpty())
+        return juce::File(format == PluginFormat::vst3 ? TESSEL_VST3_BUNDLE : TESSEL_LV2_BUNDLE);
+    return juce::File(artefacts).getChildFile(format == PluginFormat::vst3 ? "VST3/Tessel.vst3" : "LV2/Tessel.lv2");
+}
+
 inline std::unique_ptr<juce::AudioPluginInstance> loadTessel(PluginFormat format, double sampleRate = 48000.0,
                                                              int blockSize = 512)
 {
@@ -40,12 +50,12 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadTessel(PluginFormat format
     if (format == PluginFormat::vst3)
     {
         host = std::make_unique<juce::VST3PluginFormat>();
-        host->findAllTypesForFile(found, TESSEL_VST3_BUNDLE);
+        host->findAllTypesForFile(found, tesselBundle(format).getFullPathName());
     }
     else
     {
         host = std::make_unique<juce::LV2PluginFormat>();
-        const auto folder = juce::File(TESSEL_LV2_BUNDLE).getParentDirectory();
+        const auto folder = tesselBundle(format).getParentDirectory();
         for (const auto& uri : host->searchPathsForPlugins(juce::FileSearchPath(folder.getFullPathName()), true, false))
             if (uri == TESSEL_LV2_URI)
                 host->findAllTypesForFile(found, uri);

@@ -7,8 +7,10 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 ClapModule& ClapModule::get()
 {
@@ -16,10 +18,24 @@ ClapModule& ClapModule::get()
     return module;
 }
 
+namespace
+{
+// This build's module, or another build's of the same sources when TESSEL_ARTEFACTS names its artefacts folder
+// (scripts/run-asan-tests.sh points it at the sanitizer build's).
+std::string modulePath()
+{
+    const char* artefacts = std::getenv("TESSEL_ARTEFACTS");
+    if (artefacts == nullptr || *artefacts == '\0')
+        return TESSEL_CLAP_MODULE;
+    return std::string(artefacts) + "/CLAP/Tessel.clap";
+}
+} // namespace
+
 ClapModule::ClapModule()
 {
+    const auto path = modulePath();
 #ifdef _WIN32
-    handle = ::LoadLibraryA(TESSEL_CLAP_MODULE);
+    handle = ::LoadLibraryA(path.c_str());
     if (handle == nullptr)
     {
         loadError = "LoadLibrary failed with error " + std::to_string(::GetLastError());
@@ -28,7 +44,7 @@ ClapModule::ClapModule()
     pluginEntry = reinterpret_cast<const clap_plugin_entry_t*>(
         reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(handle), "clap_entry")));
 #else
-    handle = ::dlopen(TESSEL_CLAP_MODULE, RTLD_NOW | RTLD_LOCAL);
+    handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {
         loadError = ::dlerror();
@@ -41,7 +57,7 @@ ClapModule::ClapModule()
         loadError = "no clap_entry";
         return;
     }
-    entryInitialised = pluginEntry->init(TESSEL_CLAP_MODULE);
+    entryInitialised = pluginEntry->init(path.c_str());
     if (!entryInitialised)
         loadError = "clap_entry.init failed";
 }
