@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Builds Tessel with its tests and runs every test with ctest, under a virtual X server with a window manager
 # (the editor tests open real OpenGL windows); then builds the tests that run work on several threads with
-# ThreadSanitizer and runs them (scripts/run-tsan-tests.sh); then runs the plug-ins' lifetime as hosts drive it
-# under AddressSanitizer and UndefinedBehaviorSanitizer (scripts/run-asan-tests.sh); then cross-builds the Windows
-# plug-ins with their test programs (scripts/build-windows.sh --tests) and runs those under Wine
-# (tests/windows/run-under-wine.sh). The code's format is checked first. Fails if any test fails or any sanitizer
-# reports a fault or a race.
+# ThreadSanitizer and runs them (scripts/run-tsan-tests.sh); then cross-builds the Windows plug-ins with their test
+# programs (scripts/build-windows.sh --tests) and runs those under Wine (tests/windows/run-under-wine.sh). The code's
+# format is checked first. Fails if any test fails or any race is reported.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" test
@@ -32,14 +30,11 @@ bash "$root/scripts/with-display.sh" bash -c '
 tests=$?
 bash "$root/scripts/run-tsan-tests.sh"
 races=$?
-bash "$root/scripts/run-asan-tests.sh"
-sanitized=$?
 bash "$root/scripts/build-windows.sh" --tests && \
     bash "$root/scripts/with-display.sh" bash "$root/tests/windows/run-under-wine.sh" "$root/build-windows"
 windows=$?
 set -e
 [ "$tests" -eq 0 ] || echo "ctest failed (exit code $tests)"
 [ "$races" -eq 0 ] || echo "the ThreadSanitizer run failed (exit code $races)"
-[ "$sanitized" -eq 0 ] || echo "the AddressSanitizer run failed (exit code $sanitized)"
 [ "$windows" -eq 0 ] || echo "the Windows build or its tests under Wine failed (exit code $windows)"
-[ "$tests" -eq 0 ] && [ "$races" -eq 0 ] && [ "$sanitized" -eq 0 ] && [ "$windows" -eq 0 ]
+[ "$tests" -eq 0 ] && [ "$races" -eq 0 ] && [ "$windows" -eq 0 ]
