@@ -1,4 +1,5 @@
 #include "processor/AudioPluginAudioProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,8 +42,7 @@ TEST(ProcessorLifetime, BuiltAndDestroyedOnAnotherThreadWhileTheTreeIsWritten)
             }
             done = true;
         });
-    while (!done.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return done.load(); }, 600000));
     host.join();
     EXPECT_EQ(destroyed.load(), 40);
 }

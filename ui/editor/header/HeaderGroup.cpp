@@ -1,16 +1,13 @@
 #include "ui/editor/header/HeaderGroup.h"
 
 #include "processor/presets/PresetManager.h"
+#include "ui/editor/TopLevelLayout.h"
 #include "ui/editor/header/PresetStepper.h"
 #include "ui/framework/text/TextEncoding.h"
 #include "ui/framework/TopLevelComponentInterface.h"
 
 namespace
 {
-juce::Rectangle<float> fractionsOf(const ComponentBounds& b)
-{
-    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
-}
 
 // Names are outside input: a malformed byte is shown as a replacement character instead of failing.
 std::wstring displayText(const std::string& utf8)
@@ -100,12 +97,12 @@ void HeaderGroup::addComponents()
 
 void HeaderGroup::resized(juce::Rectangle<int> area)
 {
-    background.setRelativeBounds(fractionsOf(headerConfig.headerBackground), area);
+    background.setRelativeBounds(TopLevelLayout::fractionsOf(headerConfig.headerBackground), area);
     titleLabel.setBounds(background.getBounds());
-    menuButton.setRelativeBounds(fractionsOf(headerConfig.menuIcon), area);
-    previousArrow.setRelativeBounds(fractionsOf(headerConfig.arrowLeftIcon), area);
-    presetField.setRelativeBounds(fractionsOf(headerConfig.presetName), area);
-    nextArrow.setRelativeBounds(fractionsOf(headerConfig.arrowRightIcon), area);
+    menuButton.setRelativeBounds(TopLevelLayout::fractionsOf(headerConfig.menuIcon), area);
+    previousArrow.setRelativeBounds(TopLevelLayout::fractionsOf(headerConfig.arrowLeftIcon), area);
+    presetField.setRelativeBounds(TopLevelLayout::fractionsOf(headerConfig.presetName), area);
+    nextArrow.setRelativeBounds(TopLevelLayout::fractionsOf(headerConfig.arrowRightIcon), area);
 
     const auto field = presetField.getBounds();
     presetLabel.setBounds(field.getX() + 8,

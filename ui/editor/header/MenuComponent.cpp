@@ -1,6 +1,7 @@
 #include "ui/editor/header/MenuComponent.h"
 
 #include "processor/presets/PresetManager.h"
+#include "ui/editor/TopLevelLayout.h"
 #include "ui/editor/header/MenuRows.h"
 #include "ui/framework/text/TextComponent.h"
 #include "ui/framework/text/TextEncoding.h"
@@ -10,10 +11,6 @@
 
 namespace
 {
-juce::Rectangle<float> fractionsOf(const ComponentBounds& b)
-{
-    return { b.offsetXFactor, b.offsetYFactor, b.widthFactor, b.heightFactor };
-}
 
 Color withAlpha(Color colour, float alpha)
 {
@@ -140,11 +137,13 @@ void MenuComponent::resized()
     const auto menu = getBounds();
     background.setRelativeBoundsInParent({ 0.0f, 0.0f, 1.0f, 1.0f }, menu);
     const auto reference = background.getBounds();
-    backgroundLeft.setRelativeBoundsInParent(fractionsOf(menuConfig.leftMenu), reference);
-    backgroundPresetGroups.setRelativeBoundsInParent(fractionsOf(menuConfig.presetsGroupsBackground), reference);
-    backgroundPresets.setRelativeBoundsInParent(fractionsOf(menuConfig.presetsNamesBackground), reference);
-    backgroundThemes.setRelativeBoundsInParent(fractionsOf(menuConfig.themesBackground), reference);
-    slider.setRelativeBoundsInParent(fractionsOf(menuConfig.scrollSlider), menu);
+    backgroundLeft.setRelativeBoundsInParent(TopLevelLayout::fractionsOf(menuConfig.leftMenu), reference);
+    backgroundPresetGroups.setRelativeBoundsInParent(TopLevelLayout::fractionsOf(menuConfig.presetsGroupsBackground),
+                                                     reference);
+    backgroundPresets.setRelativeBoundsInParent(TopLevelLayout::fractionsOf(menuConfig.presetsNamesBackground),
+                                                reference);
+    backgroundThemes.setRelativeBoundsInParent(TopLevelLayout::fractionsOf(menuConfig.themesBackground), reference);
+    slider.setRelativeBoundsInParent(TopLevelLayout::fractionsOf(menuConfig.scrollSlider), menu);
 
     const auto left = backgroundLeft.getBounds();
     const std::pair<ButtonComponent*, const ComponentBounds*> buttons[] = {
@@ -156,7 +155,7 @@ void MenuComponent::resized()
     for (const auto& [button, rectangle] : buttons)
     {
         if (isOpen)
-            button->setRelativeBoundsInParent(fractionsOf(*rectangle), left);
+            button->setRelativeBoundsInParent(TopLevelLayout::fractionsOf(*rectangle), left);
         else
             button->setBounds(0, 0, 0, 0);
     }
