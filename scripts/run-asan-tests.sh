@@ -15,8 +15,8 @@ source "$root/scripts/ccache-env.sh"
 jobs="${TESSEL_JOBS:-$(nproc)}"
 tests="$root/build-tests"
 build="$root/build-asan"
-hostFilter="${1:-*HostLifetime.*}"
-clapFilter="${2:-ClapLifetime.*}"
+hostFilter="${1:-*HostLifetime.*:*HostSizesStayWithinTheLargestEditor*}"
+clapFilter="${2:-ClapLifetime.*:ClapEditor.HostSizesStayWithinTheLargestEditor}"
 processorFilter="${3:-*}"
 
 cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=ON > /dev/null
@@ -38,7 +38,8 @@ leakReport="Leaked objects detected|juce_LeakedObjectDetector"
 
 for module in "$artefacts/VST3/Tessel.vst3/Contents/x86_64-linux/Tessel.so" "$artefacts/LV2/Tessel.lv2/libTessel.so" \
     "$artefacts/CLAP/Tessel.clap"; do
-    if ! nm -D --undefined-only "$module" | grep -q "__asan_init"; then
+    # grep reads the whole listing: with -q it would stop at the first match and fail the pipe with nm's SIGPIPE.
+    if ! nm -D --undefined-only "$module" | grep "__asan_init" > /dev/null; then
         echo "$module is not built with AddressSanitizer"
         exit 1
     fi

@@ -4,7 +4,8 @@
 # eight at a time, all under one virtual X server with a window manager (scripts/with-display.sh), and prints for
 # each test how many runs passed, failed and hung (ran past the test's time limit). It runs what build-tests holds
 # (scripts/run-tests.sh builds it). The log of every run that did not pass is kept in build-tests/stress.
-# Exit code 0 only when every run passed. A regular expression in TESSEL_STRESS_ONLY keeps only the tests whose
+# The tests that the test command runs alone (scripts/alone-tests.sh) run alone here too, N times each, once the
+# others are done. Exit code 0 only when every run passed. A regular expression in TESSEL_STRESS_ONLY keeps only the tests whose
 # names it matches.
 #   scripts/stress.sh N [parallel runs, default 8]
 set -euo pipefail
@@ -17,10 +18,12 @@ build="$root/build-tests"
 logs="$build/stress"
 rm -rf "$logs"
 mkdir -p "$logs"
-exec bash "$root/scripts/with-display.sh" python3 - "$build" "$1" "${2:-8}" "$logs" <<'PY'
+source "$root/scripts/alone-tests.sh"
+exec bash "$root/scripts/with-display.sh" python3 - "$build" "$1" "${2:-8}" "$logs" "$aloneTests" <<'PY'
 import concurrent.futures, json, os, re, signal, subprocess, sys, time
 
 build, rounds, parallel, logs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+alone = re.compile(sys.argv[5])
 listing = json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], check=True,
                                     capture_output=True, text=True).stdout)
 editorSuites = re.compile(r"^(EditorWindow|TopLevel|MultipleEditors)\.")
@@ -64,17 +67,21 @@ def run(name, seconds, index):
     return name, outcome, time.monotonic() - started
 
 counts = {name: {"pass": 0, "fail": 0, "hang": 0} for name, _ in tests}
-jobs = [(name, seconds, i) for i in range(rounds) for name, seconds in tests]
+together = [(name, seconds) for name, seconds in tests if not alone.search(name)]
+apart = [(name, seconds) for name, seconds in tests if alone.search(name)]
+batches = [([(name, seconds, i) for i in range(rounds) for name, seconds in together], parallel),
+           ([(name, seconds, i) for name, seconds in apart for i in range(rounds)], 1)]
 done = 0
-with concurrent.futures.ThreadPoolExecutor(max_workers=parallel) as pool:
-    for name, outcome, _ in pool.map(lambda job: run(*job), jobs):
-        counts[name][outcome] += 1
-        done += 1
-        if outcome != "pass":
-            print(f"stress: {name} run {counts[name]['pass'] + counts[name]['fail'] + counts[name]['hang']}: "
-                  f"{outcome}", flush=True)
-        if done % max(1, len(tests)) == 0:
-            print(f"stress: {done // len(tests)} of {rounds} rounds", flush=True)
+for jobs, workers in batches:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        for name, outcome, _ in pool.map(lambda job: run(*job), jobs):
+            counts[name][outcome] += 1
+            done += 1
+            if outcome != "pass":
+                runs = counts[name]["pass"] + counts[name]["fail"] + counts[name]["hang"]
+                print(f"stress: {name} run {runs}: {outcome}", flush=True)
+            if done % max(1, len(tests)) == 0:
+                print(f"stress: {done // len(tests)} of {rounds} rounds", flush=True)
 
 width = max(len(name) for name in counts)
 print(f"{'test'.ljust(width)}  passed  failed  hung")

@@ -4,11 +4,11 @@
 #include "plugin/clap/ClapHostLoop.h"
 #include "plugin/clap/ClapPluginCalls.h"
 #include "plugin/clap/ClapStateStream.h"
+#include "processor/MessageThreadHold.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace
 {
@@ -47,25 +47,6 @@ bool hasParameterEventAt(const clap_input_events_t* events, uint32_t from, uint3
     }
     return false;
 }
-
-// Without an editor, JUCE's messages and timers (the parameter tree's writer among them) run on JUCE's own thread
-// while the host calls in on its main thread. A call that builds, replaces, reads or tears down the processor's
-// state holds that thread between its callbacks meanwhile. Where the host's main thread is JUCE's message thread
-// (an editor is open, or on Windows), nothing needs holding. Before init there is no message manager, and JUCE's
-// lock would wait for one forever: an instance destroyed without init holds nothing.
-class MessageThreadHold
-{
-public:
-    MessageThreadHold()
-    {
-        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-            manager != nullptr && !manager->isThisTheMessageThread())
-            lock.emplace();
-    }
-
-private:
-    std::optional<juce::MessageManagerLock> lock;
-};
 
 void copyName(char* destination, size_t size, const char* text)
 {
@@ -116,6 +97,10 @@ bool ClapPlugin::init()
         return false;
 
     juceRuntime = ClapHostLoop::startJuce();
+    // Without an editor, JUCE's messages and timers run on JUCE's own thread while the host calls in on its main
+    // thread: every call that builds, replaces, reads or tears down the processor's state holds that thread between
+    // its callbacks meanwhile. Before init there is no message manager, so an instance destroyed without init holds
+    // nothing.
     const MessageThreadHold hold;
     processor.reset(createPluginFilter());
     if (processor == nullptr)
