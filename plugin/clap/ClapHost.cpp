@@ -1,6 +1,6 @@
 #include "plugin/clap/ClapHost.h"
 
-ClapHost::ClapHost(const clap_host_t* hostToUse) : host(hostToUse), mainThread(std::this_thread::get_id()) {}
+ClapHost::ClapHost(const clap_host_t* hostToUse) : host(hostToUse), mainThread(juce::Thread::getCurrentThreadId()) {}
 
 template <typename Extension>
 const Extension* ClapHost::lookUp(const char* id) const
@@ -12,7 +12,7 @@ const Extension* ClapHost::lookUp(const char* id) const
 
 void ClapHost::init()
 {
-    mainThread = std::this_thread::get_id();
+    mainThread = juce::Thread::getCurrentThreadId();
     threadCheck = lookUp<clap_host_thread_check_t>(CLAP_EXT_THREAD_CHECK);
     if (threadCheck != nullptr && (threadCheck->is_main_thread == nullptr || threadCheck->is_audio_thread == nullptr))
         threadCheck = nullptr;
@@ -31,7 +31,7 @@ bool ClapHost::isMainThread() const
 {
     if (threadCheck != nullptr)
         return threadCheck->is_main_thread(host);
-    return std::this_thread::get_id() == mainThread;
+    return juce::Thread::getCurrentThreadId() == mainThread;
 }
 
 bool ClapHost::isAudioThread() const

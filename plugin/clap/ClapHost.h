@@ -2,7 +2,7 @@
 
 #include "plugin/clap/ClapExtensions.h"
 
-#include <thread>
+#include <juce_core/juce_core.h>
 
 // The host as the plug-in sees it: the host's callbacks and extensions, looked up once at init, and the thread
 // checks that every host call goes through.
@@ -39,5 +39,7 @@ private:
     const clap_host_gui_t* gui = nullptr;
     const clap_host_timer_support_t* timers = nullptr;
     const clap_host_posix_fd_support_t* fds = nullptr;
-    std::thread::id mainThread;
+    // JUCE's thread id is the system's own (std::this_thread under MinGW-w64 asks winpthreads, which allocates a
+    // record the first time a thread it did not start asks).
+    juce::Thread::ThreadID mainThread;
 };

@@ -12,11 +12,6 @@
 
 namespace
 {
-// Set while values from the host (events, a state) are being applied on this thread: they are not sent back.
-thread_local bool applyingHostValues = false;
-// Set inside process and flush on this thread: waiting output events go out at the end of the call.
-thread_local bool insideEventCall = false;
-
 constexpr int maximumMidiEventsPerBlock = 2048;
 
 #ifdef _WIN32
@@ -232,7 +227,7 @@ clap_process_status ClapPlugin::process(const clap_process_t* block)
             std::fill(output.data32[channel], output.data32[channel] + frames, 0.0f);
 
     playHead.update(block->transport);
-    const juce::ScopedValueSetter<bool> eventCall(insideEventCall, true);
+    const ClapThreadMark::Scope eventCall(insideEventCall);
     midi.clear();
 
     // The block is split at every time that carries a parameter change, so each change takes effect on its sample.
@@ -322,7 +317,7 @@ void ClapPlugin::applyParameterEvent(const clap_event_param_value_t& event)
     const auto index = parameters->indexOf(event.param_id);
     if (!index)
         return;
-    const juce::ScopedValueSetter<bool> fromHost(applyingHostValues, true);
+    const ClapThreadMark::Scope fromHost(applyingHostEvents);
     parameters->applyFromHost(*index, event.value);
 }
 
@@ -330,7 +325,7 @@ void ClapPlugin::flush(const clap_input_events_t* in, const clap_output_events_t
 {
     if (!initialised || !(active ? host.isAudioThread() : host.isMainThread()))
         return;
-    const juce::ScopedValueSetter<bool> eventCall(insideEventCall, true);
+    const ClapThreadMark::Scope eventCall(insideEventCall);
     if (in != nullptr && in->size != nullptr && in->get != nullptr)
     {
         const uint32_t count = in->size(in);
@@ -448,7 +443,7 @@ bool ClapPlugin::loadState(const clap_istream_t* stream)
         return false;
     {
         const MessageThreadHold hold;
-        const juce::ScopedValueSetter<bool> fromHost(applyingHostValues, true);
+        const ClapThreadMark::Scope fromHost(restoringHostState);
         processor->setStateInformation(block->getData(), static_cast<int>(block->getSize()));
     }
     host.rescanParameterValues();
@@ -482,7 +477,7 @@ uint32_t ClapPlugin::tail() const
 //==============================================================================
 void ClapPlugin::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue)
 {
-    if (applyingHostValues || outbox == nullptr || index < 0 || static_cast<uint32_t>(index) >= parameters->count())
+    if (applyingHostValues() || outbox == nullptr || index < 0 || static_cast<uint32_t>(index) >= parameters->count())
         return;
     outbox->valueChanged(static_cast<size_t>(index), parameters->toPlain(static_cast<size_t>(index), newValue));
     requestFlushOutsideAudioCalls();
@@ -490,7 +485,7 @@ void ClapPlugin::audioProcessorParameterChanged(juce::AudioProcessor*, int index
 
 void ClapPlugin::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
 {
-    if (applyingHostValues || outbox == nullptr || index < 0)
+    if (applyingHostValues() || outbox == nullptr || index < 0)
         return;
     outbox->gestureBegan(static_cast<size_t>(index));
     requestFlushOutsideAudioCalls();
@@ -498,16 +493,21 @@ void ClapPlugin::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*
 
 void ClapPlugin::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
 {
-    if (applyingHostValues || outbox == nullptr || index < 0)
+    if (applyingHostValues() || outbox == nullptr || index < 0)
         return;
     outbox->gestureEnded(static_cast<size_t>(index));
     requestFlushOutsideAudioCalls();
 }
 
+bool ClapPlugin::applyingHostValues() const
+{
+    return applyingHostEvents.isThisThread() || restoringHostState.isThisThread();
+}
+
 void ClapPlugin::requestFlushOutsideAudioCalls() const
 {
     // Inside process or flush the events go out when the call ends; the host must not be asked from there.
-    if (!insideEventCall)
+    if (!insideEventCall.isThisThread())
         host.requestParameterFlush();
 }
 

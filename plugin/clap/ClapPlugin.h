@@ -5,6 +5,7 @@
 #include "plugin/clap/ClapParameterMap.h"
 #include "plugin/clap/ClapParameterOutbox.h"
 #include "plugin/clap/ClapPlayHead.h"
+#include "plugin/clap/ClapThreadMark.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -86,6 +87,8 @@ private:
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
     void requestFlushOutsideAudioCalls() const;
+    // Whether values from the host (events, a state) are being applied on this thread: they are not sent back.
+    bool applyingHostValues() const;
 
     static constexpr uint64_t magicNumber = 0x54657373656c434cull;
     uint64_t magic = magicNumber;
@@ -109,4 +112,11 @@ private:
     uint32_t maximumFrames = 0;
     std::atomic<bool> latencyMayHaveChanged{ false };
     std::atomic<int> latencyTold{ 0 };
+
+    // The thread inside process or flush: output events waiting then go out at the end of the call.
+    ClapThreadMark insideEventCall;
+    // The thread applying the host's parameter events (inside process or flush), and the main thread restoring a
+    // state, which may happen at the same time.
+    ClapThreadMark applyingHostEvents;
+    ClapThreadMark restoringHostState;
 };

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include "support/ClapTestHost.h"
 #include "support/ModuleHeapCalls.h"
+#include "support/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,33 @@ void serveMessagesUntil([[maybe_unused]] ClapTestHost& host, [[maybe_unused]] co
     pumpUntil(host, plugin, condition);
 #endif
 }
+
+#ifdef _WIN32
+// A plain Win32 top-level window for the editor to embed in, as a host gives one.
+class HostWindow
+{
+public:
+    HostWindow()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"TesselClapAllocationHostWindow";
+        ::RegisterClassW(&windowClass);
+        window = ::CreateWindowExW(0, windowClass.lpszClassName, L"Tessel CLAP", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                   60, 60, 900, 700, nullptr, nullptr, windowClass.hInstance, nullptr);
+        ::ShowWindow(window, SW_SHOW);
+    }
+
+    ~HostWindow() { ::DestroyWindow(window); }
+
+    bool isOpen() const { return window != nullptr; }
+    HWND get() const { return window; }
+
+private:
+    HWND window = nullptr;
+};
+#endif
 
 class ClapAudioThreadHeapCalls : public ::testing::Test
 {
@@ -200,18 +228,21 @@ TEST_F(ClapAudioThreadHeapCalls, NoneWhenStatesAreRestoredBetweenBlocks)
     }
 }
 
-#ifndef _WIN32
-// (The Windows build's CLAP editor runs in a Win32 window of its own test; here the X11 one.)
 TEST_F(ClapAudioThreadHeapCalls, NoneWithTheEditorOpenAndAfterItCloses)
 {
+#ifdef _WIN32
+    const char* api = CLAP_WINDOW_API_WIN32;
+#else
     if (!hasDisplay())
         GTEST_SKIP() << "no X display";
+    const char* api = CLAP_WINDOW_API_X11;
+#endif
     HostWindow window;
     ASSERT_TRUE(window.isOpen());
     activate(48000.0);
     const auto* plugin = instance.plugin();
     const auto* gui = instance.extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-    ASSERT_TRUE(gui->create(plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(gui->create(plugin, api, false));
     // The editor goes before the host's window does, also when the test stops early.
     struct EditorCloser
     {
@@ -225,14 +256,34 @@ TEST_F(ClapAudioThreadHeapCalls, NoneWithTheEditorOpenAndAfterItCloses)
         }
     } closer{ gui, plugin };
     clap_window_t parent{};
-    parent.api = CLAP_WINDOW_API_X11;
+    parent.api = api;
+#ifdef _WIN32
+    parent.win32 = window.get();
+#else
     parent.x11 = window.id();
+#endif
     ASSERT_TRUE(gui->set_parent(plugin, &parent));
     ASSERT_TRUE(gui->show(plugin));
+#ifdef _WIN32
+    // A picture of the editor's OpenGL window that shows more than a plain colour.
+    HWND glWindow = nullptr;
+    ASSERT_TRUE(window_capture::pumpUntil(
+        [&]
+        {
+            for (HWND child : window_capture::descendants(window.get()))
+                if (window_capture::hasOpenGLPixelFormat(child))
+                    glWindow = child;
+            return glWindow != nullptr;
+        }))
+        << "the editor has no OpenGL window";
+    ASSERT_FALSE(window_capture::captureOpenGLWindow(glWindow, "windows-editor-clap-audio-thread.png").empty())
+        << "the editor draws";
+#else
     const int framesBefore = GLXFrameWatch::swappedFrames();
     ASSERT_TRUE(pumpUntil(
         host, plugin, [&] { return GLXFrameWatch::swappedFrames() >= framesBefore + 2; }, std::chrono::seconds(30)))
         << "the editor draws";
+#endif
 
     for (int block = 0; block < 60; ++block)
     {
@@ -247,4 +298,3 @@ TEST_F(ClapAudioThreadHeapCalls, NoneWithTheEditorOpenAndAfterItCloses)
         process(maximumFrames, "editor closed");
     }
 }
-#endif

@@ -74,27 +74,84 @@ void countingAlignedFree(void* p)
     _aligned_free(p);
 }
 
-struct Replacement
+// The system's own heaps, which the modules' runtime libraries (winpthreads among them) and JUCE's Windows code
+// also call directly.
+LPVOID WINAPI countingHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size)
 {
-    const char* name;
-    void* function;
-};
+    note(size);
+    return ::HeapAlloc(heap, flags, size);
+}
 
-const Replacement replacements[] = {
-    { "malloc", reinterpret_cast<void*>(&countingMalloc) },
-    { "calloc", reinterpret_cast<void*>(&countingCalloc) },
-    { "realloc", reinterpret_cast<void*>(&countingRealloc) },
-    { "free", reinterpret_cast<void*>(&countingFree) },
-    { "_aligned_malloc", reinterpret_cast<void*>(&countingAlignedMalloc) },
-    { "_aligned_realloc", reinterpret_cast<void*>(&countingAlignedRealloc) },
-    { "_aligned_free", reinterpret_cast<void*>(&countingAlignedFree) },
-};
+LPVOID WINAPI countingHeapReAlloc(HANDLE heap, DWORD flags, LPVOID p, SIZE_T size)
+{
+    note(size);
+    return ::HeapReAlloc(heap, flags, p, size);
+}
+
+BOOL WINAPI countingHeapFree(HANDLE heap, DWORD flags, LPVOID p)
+{
+    noteRelease(p);
+    return ::HeapFree(heap, flags, p);
+}
+
+HGLOBAL WINAPI countingGlobalAlloc(UINT flags, SIZE_T size)
+{
+    note(size);
+    return ::GlobalAlloc(flags, size);
+}
+
+HGLOBAL WINAPI countingGlobalFree(HGLOBAL p)
+{
+    noteRelease(p);
+    return ::GlobalFree(p);
+}
+
+HLOCAL WINAPI countingLocalAlloc(UINT flags, SIZE_T size)
+{
+    note(size);
+    return ::LocalAlloc(flags, size);
+}
+
+HLOCAL WINAPI countingLocalFree(HLOCAL p)
+{
+    noteRelease(p);
+    return ::LocalFree(p);
+}
 
 bool isRuntimeLibrary(const char* name)
 {
     return _stricmp(name, "msvcrt.dll") == 0 || _stricmp(name, "ucrtbase.dll") == 0
            || _strnicmp(name, "api-ms-win-crt-heap", 19) == 0;
 }
+
+bool isSystemLibrary(const char* name)
+{
+    return _stricmp(name, "kernel32.dll") == 0;
+}
+
+struct Replacement
+{
+    bool (*isLibrary)(const char*);
+    const char* name;
+    void* function;
+};
+
+const Replacement replacements[] = {
+    { isRuntimeLibrary, "malloc", reinterpret_cast<void*>(&countingMalloc) },
+    { isRuntimeLibrary, "calloc", reinterpret_cast<void*>(&countingCalloc) },
+    { isRuntimeLibrary, "realloc", reinterpret_cast<void*>(&countingRealloc) },
+    { isRuntimeLibrary, "free", reinterpret_cast<void*>(&countingFree) },
+    { isRuntimeLibrary, "_aligned_malloc", reinterpret_cast<void*>(&countingAlignedMalloc) },
+    { isRuntimeLibrary, "_aligned_realloc", reinterpret_cast<void*>(&countingAlignedRealloc) },
+    { isRuntimeLibrary, "_aligned_free", reinterpret_cast<void*>(&countingAlignedFree) },
+    { isSystemLibrary, "HeapAlloc", reinterpret_cast<void*>(&countingHeapAlloc) },
+    { isSystemLibrary, "HeapReAlloc", reinterpret_cast<void*>(&countingHeapReAlloc) },
+    { isSystemLibrary, "HeapFree", reinterpret_cast<void*>(&countingHeapFree) },
+    { isSystemLibrary, "GlobalAlloc", reinterpret_cast<void*>(&countingGlobalAlloc) },
+    { isSystemLibrary, "GlobalFree", reinterpret_cast<void*>(&countingGlobalFree) },
+    { isSystemLibrary, "LocalAlloc", reinterpret_cast<void*>(&countingLocalAlloc) },
+    { isSystemLibrary, "LocalFree", reinterpret_cast<void*>(&countingLocalFree) },
+};
 } // namespace
 
 int countHeapCallsOfModule(const std::string& moduleFileName)
@@ -111,7 +168,8 @@ int countHeapCallsOfModule(const std::string& moduleFileName)
     for (auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
          import->Name != 0; ++import)
     {
-        if (!isRuntimeLibrary(reinterpret_cast<const char*>(base + import->Name)) || import->OriginalFirstThunk == 0)
+        const auto* library = reinterpret_cast<const char*>(base + import->Name);
+        if (import->OriginalFirstThunk == 0)
             continue;
         auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
         auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
@@ -122,7 +180,8 @@ int countHeapCallsOfModule(const std::string& moduleFileName)
             const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             for (const auto& replacement : replacements)
             {
-                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), replacement.name) != 0)
+                if (!replacement.isLibrary(library)
+                    || std::strcmp(reinterpret_cast<const char*>(byName->Name), replacement.name) != 0)
                     continue;
                 DWORD protection = 0;
                 ::VirtualProtect(&addresses->u1.Function, sizeof(addresses->u1.Function), PAGE_READWRITE, &protection);
