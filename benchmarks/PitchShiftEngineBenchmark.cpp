@@ -1,7 +1,14 @@
 // Cost of the whole processor with all three modes on the pitch-shift character (+7 semitones, formant +3,
 // ping-pong, feedback 0.6), at 1x and 8x oversampling.
-// Each iteration is one 512-sample host block at 48 kHz; the counters give the mean and the worst block as a
-// share of the block's real-time duration (1 = one core fully busy).
+// Each iteration is one 512-sample host block at 48 kHz, timed by the thread's CPU clock, so that time in which the
+// process was not running (another program on the core) does not count as the block's. The counters give the
+// mean block, the 99th percentile and the slowest block as shares of the block's real-time duration (1 = one core
+// fully busy). On a shared machine run several repetitions (--benchmark_repetitions=5) and read the medians.
+//
+// A shifter does the whole work of an interval (its FFT frames and the spectral steps) at the interval's first
+// sample, an interval (0.0125 s) is a little longer than a block (0.0107 s) and the three modes' intervals start
+// together: six blocks in seven carry the work of three intervals and the seventh none. The slowest block is one
+// of the six, about 1.15 times the mean; a much slower one was made so by the machine, not by the work.
 
 #include "BenchmarkIterations.h"
 
@@ -10,17 +17,35 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <random>
+#include <ctime>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace
 {
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The smallest value that the given fraction of the values do not exceed (nearest rank); 0 for no values.
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
 
 void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id, float plainValue)
 {
@@ -80,27 +105,28 @@ void pitchShiftModes(benchmark::State& state)
     }
 
     const double blockSeconds = blockSize / rate;
-    double total = 0.0;
-    double worst = 0.0;
-    int64_t blocks = 0;
+    std::vector<double> loads;
+    loads.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state)
     {
         state.PauseTiming();
         fill();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         processor.processBlock(buffer, midi);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = threadSeconds() - start;
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
-        total += seconds;
-        worst = std::max(worst, seconds);
-        ++blocks;
+        loads.push_back(seconds / blockSeconds);
     }
-    processed += blocks;
+    processed += static_cast<int64_t>(loads.size());
     processor.releaseResources();
 
-    state.counters["mean_load"] = blocks > 0 ? total / static_cast<double>(blocks) / blockSeconds : 0.0;
-    state.counters["worst_block_load"] = worst / blockSeconds;
+    double total = 0.0;
+    for (const double load : loads)
+        total += load;
+    state.counters["mean_load"] = loads.empty() ? 0.0 : total / static_cast<double>(loads.size());
+    state.counters["p99_load"] = percentile(loads, 0.99);
+    state.counters["slowest_load"] = percentile(loads, 1.0);
     state.counters["blocks"] = static_cast<double>(processed);
 }
 } // namespace
