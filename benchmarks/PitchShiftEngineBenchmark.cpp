@@ -1,14 +1,15 @@
 // Cost of the whole processor with all three modes on the pitch-shift character (+7 semitones, formant +3,
 // ping-pong, feedback 0.6), at 1x and 8x oversampling.
-// Each iteration is one 512-sample host block at 48 kHz, timed by the thread's CPU clock, so that time in which the
-// process was not running (another program on the core) does not count as the block's. The counters give the
-// mean block, the 99th percentile and the slowest block as shares of the block's real-time duration (1 = one core
-// fully busy). On a shared machine run several repetitions (--benchmark_repetitions=5) and read the medians.
+// Each iteration is one host block at 48 kHz (512 samples unless the row says otherwise), timed by the thread's CPU
+// clock, so that time in which the process was not running (another program on the core) does not count as the
+// block's. The counters give the mean block, the 99th percentile and the slowest block as shares of the block's
+// real-time duration (1 = one core fully busy). On a shared machine run several repetitions
+// (--benchmark_repetitions=5) and read the medians.
 //
 // A shifter does the whole work of an interval (its FFT frames and the spectral steps) at the interval's first
-// sample, an interval (0.0125 s) is a little longer than a block (0.0107 s) and the three modes' intervals start
-// together: six blocks in seven carry the work of three intervals and the seventh none. The slowest block is one
-// of the six, about 1.15 times the mean; a much slower one was made so by the machine, not by the work.
+// sample, an interval (0.0125 s) is a little longer than a 512-sample block (0.0107 s) and the three modes' intervals
+// start together: six blocks in seven carry the work of three intervals and the seventh none. The slowest block is
+// one of the six, about 1.15 times the mean; a much slower one was made so by the machine, not by the work.
 
 #include "BenchmarkIterations.h"
 
@@ -28,7 +29,6 @@
 namespace
 {
 constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
 
 double threadSeconds()
 {
@@ -62,6 +62,7 @@ void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id, 
 void pitchShiftModes(benchmark::State& state)
 {
     const auto oversampling = static_cast<float>(state.range(0)); // 0 = 1x ... 3 = 8x
+    const auto blockSize = static_cast<int>(state.range(2));
     AudioPluginAudioProcessor processor;
     for (const char* mode : { "A", "B", "C" })
     {
@@ -104,7 +105,7 @@ void pitchShiftModes(benchmark::State& state)
         ++processed;
     }
 
-    const double blockSeconds = blockSize / rate;
+    const double blockSeconds = static_cast<double>(blockSize) / rate;
     std::vector<double> loads;
     loads.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state)
@@ -133,25 +134,31 @@ void pitchShiftModes(benchmark::State& state)
 
 // About 21 s of audio at 1x and 5 s at 8x, enough to cover many shifter intervals in every mode. The second
 // argument is the character: 3 is Pitch Shift; 5 (Bitcrusher) gives the same engine without the shifters, for
-// comparison.
+// comparison. The third is the host's block size: with 64-sample blocks an interval spans about nine blocks, and
+// the one in which the three modes' intervals start carries all their work.
 BENCHMARK(pitchShiftModes)
     ->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/1x")
-    ->Args({ 0, 3 })
+    ->Args({ 0, 3, 512 })
     ->Iterations(benchmarkIterations(2000))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)
     ->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/8x")
-    ->Args({ 3, 3 })
+    ->Args({ 3, 3, 512 })
     ->Iterations(benchmarkIterations(500))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)
+    ->Name("Engine/PitchShift3Modes+7st+3formant/PingPong/Feedback0.6/8x/Blocks64")
+    ->Args({ 3, 3, 64 })
+    ->Iterations(benchmarkIterations(4000))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(pitchShiftModes)
     ->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/1x")
-    ->Args({ 0, 5 })
+    ->Args({ 0, 5, 512 })
     ->Iterations(benchmarkIterations(2000))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(pitchShiftModes)
     ->Name("Engine/Bitcrusher3Modes/PingPong/Feedback0.6/8x")
-    ->Args({ 3, 5 })
+    ->Args({ 3, 5, 512 })
     ->Iterations(benchmarkIterations(500))
     ->Unit(benchmark::kMicrosecond);
 
@@ -167,7 +174,7 @@ const bool characterRowsRegistered = []
         for (const auto& [stages, factor, iterations] : { std::tuple{ 0, "1x", 2000 }, std::tuple{ 3, "8x", 500 } })
             benchmark::RegisterBenchmark(
                 (std::string("Engine/") + name + "3Modes/PingPong/Feedback0.6/" + factor).c_str(), pitchShiftModes)
-                ->Args({ stages, character })
+                ->Args({ stages, character, 512 })
                 ->Iterations(benchmarkIterations(iterations))
                 ->Unit(benchmark::kMicrosecond);
     return true;
