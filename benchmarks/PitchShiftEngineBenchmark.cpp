@@ -3,8 +3,7 @@
 // Each iteration is one host block at 48 kHz (512 samples unless the row says otherwise), timed by the thread's CPU
 // clock, so that time in which the process was not running (another program on the core) does not count as the
 // block's. The counters give the mean block, the 99th percentile and the slowest block as shares of the block's
-// real-time duration (1 = one core fully busy). On a shared machine run several repetitions
-// (--benchmark_repetitions=5) and read the medians.
+// real-time duration (1 = one core fully busy); pitchShiftModes below tells how the "least" ones are made.
 //
 // A shifter does the whole work of an interval (its FFT frames and the spectral steps) at the interval's first
 // sample, an interval (0.0125 s) is a little longer than a 512-sample block (0.0107 s) and the three modes' intervals
@@ -19,8 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <ctime>
+#include <limits>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -59,34 +59,46 @@ void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id, 
     throw std::invalid_argument("no parameter " + id.toStdString());
 }
 
-void pitchShiftModes(benchmark::State& state)
+// One processor with every mode on one character, fed noise under a slow swell (so that the shifters never rest
+// in their silent pass-through) from a fixed seed: every pass hears the same audio and does the same work.
+class Pass
 {
-    const auto oversampling = static_cast<float>(state.range(0)); // 0 = 1x ... 3 = 8x
-    const auto blockSize = static_cast<int>(state.range(2));
-    AudioPluginAudioProcessor processor;
-    for (const char* mode : { "A", "B", "C" })
+public:
+    Pass(float oversampling, float character, int blockSizeToUse)
+        : blockSize(blockSizeToUse), buffer(2, blockSizeToUse), generator(1)
     {
-        const juce::String prefix = juce::String("Mode ") + mode + " ";
-        setParameter(processor, prefix + "Character", static_cast<float>(state.range(1)));
-        setParameter(processor, prefix + "Pitch Shift Semitones", 7.0f);
-        setParameter(processor, prefix + "Pitch Shift Formant", 3.0f);
-        setParameter(processor, prefix + "Pitch Shift Mix", 1.0f);
-        setParameter(processor, prefix + "Delay Type", 1.0f);
-        setParameter(processor, prefix + "Feedback", 0.6f);
-        setParameter(processor, prefix + "Mute", 0.0f);
-        setParameter(processor, prefix + "Solo", 0.0f);
+        for (const char* mode : { "A", "B", "C" })
+        {
+            const juce::String prefix = juce::String("Mode ") + mode + " ";
+            setParameter(processor, prefix + "Character", character);
+            setParameter(processor, prefix + "Pitch Shift Semitones", 7.0f);
+            setParameter(processor, prefix + "Pitch Shift Formant", 3.0f);
+            setParameter(processor, prefix + "Pitch Shift Mix", 1.0f);
+            setParameter(processor, prefix + "Delay Type", 1.0f);
+            setParameter(processor, prefix + "Feedback", 0.6f);
+            setParameter(processor, prefix + "Mute", 0.0f);
+            setParameter(processor, prefix + "Solo", 0.0f);
+        }
+        setParameter(processor, "Oversampling", oversampling);
+        processor.setRateAndBufferSizeDetails(rate, blockSize);
+        processor.prepareToPlay(rate, blockSize);
     }
-    setParameter(processor, "Oversampling", oversampling);
-    processor.setRateAndBufferSizeDetails(rate, blockSize);
-    processor.prepareToPlay(rate, blockSize);
 
-    // Noise under a slow swell, so the shifters never rest in their silent pass-through.
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    juce::MidiBuffer midi;
-    std::mt19937 generator(1);
-    std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
-    size_t position = 0;
-    const auto fill = [&]
+    ~Pass() { processor.releaseResources(); }
+
+    // Two seconds to settle: the oversampling switch, the first intervals and the feedback build-up.
+    int64_t settle()
+    {
+        const auto blocks = static_cast<int64_t>(2.0 * rate / blockSize);
+        for (int64_t block = 0; block < blocks; ++block)
+        {
+            fill();
+            processor.processBlock(buffer, midi);
+        }
+        return blocks;
+    }
+
+    void fill()
     {
         for (int i = 0; i < blockSize; ++i, ++position)
         {
@@ -94,33 +106,69 @@ void pitchShiftModes(benchmark::State& state)
             buffer.setSample(0, i, swell * noise(generator));
             buffer.setSample(1, i, swell * noise(generator));
         }
-    };
-
-    // Two seconds to settle: the oversampling switch, the first intervals and the feedback build-up.
-    int64_t processed = 0;
-    for (int block = 0; block < static_cast<int>(2.0 * rate / blockSize); ++block)
-    {
-        fill();
-        processor.processBlock(buffer, midi);
-        ++processed;
     }
 
-    const double blockSeconds = static_cast<double>(blockSize) / rate;
-    std::vector<double> loads;
-    loads.reserve(static_cast<size_t>(state.max_iterations));
-    for (auto _ : state)
+    // Processes the filled block and returns its thread CPU time as a share of its duration.
+    double process()
     {
-        state.PauseTiming();
-        fill();
-        state.ResumeTiming();
         const double start = threadSeconds();
         processor.processBlock(buffer, midi);
         const double seconds = threadSeconds() - start;
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
-        loads.push_back(seconds / blockSeconds);
+        return seconds * rate / blockSize;
     }
-    processed += static_cast<int64_t>(loads.size());
-    processor.releaseResources();
+
+private:
+    int blockSize;
+    AudioPluginAudioProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::mt19937 generator;
+    std::uniform_real_distribution<float> noise{ -0.3f, 0.3f };
+    size_t position = 0;
+};
+
+// Three passes over the same audio, each with a new processor; the last is the one the framework times. Besides
+// the last pass's mean, 99th percentile and slowest block, the "least" counters take each block's least time over
+// the passes first: a block that the machine slowed down in one pass (another program, the hypervisor) is
+// rarely slowed down in all three, so they show what the work itself costs. Under an instruction counter
+// (TESSEL_BENCHMARK_ITERATIONS) there is one pass.
+void pitchShiftModes(benchmark::State& state)
+{
+    const auto oversampling = static_cast<float>(state.range(0)); // 0 = 1x ... 3 = 8x
+    const auto character = static_cast<float>(state.range(1));
+    const auto blockSize = static_cast<int>(state.range(2));
+    const int passes = fixedBenchmarkIterations() ? 1 : 3;
+    const auto timedBlocks = static_cast<size_t>(state.max_iterations);
+
+    int64_t processed = 0;
+    std::vector<double> loads;
+    std::vector<double> least(timedBlocks, std::numeric_limits<double>::infinity());
+    loads.reserve(timedBlocks);
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        Pass run(oversampling, character, blockSize);
+        processed += run.settle();
+        loads.clear();
+        if (pass + 1 < passes)
+            for (size_t block = 0; block < timedBlocks; ++block)
+            {
+                run.fill();
+                loads.push_back(run.process());
+            }
+        else
+            for (auto _ : state)
+            {
+                state.PauseTiming();
+                run.fill();
+                state.ResumeTiming();
+                loads.push_back(run.process());
+            }
+        for (size_t block = 0; block < loads.size() && block < timedBlocks; ++block)
+            least[block] = std::min(least[block], loads[block]);
+        processed += static_cast<int64_t>(loads.size());
+    }
+    least.resize(std::min(least.size(), loads.size()));
 
     double total = 0.0;
     for (const double load : loads)
@@ -128,6 +176,8 @@ void pitchShiftModes(benchmark::State& state)
     state.counters["mean_load"] = loads.empty() ? 0.0 : total / static_cast<double>(loads.size());
     state.counters["p99_load"] = percentile(loads, 0.99);
     state.counters["slowest_load"] = percentile(loads, 1.0);
+    state.counters["p99_least_load"] = percentile(least, 0.99);
+    state.counters["slowest_least_load"] = percentile(least, 1.0);
     state.counters["blocks"] = static_cast<double>(processed);
 }
 } // namespace
