@@ -8,7 +8,8 @@
 // A shifter does the whole work of an interval (its FFT frames and the spectral steps) at the interval's first
 // sample, an interval (0.0125 s) is a little longer than a 512-sample block (0.0107 s) and the three modes' intervals
 // start together: six blocks in seven carry the work of three intervals and the seventh none. The slowest block is
-// one of the six, about 1.15 times the mean; a much slower one was made so by the machine, not by the work.
+// one of the six, about 1.15 times the mean; a much slower one was made so by the machine, not by the work. With
+// 64-sample blocks one block in about nine carries the same three intervals in an eighth of the time.
 
 #include "BenchmarkIterations.h"
 
