@@ -11,7 +11,7 @@ bash "$root/scripts/install-deps.sh" test
 bash "$root/scripts/check-format.sh"
 source "$root/scripts/ccache-env.sh"
 build="$root/build-tests"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=ON -DTESSEL_BATCHED_BUILD=ON
 cmake --build "$build" -j"$(nproc)"
 
 jobs="$(nproc)"

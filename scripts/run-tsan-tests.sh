@@ -11,9 +11,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/ccache-env.sh"
 build="$root/build-tsan"
 processorFilter="${1:-*}"
-interfaceFilter="${2:-ControlsGL.*:OverlaysGL.*:BloomPassGL.*:*ControlModeLinking*:HeaderMenuGL.*:*DrawnWhileDriven*}"
+interfaceFilter="${2:-*}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_TESTS=ON -DTESSEL_TSAN=ON
-cmake --build "$build" -j"${TESSEL_JOBS:-$(nproc)}" --target TesselRaceCanary TesselProcessorTests TesselUiTests
+cmake --build "$build" -j"${TESSEL_JOBS:-$(nproc)}" --target TesselRaceCanary TesselProcessorTests TesselUiRaceTests
 
 export TSAN_OPTIONS="halt_on_error=0 exitcode=66 second_deadlock_stack=1 suppressions=$root/tests/tsan/suppressions.txt"
 report="$build/tsan-report.txt"
@@ -44,7 +44,7 @@ run() {
     fi
 }
 run TesselProcessorTests "$build/tests/TesselProcessorTests" --gtest_filter="$processorFilter"
-run TesselUiTests "$build/tests/TesselUiTests" --gtest_filter="$interfaceFilter"
+run TesselUiRaceTests "$build/tests/TesselUiRaceTests" --gtest_filter="$interfaceFilter"
 if grep -q "WARNING: ThreadSanitizer" "$report"; then
     echo "ThreadSanitizer reported races; see $report"
     status=1
