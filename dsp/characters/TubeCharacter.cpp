@@ -285,7 +285,38 @@ void TubeCharacter::processSteady(float* left, float* right, size_t numFrames) n
     auto previous = channels.previousInput;
     auto s1 = channels.s1;
     auto s2 = channels.s2;
-    for (size_t i = 0; i < numFrames; ++i)
+    size_t i = 0;
+#if TESSEL_DOUBLE_PAIR_SSE2
+    // Two frames at a time: their input gain, their mix and the trips between single and double precision each take
+    // one four-lane operation (left and right of the earlier frame, then of the later one).
+    const __m128 gains = _mm_set1_ps(gain);
+    const __m128 wet = _mm_set1_ps(mix);
+    const __m128 dry = _mm_set1_ps(1.0f - mix);
+    for (; i + 2 <= numFrames; i += 2)
+    {
+        const __m128 x = _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + i))),
+                                         _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right + i))));
+        const __m128 scaled = _mm_mul_ps(x, gains);
+        DoublePair u0{ _mm_cvtps_pd(scaled) };
+        DoublePair u1{ _mm_cvtps_pd(_mm_movehl_ps(scaled, scaled)) };
+        if (Averaging)
+        {
+            const auto current0 = u0;
+            const auto current1 = u1;
+            u0 = roundedToFloat((current0 + previous) * DoublePair::both(0.5));
+            u1 = roundedToFloat((current1 + current0) * DoublePair::both(0.5));
+            previous = current1;
+        }
+        const auto shaped0 = shapeLanes(u0, Order, c, Averaging, s1, s2);
+        const auto shaped1 = shapeLanes(u1, Order, c, Averaging, s1, s2);
+        const __m128 y = _mm_movelh_ps(_mm_cvtpd_ps(shaped0.v), _mm_cvtpd_ps(shaped1.v));
+        const __m128 out = _mm_add_ps(_mm_mul_ps(wet, y), _mm_mul_ps(dry, x));
+        const __m128 byChannel = _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storel_pi(reinterpret_cast<__m64*>(left + i), byChannel);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(right + i), byChannel);
+    }
+#endif
+    for (; i < numFrames; ++i)
     {
         const float x0 = left[i];
         const float x1 = right[i];
