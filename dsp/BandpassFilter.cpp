@@ -1,5 +1,6 @@
 #include "dsp/BandpassFilter.h"
 
+#include "dsp/FourLanes.h"
 #include "dsp/SampleChecks.h"
 #include "dsp/StereoLanes.h"
 
@@ -161,11 +162,9 @@ bool BandpassFilter::Cascade::runStereo(float* left, float* right, size_t numFra
 #if TESSEL_STEREO_LANES_SSE
 bool BandpassFilter::Cascade::runFourStagesStereo(float* left, float* right, size_t numFrames, float gain) noexcept
 {
-    // The four stages of runStereo<4> as a wavefront: while stage 0 takes frame n, stage 1 takes frame n - 1, stage 2
-    // frame n - 2 and stage 3 frame n - 3, so the stages of two frames share a register (lanes 0, 1: stage 0 or 2,
-    // lanes 2, 3: stage 1 or 3) and each operation works for two stages at once. Every lane does the arithmetic of the
-    // stage it holds, so the outputs are those of runStereo<4>. A non-finite output (which clears the cascade there)
-    // sends the piece back through runStereo<4> from the state it started in.
+    // The four stages of runStereo<4> as a wavefront (see wavefront), a piece at a time; the make-up gain and the
+    // check for a non-finite output follow for the whole piece. A non-finite output (which clears the cascade
+    // there) sends the piece back through runStereo<4> from the state it started in.
     constexpr size_t piece = 64;
     bool cleared = false;
     for (size_t start = 0; start < numFrames; start += piece)
@@ -173,34 +172,66 @@ bool BandpassFilter::Cascade::runFourStagesStereo(float* left, float* right, siz
         const size_t n = std::min(piece, numFrames - start);
         float* l = left + start;
         float* r = right + start;
-        float savedLeft[piece], savedRight[piece];
-        std::copy(l, l + n, savedLeft);
-        std::copy(r, r + n, savedRight);
-        const Cascade saved = *this;
-        if (!wavefront(l, r, n, gain))
+        float raw[2 * piece];
+        float heldS1[maxStages][2], heldS2[maxStages][2];
+        std::copy(&s1[0][0], &s1[0][0] + 2 * maxStages, &heldS1[0][0]);
+        std::copy(&s2[0][0], &s2[0][0] + 2 * maxStages, &heldS2[0][0]);
+        if (n < 3)
         {
-            *this = saved;
-            std::copy(savedLeft, savedLeft + n, l);
-            std::copy(savedRight, savedRight + n, r);
+            cleared = runStereo<4>(l, r, n, gain) || cleared;
+            continue;
+        }
+        wavefront(l, r, n, raw);
+        if (!applyMakeUp(raw, n, gain, l, r))
+        {
+            std::copy(&heldS1[0][0], &heldS1[0][0] + 2 * maxStages, &s1[0][0]);
+            std::copy(&heldS2[0][0], &heldS2[0][0] + 2 * maxStages, &s2[0][0]);
             cleared = runStereo<4>(l, r, n, gain) || cleared;
         }
     }
     return cleared;
 }
 
-bool BandpassFilter::Cascade::wavefront(float* left, float* right, size_t n, float gain) noexcept
+StereoLanes BandpassFilter::Cascade::stageStep(int stage, StereoLanes x) noexcept
 {
+    // One stage of runStereo on one frame, with its state in memory.
+    const auto coefficient = StereoLanes::both(g);
+    auto z1 = StereoLanes::load(s1[stage]);
+    auto z2 = StereoLanes::load(s2[stage]);
+    const auto hp = (x - StereoLanes::both(g + r2) * z1 - z2) * StereoLanes::both(h);
+    const auto bp = hp * coefficient + z1;
+    z1 = bp + hp * coefficient;
+    z2 = bp * coefficient + z2 + bp * coefficient;
+    z1.store(s1[stage]);
+    z2.store(s2[stage]);
+    return bp;
+}
+
+void BandpassFilter::Cascade::wavefront(const float* left, const float* right, size_t n, float* out) noexcept
+{
+    // While stage 0 takes frame t, stage 1 takes frame t - 1, stage 2 frame t - 2 and stage 3 frame t - 3, so the
+    // stages of two frames share a register (lanes 0, 1: stage 0 or 2, lanes 2, 3: stage 1 or 3) and each operation
+    // works for two stages at once. Every lane does the arithmetic of the stage it holds, so the outputs are those of
+    // runStereo<4> before its make-up gain. The stages that run ahead at the start (and behind at the end) take their
+    // frames one stage at a time. out receives stage 3's output of each frame, both channels side by side; n is at
+    // least 3.
+    const auto frame = [&](size_t t) { return StereoLanes::make(left[t], right[t]); };
+    const StereoLanes first0 = stageStep(0, frame(0));
+    const StereoLanes first1 = stageStep(0, frame(1));
+    const StereoLanes first2 = stageStep(0, frame(2));
+    const StereoLanes second0 = stageStep(1, first0);
+    const StereoLanes second1 = stageStep(1, first1);
+    const StereoLanes third0 = stageStep(2, second0);
+
     const __m128 coefficient = _mm_set1_ps(g);
     const __m128 damping = _mm_set1_ps(g + r2);
     const __m128 normaliser = _mm_set1_ps(h);
-    const __m128 makeUp = _mm_set1_ps(gain);
     __m128 z1a = _mm_setr_ps(s1[0][0], s1[0][1], s1[1][0], s1[1][1]);
     __m128 z2a = _mm_setr_ps(s2[0][0], s2[0][1], s2[1][0], s2[1][1]);
     __m128 z1b = _mm_setr_ps(s1[2][0], s1[2][1], s1[3][0], s1[3][1]);
     __m128 z2b = _mm_setr_ps(s2[2][0], s2[2][1], s2[3][0], s2[3][1]);
-    __m128 outA = _mm_setzero_ps(); // the last outputs of stages 0 and 1
-    __m128 outB = _mm_setzero_ps(); // of stages 2 and 3
-    const __m128i exponent = _mm_set1_epi32(0x7f800000);
+    __m128 outA = _mm_movelh_ps(first2.v, second1.v); // the last outputs of stages 0 and 1
+    __m128 outB = third0.v;                           // of stages 2 and 3
     const auto stage = [&](__m128 x, __m128& z1, __m128& z2)
     {
         const __m128 hp = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(damping, z1)), z2), normaliser);
@@ -211,48 +242,16 @@ bool BandpassFilter::Cascade::wavefront(float* left, float* right, size_t n, flo
         z2 = _mm_add_ps(_mm_add_ps(bpg, z2), bpg);
         return bp;
     };
-    // Step t gives stage s frame t - s; a lane whose stage has no frame keeps its state.
-    const auto lanesFor = [](bool low, bool high)
-    { return _mm_castsi128_ps(_mm_setr_epi32(low ? -1 : 0, low ? -1 : 0, high ? -1 : 0, high ? -1 : 0)); };
-    const size_t steps = n + 3;
-    for (size_t t = 0; t < steps; ++t)
+    for (size_t t = 3; t < n; ++t)
     {
-        const __m128 input = t < n ? _mm_setr_ps(left[t], right[t], 0.0f, 0.0f) : _mm_setzero_ps();
+        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(left + t), _mm_load_ss(right + t));
         const __m128 xa = _mm_movelh_ps(input, outA);
         const __m128 xb = _mm_shuffle_ps(outA, outB, _MM_SHUFFLE(1, 0, 3, 2));
-        if (t >= 3 && t < n)
-        {
-            outA = stage(xa, z1a, z2a);
-            outB = stage(xb, z1b, z2b);
-        }
-        else
-        {
-            const auto valid = [&](size_t s) { return t >= s && t - s < n; };
-            const __m128 keepA = lanesFor(valid(0), valid(1));
-            const __m128 keepB = lanesFor(valid(2), valid(3));
-            __m128 y1a = z1a, y2a = z2a, y1b = z1b, y2b = z2b;
-            const __m128 newA = stage(xa, y1a, y2a);
-            const __m128 newB = stage(xb, y1b, y2b);
-            const auto blend = [](__m128 mask, __m128 a, __m128 b)
-            { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
-            z1a = blend(keepA, y1a, z1a);
-            z2a = blend(keepA, y2a, z2a);
-            z1b = blend(keepB, y1b, z1b);
-            z2b = blend(keepB, y2b, z2b);
-            outA = newA;
-            outB = newB;
-        }
-        if (t >= 3)
-        {
-            // Stage 3's output (lanes 2, 3 of outB) is frame t - 3.
-            const __m128 y = _mm_mul_ps(_mm_movehl_ps(outB, outB), makeUp);
-            const __m128i bits = _mm_and_si128(_mm_castps_si128(y), exponent);
-            if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, exponent))) & 3) != 0)
-                return false;
-            left[t - 3] = _mm_cvtss_f32(y);
-            right[t - 3] = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
-        }
+        outA = stage(xa, z1a, z2a);
+        outB = stage(xb, z1b, z2b);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 2 * (t - 3)), outB);
     }
+
     float z[4];
     _mm_storeu_ps(z, z1a);
     s1[0][0] = z[0], s1[0][1] = z[1], s1[1][0] = z[2], s1[1][1] = z[3];
@@ -262,6 +261,57 @@ bool BandpassFilter::Cascade::wavefront(float* left, float* right, size_t n, flo
     s1[2][0] = z[0], s1[2][1] = z[1], s1[3][0] = z[2], s1[3][1] = z[3];
     _mm_storeu_ps(z, z2b);
     s2[2][0] = z[0], s2[2][1] = z[1], s2[3][0] = z[2], s2[3][1] = z[3];
+
+    // Left waiting: stage 1's frame n - 1, stage 2's frames n - 2 and n - 1, stage 3's frames n - 3 to n - 1.
+    const StereoLanes firstLast{ outA };
+    const StereoLanes secondLast{ _mm_movehl_ps(outA, outA) };
+    const StereoLanes thirdLast{ outB };
+    const StereoLanes secondFinal = stageStep(1, firstLast);
+    const StereoLanes thirdBeforeFinal = stageStep(2, secondLast);
+    const StereoLanes thirdFinal = stageStep(2, secondFinal);
+    stageStep(3, thirdLast).store(out + 2 * (n - 3));
+    stageStep(3, thirdBeforeFinal).store(out + 2 * (n - 2));
+    stageStep(3, thirdFinal).store(out + 2 * (n - 1));
+}
+
+bool BandpassFilter::Cascade::applyMakeUp(float* raw, size_t n, float gain, float* left, float* right) noexcept
+{
+    // The make-up gain on the cascade's outputs (both channels of each frame side by side); only when every result
+    // is finite are they written out, one channel to each array.
+    using namespace fourLanes;
+    const Lanes makeUp = all(gain);
+    // Lanes of a result that is not finite (all exponent bits set) are marked, and the marks gathered.
+    Mask notFinite = Mask{ 0, 0, 0, 0 };
+    const size_t values = 2 * n;
+    size_t k = 0;
+    for (; k + count <= values; k += count)
+    {
+        const Lanes y = load(raw + k) * makeUp;
+        notFinite |= (reinterpret_cast<Mask>(y) & 0x7f800000) == 0x7f800000;
+        store(raw + k, y);
+    }
+    bool finite = (notFinite[0] | notFinite[1] | notFinite[2] | notFinite[3]) == 0;
+    for (; k < values; ++k)
+    {
+        raw[k] *= gain;
+        finite = finite && isFiniteSample(raw[k]);
+    }
+    if (!finite)
+        return false;
+
+    size_t j = 0;
+    for (; j + count <= n; j += count)
+    {
+        const Lanes earlier = load(raw + 2 * j);
+        const Lanes later = load(raw + 2 * j + count);
+        store(left + j, __builtin_shuffle(earlier, later, Mask{ 0, 2, 4, 6 }));
+        store(right + j, __builtin_shuffle(earlier, later, Mask{ 1, 3, 5, 7 }));
+    }
+    for (; j < n; ++j)
+    {
+        left[j] = raw[2 * j];
+        right[j] = raw[2 * j + 1];
+    }
     return true;
 }
 #endif

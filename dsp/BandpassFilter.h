@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EngineChoices.h"
+#include "dsp/StereoLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -70,7 +71,9 @@ private:
         bool runStereo(float* left, float* right, size_t numFrames, float gain) noexcept;
         // The same for four stages, with two stages of two frames side by side in one register.
         bool runFourStagesStereo(float* left, float* right, size_t numFrames, float gain) noexcept;
-        bool wavefront(float* left, float* right, size_t numFrames, float gain) noexcept;
+        StereoLanes stageStep(int stage, StereoLanes x) noexcept;
+        void wavefront(const float* left, const float* right, size_t numFrames, float* out) noexcept;
+        static bool applyMakeUp(float* raw, size_t numFrames, float gain, float* left, float* right) noexcept;
     };
 
     static constexpr int minimumGlideSteps = 400;

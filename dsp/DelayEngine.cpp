@@ -12,6 +12,14 @@ constexpr size_t gainPieceSamples = 256;
 
 void applyGain(juce::dsp::Gain<float>& stage, juce::dsp::AudioBlock<float> block)
 {
+    if (!stage.isSmoothing())
+    {
+        // At rest the stage multiplies every sample by its target, which a gain of 1 leaves as it is.
+        const float gain = stage.getGainLinear();
+        if (gain != 1.0f)
+            block.multiplyBy(gain);
+        return;
+    }
     for (size_t start = 0; start < block.getNumSamples(); start += gainPieceSamples)
     {
         auto piece = block.getSubBlock(start, std::min(gainPieceSamples, block.getNumSamples() - start));

@@ -2,6 +2,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 // Four floats worked on together (GCC's vector extension, four-lane SSE on x86-64), loaded from and stored to any
 // float position. Arithmetic on a lane is the IEEE operation on that lane, so each lane gives exactly what the same
 // arithmetic on a plain float gives.
@@ -36,6 +40,16 @@ inline Lanes larger(Lanes a, Lanes b) noexcept
 inline Lanes magnitude(Lanes a) noexcept
 {
     return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(a) & 0x7fffffff);
+}
+// std::clamp(a, low, high) on each lane that is a number.
+inline Lanes clamped(Lanes a, Lanes low, Lanes high) noexcept
+{
+#if defined(__SSE__)
+    return reinterpret_cast<Lanes>(_mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(low)),
+                                              reinterpret_cast<__m128>(high)));
+#else
+    return select(a < low, low, select(high < a, high, a));
+#endif
 }
 // finiteOrZero on each lane: infinities and NaNs become +0.
 inline Lanes finiteOrZero(Lanes a) noexcept

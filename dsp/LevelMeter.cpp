@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // finiteOrZero(|gain x|) of each sample: a non-finite sample counts as silence.
@@ -69,23 +73,81 @@ void LevelMeter::process(const float* samples, size_t numSamples, float gain)
     peakHold.store(hold.getCurrentValue(), std::memory_order_relaxed);
 }
 
+namespace
+{
+// The last position of the largest magnitude, the sum of all and the sum of those after it (in double precision, so
+// that the mean of magnitudes near the largest float stays finite).
+struct PartScan
+{
+    size_t peak = 0;
+    double sum = 0.0;
+    double sumAfterPeak = 0.0;
+};
+
+PartScan scanPart(const float* v, size_t numSamples) noexcept
+{
+    PartScan scan;
+#if defined(__SSE2__)
+    if (numSamples % 4 == 0)
+    {
+        // Four magnitudes at a time; they are numbers, not negative.
+        __m128 top = _mm_loadu_ps(v);
+        __m128d total = _mm_setzero_pd();
+        for (size_t k = 0; k < numSamples; k += 4)
+        {
+            const __m128 x = _mm_loadu_ps(v + k);
+            top = _mm_max_ps(top, x);
+            total = _mm_add_pd(total, _mm_add_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))));
+        }
+        top = _mm_max_ps(top, _mm_movehl_ps(top, top));
+        top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 1, 1, 1)));
+        const __m128 largest = _mm_shuffle_ps(top, top, _MM_SHUFFLE(0, 0, 0, 0));
+        for (size_t k = numSamples; k > 0; k -= 4)
+        {
+            const int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + k - 4), largest));
+            if (equal != 0)
+            {
+                scan.peak = k - 4 + static_cast<size_t>(31 - __builtin_clz(static_cast<unsigned>(equal)));
+                break;
+            }
+        }
+        scan.sum = _mm_cvtsd_f64(_mm_add_sd(total, _mm_unpackhi_pd(total, total)));
+        // The magnitudes after the peak, from the group of four that holds the first of them.
+        const __m128i peak = _mm_set1_epi32(static_cast<int>(scan.peak));
+        __m128d after = _mm_setzero_pd();
+        for (size_t k = (scan.peak + 1) / 4 * 4; k < numSamples; k += 4)
+        {
+            const __m128i position = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(k)), _mm_setr_epi32(0, 1, 2, 3));
+            const __m128 x = _mm_and_ps(_mm_loadu_ps(v + k), _mm_castsi128_ps(_mm_cmpgt_epi32(position, peak)));
+            after = _mm_add_pd(after, _mm_add_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))));
+        }
+        scan.sumAfterPeak = _mm_cvtsd_f64(_mm_add_sd(after, _mm_unpackhi_pd(after, after)));
+        return scan;
+    }
+#endif
+    double sumThroughPeak = v[0];
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        scan.sum += v[i];
+        if (v[i] >= v[scan.peak])
+        {
+            scan.peak = i;
+            sumThroughPeak = scan.sum;
+        }
+    }
+    scan.sumAfterPeak = scan.sum - sumThroughPeak;
+    return scan;
+}
+} // namespace
+
 void LevelMeter::followPart(const float* v, size_t numSamples) noexcept
 {
     // Sample by sample, a magnitude at or above the value takes it at once, and each lower one becomes the target of
     // a new fall when it differs from the last. Over a part, the value rises to the part's largest magnitude and falls
     // towards the mean of the magnitudes after it, or, when nothing in the part reaches it, falls towards their mean.
-    size_t peak = 0;
-    // Sums in double precision: the mean of magnitudes near the largest float stays finite.
-    double sum = 0.0, sumThroughPeak = v[0];
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        sum += v[i];
-        if (v[i] >= v[peak])
-        {
-            peak = i;
-            sumThroughPeak = sum;
-        }
-    }
+    const PartScan scan = scanPart(v, numSamples);
+    const size_t peak = scan.peak;
+    const double sum = scan.sum;
     const float largest = v[peak];
     const size_t afterPeak = numSamples - 1 - peak;
 
@@ -93,7 +155,7 @@ void LevelMeter::followPart(const float* v, size_t numSamples) noexcept
     {
         follower.setCurrentAndTargetValue(largest);
         if (afterPeak > 0)
-            fall(follower, static_cast<float>((sum - sumThroughPeak) / static_cast<double>(afterPeak)), afterPeak);
+            fall(follower, static_cast<float>(scan.sumAfterPeak / static_cast<double>(afterPeak)), afterPeak);
     }
     else
     {

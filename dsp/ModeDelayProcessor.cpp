@@ -1,6 +1,7 @@
 #include "dsp/ModeDelayProcessor.h"
 
 #include "dsp/DoublePair.h"
+#include "dsp/FourLanes.h"
 #include "dsp/SampleChecks.h"
 #include "dsp/StereoLanes.h"
 
@@ -304,90 +305,114 @@ void ModeDelayProcessor::writeFrames(uint8_t type, const float inputs[2][maxRunF
 void ModeDelayProcessor::writeRun(uint8_t type, const float inputs[2][maxRunFrames],
                                   const float frames[2][maxRunFrames], size_t length) noexcept
 {
-    if (feedback.isSmoothing() || !dcChecksCanWait || !allFiniteSamples(frames[0], length)
-        || !allFiniteSamples(frames[1], length))
+    if (feedback.isSmoothing() || !dcChecksCanWait)
     {
         writeFrames(type, inputs, frames, length);
         return;
     }
-    if (dcCoefficients.precise)
+
+    // The arithmetic of writeLoop in two passes with the feedback fixed for the run: first the blockers alone, both
+    // channels side by side, then the loop's input for all frames, four values at a time. The blockers' checks wait
+    // for the end of the run: once a value in a blocker is not a number (a frame that is not one makes one), its
+    // state stays so, so finite states at the end mean that no frame needed the check. Otherwise the run is written
+    // frame by frame.
+    const bool crossed = type == DelayType::pingPong;
+    float blocked[2 * maxRunFrames];
+    const bool finite = dcCoefficients.precise ? blockPreciseRun(crossed, frames, blocked, length)
+                                               : blockRun(crossed, frames, blocked, length);
+    if (!finite)
     {
-        writePreciseRun(type, inputs, frames, length);
+        writeFrames(type, inputs, frames, length);
         return;
     }
 
-    // The arithmetic of writeLoop with both channels side by side and the feedback fixed for the run. The blockers'
-    // checks wait for the end of the run: once a value in a blocker is not a number, its state stays so, so finite
-    // states at the end mean that no frame needed the check. Otherwise the run is written again frame by frame.
-    const bool crossed = type == DelayType::pingPong;
-    const auto e = StereoLanes::both(type == DelayType::none ? 0.0f : feedback.getTargetValue());
+    using namespace fourLanes;
+    const float e = type == DelayType::none ? 0.0f : feedback.getTargetValue();
+    const Lanes loopGain = all(e);
+    const Lanes low = all(-lineCeiling);
+    const Lanes high = all(lineCeiling);
+    const Lanes half = all(0.5f);
+    const Lanes zero = all(0.0f);
+    float written[2 * maxRunFrames];
+    size_t j = 0;
+    for (; j + 4 <= length; j += 4)
+    {
+        const Lanes a = load(inputs[0] + j);
+        const Lanes b = load(inputs[1] + j);
+        const Lanes mono = (a + b) * half;
+        const Lanes first =
+            crossed ? __builtin_shuffle(mono, zero, Mask{ 0, 4, 1, 5 }) : __builtin_shuffle(a, b, Mask{ 0, 4, 1, 5 });
+        const Lanes second =
+            crossed ? __builtin_shuffle(mono, zero, Mask{ 2, 6, 3, 7 }) : __builtin_shuffle(a, b, Mask{ 2, 6, 3, 7 });
+        store(written + 2 * j, clamped(finiteOrZero(load(blocked + 2 * j) * loopGain + first), low, high));
+        store(written + 2 * j + 4, clamped(finiteOrZero(load(blocked + 2 * j + 4) * loopGain + second), low, high));
+    }
+    for (; j < length; ++j)
+    {
+        float lineIn[2];
+        lineInput(type, inputs[0][j], inputs[1][j], lineIn);
+        written[2 * j] = lineSample(blocked[2 * j] * e + lineIn[0]);
+        written[2 * j + 1] = lineSample(blocked[2 * j + 1] * e + lineIn[1]);
+    }
+    delayLine.writeFrames(written, length);
+}
+
+bool ModeDelayProcessor::blockRun(bool crossed, const float frames[2][maxRunFrames], float* blocked,
+                                  size_t length) noexcept
+{
+    // DcBlocker::process on both channels side by side (the feedback source, crossed for ping-pong), without its
+    // checks; true when the states stayed finite, which are then kept.
+    const float* first = frames[crossed ? 1 : 0];
+    const float* second = frames[crossed ? 0 : 1];
     const auto b0 = StereoLanes::both(dcCoefficients.b0);
     const auto b1 = StereoLanes::both(dcCoefficients.b1);
     const auto b2 = StereoLanes::both(dcCoefficients.b2);
     const auto a1 = StereoLanes::both(dcCoefficients.a1);
     const auto a2 = StereoLanes::both(dcCoefficients.a2);
-    const auto low = StereoLanes::both(-lineCeiling);
-    const auto high = StereoLanes::both(lineCeiling);
     auto s1 = StereoLanes::make(dcBlockers[0].getState1(), dcBlockers[1].getState1());
     auto s2 = StereoLanes::make(dcBlockers[0].getState2(), dcBlockers[1].getState2());
-    const int start = delayLine.getWritePosition();
     for (size_t j = 0; j < length; ++j)
     {
-        const auto x =
-            crossed ? StereoLanes::make(frames[1][j], frames[0][j]) : StereoLanes::make(frames[0][j], frames[1][j]);
-        const auto lineIn = crossed ? StereoLanes::make((inputs[0][j] + inputs[1][j]) * 0.5f, 0.0f)
-                                    : StereoLanes::make(inputs[0][j], inputs[1][j]);
+        const auto x = StereoLanes::make(first[j], second[j]);
         const auto y = b0 * x + s1;
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
-        delayLine.write((y * e + lineIn).finiteOrZero().clamped(low, high));
+        y.store(blocked + 2 * j);
     }
-    if (s1.bothFinite() && s2.bothFinite())
-    {
-        dcBlockers[0].setState(s1.first(), s2.first());
-        dcBlockers[1].setState(s1.second(), s2.second());
-        return;
-    }
-    delayLine.rewindTo(start);
-    writeFrames(type, inputs, frames, length);
+    if (!s1.bothFinite() || !s2.bothFinite())
+        return false;
+    dcBlockers[0].setState(s1.first(), s2.first());
+    dcBlockers[1].setState(s1.second(), s2.second());
+    return true;
 }
 
-void ModeDelayProcessor::writePreciseRun(uint8_t type, const float inputs[2][maxRunFrames],
-                                         const float frames[2][maxRunFrames], size_t length) noexcept
+bool ModeDelayProcessor::blockPreciseRun(bool crossed, const float frames[2][maxRunFrames], float* blocked,
+                                         size_t length) noexcept
 {
-    // writeRun with the blockers in double precision: the arithmetic of DcBlocker's double-precision path.
-    const bool crossed = type == DelayType::pingPong;
-    const auto e = StereoLanes::both(type == DelayType::none ? 0.0f : feedback.getTargetValue());
+    // blockRun with the arithmetic of DcBlocker's double-precision path.
+    const float* first = frames[crossed ? 1 : 0];
+    const float* second = frames[crossed ? 0 : 1];
     const auto b0 = DoublePair::both(dcCoefficients.preciseB0);
     const auto b1 = DoublePair::both(-2.0 * dcCoefficients.preciseB0);
     const auto a1 = DoublePair::both(dcCoefficients.preciseA1);
     const auto a2 = DoublePair::both(dcCoefficients.preciseA2);
-    const auto low = StereoLanes::both(-lineCeiling);
-    const auto high = StereoLanes::both(lineCeiling);
     auto s1 = DoublePair::make(dcBlockers[0].getPreciseState1(), dcBlockers[1].getPreciseState1());
     auto s2 = DoublePair::make(dcBlockers[0].getPreciseState2(), dcBlockers[1].getPreciseState2());
-    const int start = delayLine.getWritePosition();
     for (size_t j = 0; j < length; ++j)
     {
-        const auto x =
-            crossed ? DoublePair::make(frames[1][j], frames[0][j]) : DoublePair::make(frames[0][j], frames[1][j]);
-        const auto lineIn = crossed ? StereoLanes::make((inputs[0][j] + inputs[1][j]) * 0.5f, 0.0f)
-                                    : StereoLanes::make(inputs[0][j], inputs[1][j]);
+        const auto x = DoublePair::make(first[j], second[j]);
         const auto y = b0 * x + s1;
         s1 = b1 * x - a1 * y + s2;
         s2 = b0 * x - a2 * y;
-        const auto out = StereoLanes::make(static_cast<float>(y.first()), static_cast<float>(y.second()));
-        delayLine.write((out * e + lineIn).finiteOrZero().clamped(low, high));
+        blocked[2 * j] = static_cast<float>(y.first());
+        blocked[2 * j + 1] = static_cast<float>(y.second());
     }
-    if (std::isfinite(s1.first()) && std::isfinite(s1.second()) && std::isfinite(s2.first())
-        && std::isfinite(s2.second()))
-    {
-        dcBlockers[0].setPreciseState(s1.first(), s2.first());
-        dcBlockers[1].setPreciseState(s1.second(), s2.second());
-        return;
-    }
-    delayLine.rewindTo(start);
-    writeFrames(type, inputs, frames, length);
+    if (!std::isfinite(s1.first()) || !std::isfinite(s1.second()) || !std::isfinite(s2.first())
+        || !std::isfinite(s2.second()))
+        return false;
+    dcBlockers[0].setPreciseState(s1.first(), s2.first());
+    dcBlockers[1].setPreciseState(s1.second(), s2.second());
+    return true;
 }
 
 void ModeDelayProcessor::panRun(uint8_t type, const float frames[2][maxRunFrames], float* __restrict out0,

@@ -56,8 +56,8 @@ private:
                  size_t length) noexcept;
     void writeRun(uint8_t type, const float inputs[2][maxRunFrames], const float frames[2][maxRunFrames],
                   size_t length) noexcept;
-    void writePreciseRun(uint8_t type, const float inputs[2][maxRunFrames], const float frames[2][maxRunFrames],
-                         size_t length) noexcept;
+    bool blockRun(bool crossed, const float frames[2][maxRunFrames], float* blocked, size_t length) noexcept;
+    bool blockPreciseRun(bool crossed, const float frames[2][maxRunFrames], float* blocked, size_t length) noexcept;
     void writeFrames(uint8_t type, const float inputs[2][maxRunFrames], const float frames[2][maxRunFrames],
                      size_t length) noexcept;
     void panRun(uint8_t type, const float frames[2][maxRunFrames], float* __restrict out0, float* __restrict out1,

@@ -118,6 +118,35 @@ public:
         writeIndex = writeIndex == 0 ? size - 1 : writeIndex - 1;
     }
 
+    // Frames in time order, both channels of each next to each other: the same as write on each frame in turn. The
+    // line holds its frames backwards in time, so each stretch up to the start of the storage is stored two frames at
+    // a time in reverse.
+    void writeFrames(const float* interleaved, size_t numFrames) noexcept
+    {
+        float* data = frames.data();
+        while (numFrames > 0)
+        {
+            const size_t count = std::min(numFrames, static_cast<size_t>(writeIndex) + 1);
+            float* lowest = data + 2 * (static_cast<size_t>(writeIndex) + 1 - count); // the stretch's last frame
+            size_t k = 0;
+            for (; k + 2 <= count; k += 2)
+            {
+                const auto two = fourLanes::load(interleaved + 2 * k);
+                fourLanes::store(lowest + 2 * (count - 2 - k), __builtin_shuffle(two, fourLanes::Mask{ 2, 3, 0, 1 }));
+            }
+            if (k < count)
+            {
+                lowest[0] = interleaved[2 * k];
+                lowest[1] = interleaved[2 * k + 1];
+            }
+            writeIndex -= static_cast<int>(count);
+            if (writeIndex < 0)
+                writeIndex += size;
+            interleaved += 2 * count;
+            numFrames -= count;
+        }
+    }
+
     // Where the next write goes; a writer can go back there and write the same frames again.
     int getWritePosition() const noexcept { return writeIndex; }
     void rewindTo(int position) noexcept { writeIndex = position; }

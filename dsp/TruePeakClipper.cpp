@@ -98,8 +98,11 @@ void TruePeakClipper::processPiece(float* samples, size_t n) noexcept
     float clipped[room], delayed[room], peaks[room], gains[room];
     const float* held = estimator.getHistory();
     std::copy(held + 1, held + 4, clipped);
-    for (size_t i = 0; i < n; ++i)
-        clipped[i + 3] = clip(samples[i]);
+    size_t c = 0;
+    for (const Lanes low = all(clipRange.getStart()), high = all(clipRange.getEnd()); c + count <= n; c += count)
+        store(clipped + 3 + c, clamped(load(samples + c), low, high));
+    for (; c < n; ++c)
+        clipped[c + 3] = clip(samples[c]);
     delayed[0] = inputDelay[inputDelayIndex];
     delayed[1] = inputDelay[inputDelayIndex ^ 1];
     std::copy(samples, samples + n, delayed + 2);

@@ -7,6 +7,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+#endif
+
 void TubeCharacter::prepare(double newSampleRate, int, int)
 {
     sampleRate = newSampleRate;
@@ -150,18 +154,34 @@ double reciprocal(int32_t k) noexcept
     return k > 0 && k < reciprocalCount ? reciprocals[static_cast<size_t>(k)] : 1.0 / k;
 }
 
-// Inlined, so that a caller with a fixed order and averaging gets the power and the constants worked out once.
+// Inlined, so that a caller with a fixed order gets the power and the constants worked out once. The shaper's first
+// part: the shaped input, rounded to single precision, which needs no history.
+template <typename T>
+__attribute__((always_inline)) inline T shapedInput(T u, int32_t n) noexcept
+{
+    const auto w = clamp(u, -1.0, 1.0) * both(reciprocal(n), u);
+    // 1 - sqrt(w) for w >= 0, 1 + sqrt(-w) below.
+    const auto g = both(1.0, u) - signedSqrt(w);
+    const auto shaped = both(static_cast<double>(n), u) * (w - abs(w) * w * g * both(0.25, u));
+    const auto power = integerPower(abs(shaped), n);
+    return roundedToFloat((shaped - power * both(reciprocal(n + 1), u)) * both(reciprocal(n) + 1.0, u));
+}
+
+// Its last part, from the step delta of the shaped input since the sample before.
+template <typename T>
+__attribute__((always_inline)) inline T settled(T r, T delta, double c) noexcept
+{
+    // 1 + sqrt(delta) / 2 for delta > 0, 1 - sqrt(-delta) / 2 otherwise.
+    const auto k = both(1.0, r) + signedSqrt(delta) * both(0.5, r);
+    r = r - abs(r) * r * k * both(c, r);
+    return clamp(r, -0.52, 0.52) * both(1.923076923076923, r);
+}
+
 template <typename T>
 __attribute__((always_inline)) inline T shapeLanes(T u, int32_t n, double c, bool averaging, T& s1, T& s2) noexcept
 {
-    const auto one = both(1.0, u);
     const auto half = both(0.5, u);
-    const auto w = clamp(u, -1.0, 1.0) * both(reciprocal(n), u);
-    // 1 - sqrt(w) for w >= 0, 1 + sqrt(-w) below.
-    const auto g = one - signedSqrt(w);
-    const auto shaped = both(static_cast<double>(n), u) * (w - abs(w) * w * g * both(0.25, u));
-    const auto power = integerPower(abs(shaped), n);
-    const auto y = roundedToFloat((shaped - power * both(reciprocal(n + 1), u)) * both(reciprocal(n) + 1.0, u));
+    const auto y = shapedInput(u, n);
 
     auto y2 = y;
     auto r = y;
@@ -174,11 +194,86 @@ __attribute__((always_inline)) inline T shapeLanes(T u, int32_t n, double c, boo
 
     const auto delta = s2 - y2;
     s2 = y2;
-    // 1 + sqrt(delta) / 2 for delta > 0, 1 - sqrt(-delta) / 2 otherwise.
-    const auto k = one + signedSqrt(delta) * half;
-    r = r - abs(r) * r * k * both(c, u);
-    return clamp(r, -0.52, 0.52) * both(1.923076923076923, u);
+    return settled(r, delta, c);
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && TESSEL_DOUBLE_PAIR_SSE2
+// Not for Windows builds, whose compiler does not keep eight-lane values on the stack aligned.
+#define TESSEL_TUBE_AVX 1
+#pragma GCC push_options
+#pragma GCC target("avx")
+// Four doubles worked on together with AVX (chosen at run time; the build's baseline is SSE2): left and right of two
+// frames. shapedInput and settled, written out for them with the same operations in the same order, so that each lane
+// gives the bits that DoublePair's lanes give.
+template <int32_t Order>
+__attribute__((always_inline)) inline __m256d shapedInputWide(__m256d u) noexcept
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d w = _mm256_mul_pd(_mm256_min_pd(_mm256_max_pd(u, _mm256_set1_pd(-1.0)), _mm256_set1_pd(1.0)),
+                                    _mm256_set1_pd(reciprocal(Order)));
+    const __m256d root = _mm256_or_pd(_mm256_sqrt_pd(_mm256_andnot_pd(sign, w)), _mm256_and_pd(sign, w));
+    const __m256d g = _mm256_sub_pd(_mm256_set1_pd(1.0), root);
+    const __m256d bent =
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, w), w), g), _mm256_set1_pd(0.25));
+    const __m256d shaped = _mm256_mul_pd(_mm256_set1_pd(static_cast<double>(Order)), _mm256_sub_pd(w, bent));
+    // integerPower's multiplications, in its order.
+    __m256d base = _mm256_andnot_pd(sign, shaped);
+    __m256d power = _mm256_set1_pd(1.0);
+    for (int32_t n = Order; n > 0; n >>= 1)
+    {
+        if ((n & 1) != 0)
+            power = _mm256_mul_pd(power, base);
+        if (n > 1)
+            base = _mm256_mul_pd(base, base);
+    }
+    const __m256d y = _mm256_mul_pd(_mm256_sub_pd(shaped, _mm256_mul_pd(power, _mm256_set1_pd(reciprocal(Order + 1)))),
+                                    _mm256_set1_pd(reciprocal(Order) + 1.0));
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(y));
+}
+
+__attribute__((always_inline)) inline __m256d settledWide(__m256d r, __m256d delta, double c) noexcept
+{
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d root = _mm256_or_pd(_mm256_sqrt_pd(_mm256_andnot_pd(sign, delta)), _mm256_and_pd(sign, delta));
+    const __m256d k = _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(root, _mm256_set1_pd(0.5)));
+    const __m256d bent =
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, r), r), k), _mm256_set1_pd(c));
+    const __m256d out = _mm256_sub_pd(r, bent);
+    return _mm256_mul_pd(_mm256_min_pd(_mm256_max_pd(out, _mm256_set1_pd(-0.52)), _mm256_set1_pd(0.52)),
+                         _mm256_set1_pd(1.923076923076923));
+}
+
+// The steady run without averaging, two frames at a time in four lanes; the later frame's history is the earlier
+// frame's shaped input. Returns how many frames it took (an even number).
+template <int32_t Order>
+size_t processSteadyWide(float* left, float* right, size_t numFrames, float gain, float mix, DoublePair& s2) noexcept
+{
+    constexpr double c = 1.0 / (Order + 1);
+    const __m128 gains = _mm_set1_ps(gain);
+    const __m128 wet = _mm_set1_ps(mix);
+    const __m128 dry = _mm_set1_ps(1.0f - mix);
+    __m128d history = s2.v;
+    size_t i = 0;
+    for (; i + 2 <= numFrames; i += 2)
+    {
+        const __m128 x = _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + i))),
+                                         _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right + i))));
+        const __m256d y = shapedInputWide<Order>(_mm256_cvtps_pd(_mm_mul_ps(x, gains)));
+        const __m256d before = _mm256_insertf128_pd(_mm256_castpd128_pd256(history), _mm256_castpd256_pd128(y), 1);
+        history = _mm256_extractf128_pd(y, 1);
+        const __m128 shaped = _mm256_cvtpd_ps(settledWide(y, _mm256_sub_pd(before, y), c));
+        const __m128 out = _mm_add_ps(_mm_mul_ps(wet, shaped), _mm_mul_ps(dry, x));
+        const __m128 byChannel = _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storel_pi(reinterpret_cast<__m64*>(left + i), byChannel);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(right + i), byChannel);
+    }
+    s2.v = history;
+    return i;
+}
+#pragma GCC pop_options
+
+const bool processorHasAvx = __builtin_cpu_supports("avx");
+#endif
 } // namespace
 
 void TubeCharacter::processPair(float& left, float& right) noexcept
@@ -285,7 +380,42 @@ void TubeCharacter::processSteady(float* left, float* right, size_t numFrames) n
     auto previous = channels.previousInput;
     auto s1 = channels.s1;
     auto s2 = channels.s2;
-    for (size_t i = 0; i < numFrames; ++i)
+    size_t i = 0;
+#if TESSEL_TUBE_AVX
+    if (!Averaging && processorHasAvx)
+        i = processSteadyWide<Order>(left, right, numFrames, gain, mix, s2);
+#endif
+#if TESSEL_DOUBLE_PAIR_SSE2
+    // Two frames at a time: their input gain, their mix and the trips between single and double precision each take
+    // one four-lane operation (left and right of the earlier frame, then of the later one).
+    const __m128 gains = _mm_set1_ps(gain);
+    const __m128 wet = _mm_set1_ps(mix);
+    const __m128 dry = _mm_set1_ps(1.0f - mix);
+    for (; i + 2 <= numFrames; i += 2)
+    {
+        const __m128 x = _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + i))),
+                                         _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right + i))));
+        const __m128 scaled = _mm_mul_ps(x, gains);
+        DoublePair u0{ _mm_cvtps_pd(scaled) };
+        DoublePair u1{ _mm_cvtps_pd(_mm_movehl_ps(scaled, scaled)) };
+        if (Averaging)
+        {
+            const auto current0 = u0;
+            const auto current1 = u1;
+            u0 = roundedToFloat((current0 + previous) * DoublePair::both(0.5));
+            u1 = roundedToFloat((current1 + current0) * DoublePair::both(0.5));
+            previous = current1;
+        }
+        const auto shaped0 = shapeLanes(u0, Order, c, Averaging, s1, s2);
+        const auto shaped1 = shapeLanes(u1, Order, c, Averaging, s1, s2);
+        const __m128 y = _mm_movelh_ps(_mm_cvtpd_ps(shaped0.v), _mm_cvtpd_ps(shaped1.v));
+        const __m128 out = _mm_add_ps(_mm_mul_ps(wet, y), _mm_mul_ps(dry, x));
+        const __m128 byChannel = _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storel_pi(reinterpret_cast<__m64*>(left + i), byChannel);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(right + i), byChannel);
+    }
+#endif
+    for (; i < numFrames; ++i)
     {
         const float x0 = left[i];
         const float x1 = right[i];
