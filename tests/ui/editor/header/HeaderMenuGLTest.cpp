@@ -428,14 +428,17 @@ std::vector<std::string> deadChildren()
 TEST_F(HeaderMenuGL, OpenFolderStartsTheFileBrowserAndLeavesNoDeadProcessBehind)
 {
     // A file browser that writes the folder it was asked to show, found first on the search path, and nothing
-    // else there: the fallbacks after it are not found, as on a machine without a file browser.
+    // else there: the fallbacks after it are not found, as on a machine without a file browser. It writes the
+    // folder beside the file and then renames it (by its full path: the search path holds nothing else), so the
+    // file never shows before its text.
     const juce::File bin = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tessel-no-browser");
     bin.deleteRecursively();
     ASSERT_TRUE(bin.createDirectory());
     const auto shown = bin.getChildFile("shown.txt");
     const auto browser = bin.getChildFile("xdg-open");
-    browser.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + shown.getFullPathName() + "'\nexit 3\n", false, false,
-                            "\n");
+    browser.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + shown.getFullPathName() + ".part' && /bin/mv '"
+                                + shown.getFullPathName() + ".part' '" + shown.getFullPathName() + "'\nexit 3\n",
+                            false, false, "\n");
     ASSERT_EQ(chmod(browser.getFullPathName().toRawUTF8(), 0755), 0);
     const juce::String oldPath = juce::SystemStats::getEnvironmentVariable("PATH", {});
     setenv("PATH", bin.getFullPathName().toRawUTF8(), 1);
