@@ -193,7 +193,7 @@ private:
     GuardedValue<Color> clearColour;
     // The oversampling slider's own value-change hook, which shows the value tooltip while the slider is pressed.
     std::function<void()> oversamplingValueHook;
-    int lastClipState = 0; // the "True Peak Clip" state the clip button showed last
+    int lastClipState = 0; // the true-peak clip state the clip button showed last
     // What the explanation's text picture was painted from last (message thread).
     struct ExplanationTextKey
     {

@@ -3,8 +3,11 @@
 #include "processor/AudioPluginAudioProcessor.h"
 #include "processor/ProductTexts.h"
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
+#include "processor/parameters/ModeParameterTable.h"
 #include "processor/settings/UIConfigProvider.h"
 #include "ui/framework/MasterClock.h"
+#include "ui/framework/RequiredParameter.h"
 #include "ui/framework/text/ControlLabel.h"
 #include "ui/framework/text/EmbeddedFonts.h"
 #include "ui/framework/text/TextComponent.h"
@@ -13,8 +16,9 @@
 
 namespace
 {
-// Runs one construction step; an exception it throws is written to the error stream and the editor is built
-// without that step.
+// Runs one construction step that the editor can do without; an exception it throws is written to the error stream
+// and the editor is built without that step. Bindings are not such steps: a control whose parameter is missing
+// throws out of the constructor.
 template <typename Step>
 void guarded(const char* what, Step&& step)
 {
@@ -112,7 +116,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                       });
 
     clipButton.setName("Output Clip Button");
-    guarded("bind the clip button", [this] { clipButton.connectToApvtsParameter(apvts, "True Peak Clip"); });
+    clipButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::truePeakClip));
     clipButton.setLabelForState(&OpenGLTopLevelComponent::clipButtonLabel);
     place(clipButton, clipPlacement);
     clipButton.setTooltip("Output Clip Off");
@@ -126,7 +130,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addComponent(linkButton);
     place(linkButton, linkPlacement);
     linkButton.setTooltip("Link Modes");
-    guarded("bind the link button", [this] { linkButton.connectToApvtsParameter(apvts, "All Modes Link"); });
+    linkButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::allModesLink));
     linkButton.setLabel("Link");
     linkButton.setExplanation(explanations.linkModes);
     addConfigListener("link button and clip states",
@@ -144,7 +148,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     display.onInteraction = [this] { closeMenuAction(); };
 
     addComponent(menu);
-    guarded("build the menu", [this] { menu.addComponents(); });
+    menu.addComponents();
     addConfigListener("menu", [this](const UIConfig& c) { menu.applyConfig(c.menu); });
 
     addComponent(backgroundLowerHalf, "backgroundLowerHalf", colours.backgroundLowerHalf);
@@ -161,7 +165,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addComponent(inputFader);
     inputFader.setTooltip("In Gain");
     place(inputFader, inputFaderPlacement);
-    guarded("bind the input fader", [this] { inputFader.connectToApvtsParameter(apvts, "InGain"); });
+    inputFader.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::inGain));
     inputFader.setExplanation(explanations.gainIn);
     inputFader.doubleClickValue = gainReset;
     inputFader.onChange = [this] { closeMenuAction(); };
@@ -197,7 +201,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addComponent(outputFader);
     outputFader.setTooltip("Out Gain");
     place(outputFader, outputFaderPlacement);
-    guarded("bind the output fader", [this] { outputFader.connectToApvtsParameter(apvts, "OutGain"); });
+    outputFader.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::outGain));
     outputFader.setExplanation(explanations.gainOut);
     outputFader.doubleClickValue = gainReset;
     outputFader.onChange = [this] { closeMenuAction(); };
@@ -221,18 +225,17 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addConfigListener("peakTextDisplayOut",
                       [this](const UIConfig& c) { outputPeak.componentColor = c.colors.sliderInOut; });
 
-    guarded("build the keytracking group", [this] { keytracking.addComponents(); });
+    keytracking.addComponents();
     // The numbers look enabled or disabled from the first frame.
-    guarded("apply the keytracking state", [this] { keytracking.onKeytrackingChanged(); });
+    keytracking.onKeytrackingChanged();
     addConfigListener("keytracking", [this](const UIConfig& c) { keytracking.applyColours(c.keytracking.colors); });
 
     ModeComponent* panels[] = { &modeA, &modeB, &modeC };
-    const char* names[] = { "A", "B", "C" };
     for (int i = 0; i < 3; ++i)
     {
         auto& panel = *panels[i];
-        panel.setModeName(names[i]);
-        guarded("build a mode panel", [&panel] { panel.addComponents(); });
+        panel.setModeName(modeLetters[static_cast<size_t>(i)]);
+        panel.addComponents();
         panel.muteSoloTable = &muteSoloTable;
         panel.modeIndex = i;
         panel.getBandpassComponent().muteSoloTable = &muteSoloTable;
@@ -247,23 +250,22 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                           modeC.applyColours(c.mode);
                       });
 
-    for (const char* letter : names)
-        for (const char* word : { "Solo", "Mute" })
-            if (auto* parameter = apvts.getParameter(std::string("Mode ") + letter + " " + word))
-                muteSoloAttachments.push_back(std::make_unique<DeferredParameterAttachment>(
-                    *parameter,
-                    [this](float)
-                    {
-                        modeA.applyColours(uiConfig->mode);
-                        modeB.applyColours(uiConfig->mode);
-                        modeC.applyColours(uiConfig->mode);
-                    },
-                    apvts.getUndoManager()));
+    for (const char* letter : modeLetters)
+        for (const auto which : { ModeParameterId::solo, ModeParameterId::mute })
+            muteSoloAttachments.push_back(std::make_unique<DeferredParameterAttachment>(
+                requireParameter(apvts, modeParameterId(letter, which)),
+                [this](float)
+                {
+                    modeA.applyColours(uiConfig->mode);
+                    modeB.applyColours(uiConfig->mode);
+                    modeC.applyColours(uiConfig->mode);
+                },
+                apvts.getUndoManager()));
 
-    guarded("build the header", [this] { header.addComponents(); });
+    header.addComponents();
     addConfigListener("header", [this](const UIConfig& c) { header.applyColours(c.header.colors); });
 
-    guarded("build the footer", [this] { footer.addComponents(getVersionString(), getBuildCommitId()); });
+    footer.addComponents(getVersionString(), getBuildCommitId());
     footer.getVersionButton().onClick = [this] { onVersionButtonClicked(); };
     // Restored channel bypasses stand: a processing-mode change that a state or preset brings resets nothing.
     footer.getProcessingModeButton().setStateRestoreSource([this] { return processor.getStateRestoreCount(); },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/parameters/ModeParameterTable.h"
 #include "processor/settings/ExplanationConfig.h"
 #include "processor/settings/PluginConfig.h"
 #include "processor/settings/UIConfig.h"
@@ -140,9 +141,9 @@ public:
     std::unique_ptr<DeferredParameterAttachment> delayTypeAttachment;
 
 private:
-    std::string parameterId(const std::string& suffix) const;
-    juce::RangedAudioParameter* findParameter(const std::string& suffix) const;
-    void addCharacterPad(CharacterPadBase& pad, int character, const std::string& xSuffix, const std::string& ySuffix,
+    std::string parameterId(ModeParameterId which) const;
+    juce::RangedAudioParameter* findParameter(ModeParameterId which) const;
+    void addCharacterPad(CharacterPadBase& pad, int character, ModeParameterId x, ModeParameterId y,
                          const std::string& xLabel, const std::string& yLabel, const std::string& explanation);
     void place(BaseComponent& control, const ComponentBounds& bounds, juce::Rectangle<int> parent);
 
