@@ -18,11 +18,9 @@ using P = ModeParameterId;
 
 std::string characterMixName(int character)
 {
-    static const char* names[] = {
-        "Tube Mix",       "BBD Mix",       "Saturation Mix", "Pitch Shift Mix", "Frequency Shift Mix",
-        "Bitcrusher Mix", "Disperser Mix", "Flanger Mix",    "Chorus Mix",      "Flutter Mix"
-    };
-    return character >= 0 && character < 10 ? names[character] : std::string();
+    if (character < 0 || static_cast<std::size_t>(character) >= numCharacters)
+        return {};
+    return modeParameterInfo(characterTable()[static_cast<std::size_t>(character)].mix).suffix;
 }
 
 ModeComponent::ModeComponent(TopLevelComponentInterface& top, const UIModeConfig& layoutIn,
@@ -37,14 +35,13 @@ ModeComponent::ModeComponent(TopLevelComponentInterface& top, const UIModeConfig
       straightButton(top.getUIContext()), dottedButton(top.getUIContext()), tripletButton(top.getUIContext()),
       feedbackSlider(top.getUIContext()), freeTimeSlider(top.getUIContext()), syncedTimeSlider(top.getUIContext()),
       balanceSlider(top.getUIContext()), pingPongPanSlider(top.getUIContext()), noneDelay(top.getUIContext()),
-      backgroundCharacterParameters(top.getUIContext()), characterComboBox(top.getUIContext()),
-      tubePad(top.getUIContext()), bbdPad(top.getUIContext()), saturatedPad(top.getUIContext()),
-      pitchShiftPad(top.getUIContext()), frequencyShiftPad(top.getUIContext()), bitcrusherPad(top.getUIContext()),
-      disperserPad(top.getUIContext()), flangerPad(top.getUIContext()), chorusPad(top.getUIContext()),
-      flutterPad(top.getUIContext()), voice(voiceIn)
+      backgroundCharacterParameters(top.getUIContext()), characterComboBox(top.getUIContext()), voice(voiceIn)
 {
-    for (auto& slider : mixSliders)
-        slider = std::make_unique<StrengthSliderComponent>(top.getUIContext());
+    for (std::size_t i = 0; i < numCharacters; ++i)
+    {
+        pads[i] = characterTable()[i].makePad(top.getUIContext());
+        mixSliders[i] = std::make_unique<StrengthSliderComponent>(top.getUIContext());
+    }
     bandpass.responseSource = [this](std::uint64_t k) { return bandpassResponseSource(k); };
 }
 
@@ -86,21 +83,19 @@ juce::RangedAudioParameter* ModeComponent::findParameter(ModeParameterId which) 
 
 CharacterPadBase& ModeComponent::pad(int character)
 {
-    CharacterPadBase* pads[] = { &tubePad,       &bbdPad,       &saturatedPad, &pitchShiftPad, &frequencyShiftPad,
-                                 &bitcrusherPad, &disperserPad, &flangerPad,   &chorusPad,     &flutterPad };
-    return *pads[std::clamp(character, 0, 9)];
+    return *pads[static_cast<std::size_t>(std::clamp(character, 0, static_cast<int>(numCharacters) - 1))];
 }
 
-std::array<BaseComponent*, 43> ModeComponent::controlsInRegistrationOrder()
+std::array<BaseComponent*, 23 + 2 * numCharacters> ModeComponent::controlsInRegistrationOrder()
 {
-    std::array<BaseComponent*, 43> order{};
+    std::array<BaseComponent*, 23 + 2 * numCharacters> order{};
     size_t i = 0;
     for (auto* c :
          std::initializer_list<BaseComponent*>{ &backgroundBandpass, &backgroundBandpassLeft, &backgroundDelayType,
                                                 &backgroundDelayCharacter, &backgroundCharacterParameters })
         order[i++] = c;
-    for (int k = 0; k < 10; ++k)
-        order[i++] = &pad(k);
+    for (auto& p : pads)
+        order[i++] = p.get();
     for (auto& slider : mixSliders)
         order[i++] = slider.get();
     for (auto* c : std::initializer_list<BaseComponent*>{
@@ -109,19 +104,6 @@ std::array<BaseComponent*, 43> ModeComponent::controlsInRegistrationOrder()
              &pingPongPanSlider, &noneDelay, &freeTimeSlider, &syncedTimeSlider, &slopeComboBox, &characterComboBox })
         order[i++] = c;
     return order;
-}
-
-void ModeComponent::addCharacterPad(CharacterPadBase& p, int character, ModeParameterId x, ModeParameterId y,
-                                    const std::string& xLabel, const std::string& yLabel,
-                                    const std::string& explanation)
-{
-    auto& ui = topLevel.getUIContext();
-    p.setName(modeName + " Character " + std::to_string(character) + " XY");
-    p.connectToApvtsParameters(ui.apvts, parameterId(x), parameterId(y));
-    p.setTooltip(xLabel, yLabel);
-    p.setTooltipPlacement(0, 1.25f, 1.0f, 0.0f, 0.15f);
-    p.setExplanation(explanation);
-    topLevel.addComponent(p);
 }
 
 void ModeComponent::addComponents()
@@ -145,50 +127,8 @@ void ModeComponent::addComponents()
                           Color::fromHexString("17191d"));
     backgroundCharacterParameters.setShaderName("tooltip_flat_color");
 
-    // 2. The ten pads.
-    addCharacterPad(tubePad, 0, P::tubeDrive, P::tubeInput, "Drive", "Input", e.tube);
-    addCharacterPad(bbdPad, 1, P::bbdTone, P::bbdNoise, "Tone", "Noise", e.bbd);
-    addCharacterPad(saturatedPad, 2, P::saturation, P::saturationBias, "Saturation", "Bias", e.saturated);
-    addCharacterPad(pitchShiftPad, 3, P::pitchShiftFormant, P::pitchShiftSemitones, "Formant", "Pitch", e.pitchShift);
-    addCharacterPad(frequencyShiftPad, 4, P::frequencyShiftSpread, P::frequencyShift, "Spread", "Shift",
-                    e.frequencyShift);
-    addCharacterPad(bitcrusherPad, 5, P::bitcrusherAmount, P::bitcrusherSkew, "Amount", "Skew", e.bitcrusher);
-    addCharacterPad(disperserPad, 6, P::disperserFrequency, P::disperserAmount, "Freq", "Amount", e.disperser);
-    addCharacterPad(flangerPad, 7, P::flangerRate, P::flangerDepth, "Rate", "Depth", e.flanger);
-    addCharacterPad(chorusPad, 8, P::chorusRate, P::chorusDepth, "Rate", "Depth", e.chorus);
-    addCharacterPad(flutterPad, 9, P::flutterRate, P::flutterDepth, "Rate", "Depth", e.flutter);
-
-    // 3. The ranges that shape the pads' pictures.
-    saturatedPad.driveMinimum = modeConfig.saturationConfig.min;
-    saturatedPad.driveMaximum = modeConfig.saturationConfig.max;
-    flangerPad.rateMinimum = modeConfig.flangerRateConfig.min;
-    flangerPad.rateMaximum = modeConfig.flangerRateConfig.max;
-    flutterPad.rateMinimum = modeConfig.flutterRateConfig.min;
-    flutterPad.rateMaximum = modeConfig.flutterRateConfig.max;
-    chorusPad.rateMinimum = 0.1f;
-    chorusPad.rateMaximum = 2.0f;
-
-    // 4. The mix sliders.
-    for (int i = 0; i < 10; ++i)
-    {
-        auto& slider = *mixSliders[static_cast<size_t>(i)];
-        slider.setName(letter + " " + characterMixName(i));
-        slider.connectToApvtsParameter(apvts, modeParameterId(letter, characterMixName(i).c_str()));
-        slider.setShaderName("strength_slider");
-        slider.setLabel("");
-        slider.doubleClickValue = 1.0f;
-        slider.wheelMultiplier = 20.0f;
-        slider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.0f);
-        slider.setHoverTooltipFunction([&slider]
-                                       { return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f); });
-        slider.setValueTooltipFunction(
-            [&slider](float value) {
-                return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
-                                        0.0f);
-            });
-        slider.setExplanation(e.characterMix);
-        topLevel.addComponent(slider);
-    }
+    // 2 to 4. The character pads, then the character mix sliders.
+    addCharacterControls();
 
     // 5. Band-pass editor, Solo and Mute.
     bandpass.setName(letter + " Bandpass");
@@ -349,6 +289,45 @@ void ModeComponent::addComponents()
     updateCharacterView();
     updatePitchShiftTimeLimit();
     updateDelayTypeView();
+}
+
+void ModeComponent::addCharacterControls()
+{
+    auto& apvts = topLevel.getUIContext().apvts;
+    const std::string& letter = modeName;
+    for (std::size_t i = 0; i < numCharacters; ++i)
+    {
+        const auto& character = characterTable()[i];
+        auto& p = *pads[i];
+        p.setName(letter + " Character " + std::to_string(i) + " XY");
+        p.connectToApvtsParameters(apvts, parameterId(character.x), parameterId(character.y));
+        p.setTooltip(character.xLabel, character.yLabel);
+        p.setTooltipPlacement(0, 1.25f, 1.0f, 0.0f, 0.15f);
+        p.setExplanation(explanations.*character.explanation);
+        character.configurePad(p, modeConfig);
+        topLevel.addComponent(p);
+    }
+
+    for (std::size_t i = 0; i < numCharacters; ++i)
+    {
+        auto& slider = *mixSliders[i];
+        slider.setName(letter + " " + characterMixName(static_cast<int>(i)));
+        slider.connectToApvtsParameter(apvts, parameterId(characterTable()[i].mix));
+        slider.setShaderName("strength_slider");
+        slider.setLabel("");
+        slider.doubleClickValue = 1.0f;
+        slider.wheelMultiplier = 20.0f;
+        slider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.0f);
+        slider.setHoverTooltipFunction([&slider]
+                                       { return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f); });
+        slider.setValueTooltipFunction(
+            [&slider](float value) {
+                return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
+                                        0.0f);
+            });
+        slider.setExplanation(explanations.characterMix);
+        topLevel.addComponent(slider);
+    }
 }
 
 void ModeComponent::createResponseTexture()

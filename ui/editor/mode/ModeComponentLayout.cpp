@@ -99,19 +99,20 @@ void ModeComponent::updateCharacterView()
     const auto* character = findParameter(ModeParameterId::character);
     if (character == nullptr)
         return;
-    const int k = std::clamp(static_cast<int>(std::roundf(9.0f * character->getValue())), 0, 9);
+    const int last = static_cast<int>(numCharacters) - 1;
+    const int k = std::clamp(static_cast<int>(std::roundf(static_cast<float>(last) * character->getValue())), 0, last);
     const auto area = backgroundDelayCharacter.getBounds();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < static_cast<int>(numCharacters); ++i)
     {
         if (i == k)
             place(*mixSliders[static_cast<size_t>(i)], layout.characterMixSlider, area);
         else
             mixSliders[static_cast<size_t>(i)]->setBounds(0, 0, 0, 0);
     }
-    for (int i = 0; i < 10; ++i)
-        pad(i).setBounds(0, 0, 0, 0);
+    for (auto& p : pads)
+        p->setBounds(0, 0, 0, 0);
     const int p = static_cast<int>(character->convertFrom0to1(character->getValue()));
-    if (p >= 0 && p <= 9)
+    if (p >= 0 && p <= last)
         place(pad(p), layout.characterPad, area);
 }
 
@@ -120,9 +121,11 @@ void ModeComponent::updatePitchShiftTimeLimit()
     const auto* character = findParameter(ModeParameterId::character);
     if (character == nullptr)
         return;
-    const int k = std::clamp(static_cast<int>(std::roundf(9.0f * character->getValue())), 0, 9);
-    freeTimeSlider.pitchShiftTimeLimit = k == 3;
-    syncedTimeSlider.pitchShiftTimeLimit = k == 3;
+    const int last = static_cast<int>(numCharacters) - 1;
+    const int k = std::clamp(static_cast<int>(std::roundf(static_cast<float>(last) * character->getValue())), 0, last);
+    const bool greys = characterTable()[static_cast<std::size_t>(k)].greysShortDelays;
+    freeTimeSlider.pitchShiftTimeLimit = greys;
+    syncedTimeSlider.pitchShiftTimeLimit = greys;
 }
 
 void ModeComponent::cycleDelayType()
