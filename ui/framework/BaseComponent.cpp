@@ -380,9 +380,9 @@ bool BaseComponent::isBypassed() const
     return bypassParameter != nullptr && bypassParameter->getValue() > 0.5f;
 }
 
-Color BaseComponent::greyedWhenBypassed(Color colour) const
+Color BaseComponent::greyedWhenBypassed(Color colour, const RenderState& state) const
 {
-    return drawing.dimWhenBypassed && isBypassed() ? colour.toGreyscale() : colour;
+    return state.dimWhenBypassed && isBypassed() ? colour.toGreyscale() : colour;
 }
 
 void BaseComponent::setStandardUniforms(juce::OpenGLShaderProgram& p)

@@ -114,9 +114,6 @@ public:
     StandardUniformValues getStandardUniformValues() const;
     // The plug-in is bypassed now. Any thread.
     bool isBypassed() const;
-    // The colour a label of this draw shows: grey while the plug-in is bypassed, unless the control keeps its
-    // colours then. Render thread (between the snapshot and the draw).
-    Color greyedWhenBypassed(Color colour) const;
 
     void setRelativeBounds(juce::Rectangle<float> fractions, juce::Rectangle<int> reference);
     void setRelativeBoundsInParent(juce::Rectangle<float> fractions, juce::Rectangle<int> reference);
@@ -168,6 +165,9 @@ protected:
         std::shared_ptr<MasterClockInterface> clock;
     };
 
+    // The colour a label drawn from this snapshot shows: grey while the plug-in is bypassed, unless the control
+    // keeps its colours then. Render thread.
+    Color greyedWhenBypassed(Color colour, const RenderState& state) const;
     // A copy of the published snapshot. Any thread.
     RenderState copyRenderState() const;
     // This draw's snapshot, taken at the start of renderOpenGL. Render thread.

@@ -84,7 +84,7 @@ void ButtonComponent::renderOpenGL()
 
     const auto& state = drawState();
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawButtonLabel(context, state.bounds, text, colour, getHoverScale() * labelScale, state.dimWhenBypassed);
 }

@@ -32,7 +32,7 @@ void BypassChannelButtonComponent::renderOpenGL()
         return;
 
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, state.bounds, name, colour, getHoverScale(), state.dimWhenBypassed);
 }

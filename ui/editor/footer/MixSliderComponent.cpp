@@ -52,7 +52,7 @@ void MixSliderComponent::renderOpenGL()
         return;
 
     Color colour = textColour.get();
-    colour = state.hoverEffects ? greyedWhenBypassed(colour) : colour.toGreyscale();
+    colour = state.hoverEffects ? greyedWhenBypassed(colour, state) : colour.toGreyscale();
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, state.bounds, mixText(label.get(), plainValueOfPosition()), colour,
                     getHoverScale() * textScale, state.dimWhenBypassed);

@@ -61,7 +61,7 @@ void OversamplingSliderComponent::renderOpenGL()
         return;
 
     Color colour = textColour.get();
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, state.bounds, oversamplingFactorText(plainValueOfPosition()), colour, getHoverScale(),
                     state.dimWhenBypassed);

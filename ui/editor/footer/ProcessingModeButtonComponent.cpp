@@ -96,7 +96,7 @@ void ProcessingModeButtonComponent::renderOpenGL()
         return;
 
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     const float scale = 0.9f * getHoverScale();
     const auto boxes = cells(state.bounds);

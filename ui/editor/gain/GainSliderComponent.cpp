@@ -83,7 +83,7 @@ void GainSliderComponent::renderOpenGL()
         return;
 
     Color colour = state.color;
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, labelBounds(state.bounds, state.parentBounds.getWidth()), text, colour, getHoverScale(),
                     state.dimWhenBypassed);

@@ -51,7 +51,7 @@ void NumberSliderComponent::renderOpenGL()
         return;
 
     Color colour = enabled ? enabledColour.get() : disabledColour.get();
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     const int alignment = justification == 2 ? 2 : (justification == 1 ? 0 : 1);
     drawControlText(context, state.bounds, valueText(), colour, getHoverScale() * textScale, state.dimWhenBypassed,

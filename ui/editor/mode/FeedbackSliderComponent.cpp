@@ -52,7 +52,7 @@ void FeedbackSliderComponent::renderOpenGL()
     if (!state.visible)
         return;
     Color colour = state.color;
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     auto& renderer = *context.textRenderer;
     renderer.setFontName("OpenSansSemiBold");

@@ -77,7 +77,7 @@ void FreeTimeSliderComponent::renderOpenGL()
     if (!state.visible || state.bounds.isEmpty())
         return;
     Color colour = state.color;
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     const float value = shownValue;
     const bool limited = pitchShiftTimeLimit && value < 50.0f;
     if (limited)

@@ -40,7 +40,7 @@ void NoteModifierButtonComponent::renderOpenGL()
 
     const auto& state = drawState();
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
 
     const bool free = isFreeButton;

@@ -54,7 +54,7 @@ void SyncedTimeSliderComponent::renderOpenGL()
     if (!state.visible || state.bounds.isEmpty())
         return;
     Color colour = state.color;
-    colour = greyedWhenBypassed(colour);
+    colour = greyedWhenBypassed(colour, state);
     const auto noteValue = static_cast<std::uint8_t>(static_cast<int>(shownValue.load()));
     if (pitchShiftTimeLimit)
     {
