@@ -32,12 +32,7 @@ void guarded(const char* what, Step&& step)
     }
 }
 
-// Tooltip placements: facing, width factor, height factor, x offset factor, y offset factor.
-struct Placement
-{
-    int facing;
-    float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
-};
+using Placement = TopLevelTooltipPlacement;
 constexpr Placement clipPlacement{ 0, 4.5f, 1.0f, 0.0f, 0.0f };
 constexpr Placement linkPlacement{ 0, 1.3f, 1.0f, 0.0f, 0.0f };
 constexpr Placement inputFaderPlacement{ 2, 2.5f, 1.0f, 0.0f, 0.0f };
@@ -155,75 +150,13 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addConfigListener("backgroundLowerHalf",
                       [this](const UIConfig& c) { backgroundLowerHalf.componentColor = c.colors.backgroundLowerHalf; });
 
-    const auto& inputMeters = processor.getInputLevelMeters();
-    const auto& outputMeters = processor.getOutputLevelMeters();
-    const float gainReset = pluginConfig.gainConfig.initial;
-
-    addComponent(inputBackground, "background_slider_drive", colours.sliderInOutBackground);
-
-    inputFader.setName("slider_drive");
-    addComponent(inputFader);
-    inputFader.setTooltip("In Gain");
-    place(inputFader, inputFaderPlacement);
-    inputFader.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::inGain));
-    inputFader.setExplanation(explanations.gainIn);
-    inputFader.doubleClickValue = gainReset;
-    inputFader.onChange = [this] { closeMenuAction(); };
-    inputFader.meterLeft = &inputMeters[0];
-    inputFader.meterRight = &inputMeters[1];
-    addConfigListener("slider_drive",
-                      [this](const UIConfig& c)
-                      {
-                          inputFader.componentColor = c.colors.sliderInOut;
-                          inputFader.backgroundColor = c.colors.sliderInOutBackground;
-                          inputFader.gridLineColor = c.colors.gridLines;
-                      });
-
-    inputPeak.setName("peakTextDisplayIn");
-    addComponent(inputPeak);
-    inputPeak.meterLeft = &inputMeters[0];
-    inputPeak.meterRight = &inputMeters[1];
-    place(inputPeak, inputPeakPlacement);
-    inputPeak.setTooltip("Peak In");
-    inputPeak.setExplanation(explanations.peakIn);
-    addConfigListener("peakTextDisplayIn",
-                      [this](const UIConfig& c) { inputPeak.componentColor = c.colors.sliderInOut; });
-
-    addComponent(outputBackground, "background_slider_out_gain", colours.sliderInOutBackground);
-    addConfigListener("gain strip backgrounds",
-                      [this](const UIConfig& c)
-                      {
-                          inputBackground.componentColor = c.colors.sliderInOutBackground;
-                          outputBackground.componentColor = c.colors.sliderInOutBackground;
-                      });
-
-    outputFader.setName("slider_out_gain");
-    addComponent(outputFader);
-    outputFader.setTooltip("Out Gain");
-    place(outputFader, outputFaderPlacement);
-    outputFader.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::outGain));
-    outputFader.setExplanation(explanations.gainOut);
-    outputFader.doubleClickValue = gainReset;
-    outputFader.onChange = [this] { closeMenuAction(); };
-    outputFader.meterLeft = &outputMeters[0];
-    outputFader.meterRight = &outputMeters[1];
-    addConfigListener("slider_out_gain",
-                      [this](const UIConfig& c)
-                      {
-                          outputFader.componentColor = c.colors.sliderInOut;
-                          outputFader.backgroundColor = c.colors.sliderInOutBackground;
-                          outputFader.gridLineColor = c.colors.gridLines;
-                      });
-
-    outputPeak.setName("peakTextDisplayOut");
-    addComponent(outputPeak);
-    outputPeak.meterLeft = &outputMeters[0];
-    outputPeak.meterRight = &outputMeters[1];
-    place(outputPeak, outputPeakPlacement);
-    outputPeak.setTooltip("Peak Out");
-    outputPeak.setExplanation(explanations.peakOut);
-    addConfigListener("peakTextDisplayOut",
-                      [this](const UIConfig& c) { outputPeak.componentColor = c.colors.sliderInOut; });
+    addGainStrip({ inputBackground, inputFader, inputPeak, GlobalParameterId::inGain, processor.getInputLevelMeters(),
+                   "background_slider_drive", "slider_drive", "peakTextDisplayIn", "In Gain", "Peak In",
+                   inputFaderPlacement, inputPeakPlacement, explanations.gainIn, explanations.peakIn });
+    addGainStrip({ outputBackground, outputFader, outputPeak, GlobalParameterId::outGain,
+                   processor.getOutputLevelMeters(), "background_slider_out_gain", "slider_out_gain",
+                   "peakTextDisplayOut", "Out Gain", "Peak Out", outputFaderPlacement, outputPeakPlacement,
+                   explanations.gainOut, explanations.peakOut });
 
     keytracking.addComponents();
     // The numbers look enabled or disabled from the first frame.
@@ -297,6 +230,42 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                           bloom.knee = c.bloom.knee;
                           bloom.intensity = c.bloom.intensity;
                       });
+}
+
+void OpenGLTopLevelComponent::addGainStrip(const GainStrip& strip)
+{
+    addComponent(strip.background, strip.backgroundName, uiConfig->colors.sliderInOutBackground);
+    addConfigListener(strip.backgroundName, [&background = strip.background](const UIConfig& c)
+                      { background.componentColor = c.colors.sliderInOutBackground; });
+
+    auto& fader = strip.fader;
+    fader.setName(strip.faderName);
+    addComponent(fader);
+    fader.setTooltip(strip.faderTooltip);
+    place(fader, strip.faderPlacement);
+    fader.connectToApvtsParameter(apvts, parameterId(strip.gain));
+    fader.setExplanation(strip.faderExplanation);
+    fader.doubleClickValue = pluginConfig.gainConfig.initial;
+    fader.onChange = [this] { closeMenuAction(); };
+    fader.meterLeft = &strip.meters[0];
+    fader.meterRight = &strip.meters[1];
+    addConfigListener(strip.faderName,
+                      [&fader](const UIConfig& c)
+                      {
+                          fader.componentColor = c.colors.sliderInOut;
+                          fader.backgroundColor = c.colors.sliderInOutBackground;
+                          fader.gridLineColor = c.colors.gridLines;
+                      });
+
+    auto& peak = strip.peak;
+    peak.setName(strip.peakName);
+    addComponent(peak);
+    peak.meterLeft = &strip.meters[0];
+    peak.meterRight = &strip.meters[1];
+    place(peak, strip.peakPlacement);
+    peak.setTooltip(strip.peakTooltip);
+    peak.setExplanation(strip.peakExplanation);
+    addConfigListener(strip.peakName, [&peak](const UIConfig& c) { peak.componentColor = c.colors.sliderInOut; });
 }
 
 void OpenGLTopLevelComponent::addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply)

@@ -129,7 +129,7 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
     }
 }
 
-TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
+TEST_F(TopLevel, NineteenConfigurationListenersInOrder)
 {
     std::vector<std::string> applies;
     for (const auto& listener : top().getConfigListeners())
@@ -139,9 +139,10 @@ TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
                                                 "link button and clip states",
                                                 "menu",
                                                 "backgroundLowerHalf",
+                                                "background_slider_drive",
                                                 "slider_drive",
                                                 "peakTextDisplayIn",
-                                                "gain strip backgrounds",
+                                                "background_slider_out_gain",
                                                 "slider_out_gain",
                                                 "peakTextDisplayOut",
                                                 "keytracking",
@@ -154,7 +155,7 @@ TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
                                                 "bloom" };
     EXPECT_EQ(applies, expected);
 
-    // Listener 16 runs after those of the strips and the footer: a theme loaded while bypassed ends grey.
+    // Listener 17 runs after those of the strips and the footer: a theme loaded while bypassed ends grey.
     harness.parameter("Bypass").setValueNotifyingHost(1.0f);
     const auto theme =
         writeTheme("bypassed.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
