@@ -1,6 +1,8 @@
 #include "ui/editor/MuteSoloTable.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/ModeParameterTable.h"
+#include "ui/framework/RequiredParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,12 +19,11 @@ bool isOn(const juce::RangedAudioParameter* parameter)
 MuteSoloTable findModeMuteSoloParameters(const APVTSInterface& apvts)
 {
     MuteSoloTable table;
-    const char* letters[] = { "A", "B", "C" };
     for (size_t mode = 0; mode < 3; ++mode)
     {
-        const std::string prefix = std::string("Mode ") + letters[mode] + " ";
-        table.parameters[mode] = apvts.getParameter(prefix + "Mute");
-        table.parameters[mode + 3] = apvts.getParameter(prefix + "Solo");
+        table.parameters[mode] = &requireParameter(apvts, modeParameterId(modeLetters[mode], ModeParameterId::mute));
+        table.parameters[mode + 3] =
+            &requireParameter(apvts, modeParameterId(modeLetters[mode], ModeParameterId::solo));
     }
     return table;
 }

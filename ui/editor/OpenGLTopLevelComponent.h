@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/parameters/GlobalParameterTable.h"
 #include "processor/settings/ExplanationConfig.h"
 #include "processor/settings/UIConfig.h"
 #include "ui/editor/MuteSoloTable.h"
@@ -46,6 +47,14 @@ class AudioPluginAudioProcessor;
 class PresetManager;
 class UIConfigProvider;
 struct PluginConfig;
+
+// Where a control of the top level shows its tooltip: facing, width factor, height factor, x offset factor, y offset
+// factor.
+struct TopLevelTooltipPlacement
+{
+    int facing;
+    float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
+};
 
 // The editor's one root component. It owns the services the controls share and every control and group of the
 // interface, registers them in a fixed order (which is the drawing order), lays them out from the interface
@@ -177,6 +186,26 @@ public:
     ImageLayer explanationText;
 
 private:
+    // One of the two gain strips: a background, the fader of a gain parameter over the two level meters, and the
+    // peak read-out of the same meters, registered in that order, each with its configuration listener.
+    struct GainStrip
+    {
+        BackgroundComponent& background;
+        GainSliderComponent& fader;
+        PeakTextDisplayComponent& peak;
+        GlobalParameterId gain;
+        const std::array<LevelMeter, 2>& meters;
+        const char* backgroundName;
+        const char* faderName;
+        const char* peakName;
+        const char* faderTooltip;
+        const char* peakTooltip;
+        TopLevelTooltipPlacement faderPlacement;
+        TopLevelTooltipPlacement peakPlacement;
+        const std::string& faderExplanation;
+        const std::string& peakExplanation;
+    };
+    void addGainStrip(const GainStrip& strip);
     void addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply);
     void applyOverlayConfig(const UIConfig& config);
     void releaseDisplayTexture();
@@ -193,7 +222,7 @@ private:
     GuardedValue<Color> clearColour;
     // The oversampling slider's own value-change hook, which shows the value tooltip while the slider is pressed.
     std::function<void()> oversamplingValueHook;
-    int lastClipState = 0; // the "True Peak Clip" state the clip button showed last
+    int lastClipState = 0; // the true-peak clip state the clip button showed last
     // What the explanation's text picture was painted from last (message thread).
     struct ExplanationTextKey
     {

@@ -3,8 +3,11 @@
 #include "processor/AudioPluginAudioProcessor.h"
 #include "processor/ProductTexts.h"
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
+#include "processor/parameters/ModeParameterTable.h"
 #include "processor/settings/UIConfigProvider.h"
 #include "ui/framework/MasterClock.h"
+#include "ui/framework/RequiredParameter.h"
 #include "ui/framework/text/ControlLabel.h"
 #include "ui/framework/text/EmbeddedFonts.h"
 #include "ui/framework/text/TextComponent.h"
@@ -13,8 +16,9 @@
 
 namespace
 {
-// Runs one construction step; an exception it throws is written to the error stream and the editor is built
-// without that step.
+// Runs one construction step that the editor can do without; an exception it throws is written to the error stream
+// and the editor is built without that step. Bindings are not such steps: a control whose parameter is missing
+// throws out of the constructor.
 template <typename Step>
 void guarded(const char* what, Step&& step)
 {
@@ -28,12 +32,7 @@ void guarded(const char* what, Step&& step)
     }
 }
 
-// Tooltip placements: facing, width factor, height factor, x offset factor, y offset factor.
-struct Placement
-{
-    int facing;
-    float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
-};
+using Placement = TopLevelTooltipPlacement;
 constexpr Placement clipPlacement{ 0, 4.5f, 1.0f, 0.0f, 0.0f };
 constexpr Placement linkPlacement{ 0, 1.3f, 1.0f, 0.0f, 0.0f };
 constexpr Placement inputFaderPlacement{ 2, 2.5f, 1.0f, 0.0f, 0.0f };
@@ -112,7 +111,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                       });
 
     clipButton.setName("Output Clip Button");
-    guarded("bind the clip button", [this] { clipButton.connectToApvtsParameter(apvts, "True Peak Clip"); });
+    clipButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::truePeakClip));
     clipButton.setLabelForState(&OpenGLTopLevelComponent::clipButtonLabel);
     place(clipButton, clipPlacement);
     clipButton.setTooltip("Output Clip Off");
@@ -126,7 +125,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addComponent(linkButton);
     place(linkButton, linkPlacement);
     linkButton.setTooltip("Link Modes");
-    guarded("bind the link button", [this] { linkButton.connectToApvtsParameter(apvts, "All Modes Link"); });
+    linkButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::allModesLink));
     linkButton.setLabel("Link");
     linkButton.setExplanation(explanations.linkModes);
     addConfigListener("link button and clip states",
@@ -144,95 +143,32 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     display.onInteraction = [this] { closeMenuAction(); };
 
     addComponent(menu);
-    guarded("build the menu", [this] { menu.addComponents(); });
+    menu.addComponents();
     addConfigListener("menu", [this](const UIConfig& c) { menu.applyConfig(c.menu); });
 
     addComponent(backgroundLowerHalf, "backgroundLowerHalf", colours.backgroundLowerHalf);
     addConfigListener("backgroundLowerHalf",
                       [this](const UIConfig& c) { backgroundLowerHalf.componentColor = c.colors.backgroundLowerHalf; });
 
-    const auto& inputMeters = processor.getInputLevelMeters();
-    const auto& outputMeters = processor.getOutputLevelMeters();
-    const float gainReset = pluginConfig.gainConfig.initial;
+    addGainStrip({ inputBackground, inputFader, inputPeak, GlobalParameterId::inGain, processor.getInputLevelMeters(),
+                   "background_slider_drive", "slider_drive", "peakTextDisplayIn", "In Gain", "Peak In",
+                   inputFaderPlacement, inputPeakPlacement, explanations.gainIn, explanations.peakIn });
+    addGainStrip({ outputBackground, outputFader, outputPeak, GlobalParameterId::outGain,
+                   processor.getOutputLevelMeters(), "background_slider_out_gain", "slider_out_gain",
+                   "peakTextDisplayOut", "Out Gain", "Peak Out", outputFaderPlacement, outputPeakPlacement,
+                   explanations.gainOut, explanations.peakOut });
 
-    addComponent(inputBackground, "background_slider_drive", colours.sliderInOutBackground);
-
-    inputFader.setName("slider_drive");
-    addComponent(inputFader);
-    inputFader.setTooltip("In Gain");
-    place(inputFader, inputFaderPlacement);
-    guarded("bind the input fader", [this] { inputFader.connectToApvtsParameter(apvts, "InGain"); });
-    inputFader.setExplanation(explanations.gainIn);
-    inputFader.doubleClickValue = gainReset;
-    inputFader.onChange = [this] { closeMenuAction(); };
-    inputFader.meterLeft = &inputMeters[0];
-    inputFader.meterRight = &inputMeters[1];
-    addConfigListener("slider_drive",
-                      [this](const UIConfig& c)
-                      {
-                          inputFader.componentColor = c.colors.sliderInOut;
-                          inputFader.backgroundColor = c.colors.sliderInOutBackground;
-                          inputFader.gridLineColor = c.colors.gridLines;
-                      });
-
-    inputPeak.setName("peakTextDisplayIn");
-    addComponent(inputPeak);
-    inputPeak.meterLeft = &inputMeters[0];
-    inputPeak.meterRight = &inputMeters[1];
-    place(inputPeak, inputPeakPlacement);
-    inputPeak.setTooltip("Peak In");
-    inputPeak.setExplanation(explanations.peakIn);
-    addConfigListener("peakTextDisplayIn",
-                      [this](const UIConfig& c) { inputPeak.componentColor = c.colors.sliderInOut; });
-
-    addComponent(outputBackground, "background_slider_out_gain", colours.sliderInOutBackground);
-    addConfigListener("gain strip backgrounds",
-                      [this](const UIConfig& c)
-                      {
-                          inputBackground.componentColor = c.colors.sliderInOutBackground;
-                          outputBackground.componentColor = c.colors.sliderInOutBackground;
-                      });
-
-    outputFader.setName("slider_out_gain");
-    addComponent(outputFader);
-    outputFader.setTooltip("Out Gain");
-    place(outputFader, outputFaderPlacement);
-    guarded("bind the output fader", [this] { outputFader.connectToApvtsParameter(apvts, "OutGain"); });
-    outputFader.setExplanation(explanations.gainOut);
-    outputFader.doubleClickValue = gainReset;
-    outputFader.onChange = [this] { closeMenuAction(); };
-    outputFader.meterLeft = &outputMeters[0];
-    outputFader.meterRight = &outputMeters[1];
-    addConfigListener("slider_out_gain",
-                      [this](const UIConfig& c)
-                      {
-                          outputFader.componentColor = c.colors.sliderInOut;
-                          outputFader.backgroundColor = c.colors.sliderInOutBackground;
-                          outputFader.gridLineColor = c.colors.gridLines;
-                      });
-
-    outputPeak.setName("peakTextDisplayOut");
-    addComponent(outputPeak);
-    outputPeak.meterLeft = &outputMeters[0];
-    outputPeak.meterRight = &outputMeters[1];
-    place(outputPeak, outputPeakPlacement);
-    outputPeak.setTooltip("Peak Out");
-    outputPeak.setExplanation(explanations.peakOut);
-    addConfigListener("peakTextDisplayOut",
-                      [this](const UIConfig& c) { outputPeak.componentColor = c.colors.sliderInOut; });
-
-    guarded("build the keytracking group", [this] { keytracking.addComponents(); });
+    keytracking.addComponents();
     // The numbers look enabled or disabled from the first frame.
-    guarded("apply the keytracking state", [this] { keytracking.onKeytrackingChanged(); });
+    keytracking.onKeytrackingChanged();
     addConfigListener("keytracking", [this](const UIConfig& c) { keytracking.applyColours(c.keytracking.colors); });
 
     ModeComponent* panels[] = { &modeA, &modeB, &modeC };
-    const char* names[] = { "A", "B", "C" };
     for (int i = 0; i < 3; ++i)
     {
         auto& panel = *panels[i];
-        panel.setModeName(names[i]);
-        guarded("build a mode panel", [&panel] { panel.addComponents(); });
+        panel.setModeName(modeLetters[static_cast<size_t>(i)]);
+        panel.addComponents();
         panel.muteSoloTable = &muteSoloTable;
         panel.modeIndex = i;
         panel.getBandpassComponent().muteSoloTable = &muteSoloTable;
@@ -247,23 +183,22 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                           modeC.applyColours(c.mode);
                       });
 
-    for (const char* letter : names)
-        for (const char* word : { "Solo", "Mute" })
-            if (auto* parameter = apvts.getParameter(std::string("Mode ") + letter + " " + word))
-                muteSoloAttachments.push_back(std::make_unique<DeferredParameterAttachment>(
-                    *parameter,
-                    [this](float)
-                    {
-                        modeA.applyColours(uiConfig->mode);
-                        modeB.applyColours(uiConfig->mode);
-                        modeC.applyColours(uiConfig->mode);
-                    },
-                    apvts.getUndoManager()));
+    for (const char* letter : modeLetters)
+        for (const auto which : { ModeParameterId::solo, ModeParameterId::mute })
+            muteSoloAttachments.push_back(std::make_unique<DeferredParameterAttachment>(
+                requireParameter(apvts, modeParameterId(letter, which)),
+                [this](float)
+                {
+                    modeA.applyColours(uiConfig->mode);
+                    modeB.applyColours(uiConfig->mode);
+                    modeC.applyColours(uiConfig->mode);
+                },
+                apvts.getUndoManager()));
 
-    guarded("build the header", [this] { header.addComponents(); });
+    header.addComponents();
     addConfigListener("header", [this](const UIConfig& c) { header.applyColours(c.header.colors); });
 
-    guarded("build the footer", [this] { footer.addComponents(getVersionString(), getBuildCommitId()); });
+    footer.addComponents(getVersionString(), getBuildCommitId());
     footer.getVersionButton().onClick = [this] { onVersionButtonClicked(); };
     // Restored channel bypasses stand: a processing-mode change that a state or preset brings resets nothing.
     footer.getProcessingModeButton().setStateRestoreSource([this] { return processor.getStateRestoreCount(); },
@@ -295,6 +230,42 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                           bloom.knee = c.bloom.knee;
                           bloom.intensity = c.bloom.intensity;
                       });
+}
+
+void OpenGLTopLevelComponent::addGainStrip(const GainStrip& strip)
+{
+    addComponent(strip.background, strip.backgroundName, uiConfig->colors.sliderInOutBackground);
+    addConfigListener(strip.backgroundName, [&background = strip.background](const UIConfig& c)
+                      { background.componentColor = c.colors.sliderInOutBackground; });
+
+    auto& fader = strip.fader;
+    fader.setName(strip.faderName);
+    addComponent(fader);
+    fader.setTooltip(strip.faderTooltip);
+    place(fader, strip.faderPlacement);
+    fader.connectToApvtsParameter(apvts, parameterId(strip.gain));
+    fader.setExplanation(strip.faderExplanation);
+    fader.doubleClickValue = pluginConfig.gainConfig.initial;
+    fader.onChange = [this] { closeMenuAction(); };
+    fader.meterLeft = &strip.meters[0];
+    fader.meterRight = &strip.meters[1];
+    addConfigListener(strip.faderName,
+                      [&fader](const UIConfig& c)
+                      {
+                          fader.componentColor = c.colors.sliderInOut;
+                          fader.backgroundColor = c.colors.sliderInOutBackground;
+                          fader.gridLineColor = c.colors.gridLines;
+                      });
+
+    auto& peak = strip.peak;
+    peak.setName(strip.peakName);
+    addComponent(peak);
+    peak.meterLeft = &strip.meters[0];
+    peak.meterRight = &strip.meters[1];
+    place(peak, strip.peakPlacement);
+    peak.setTooltip(strip.peakTooltip);
+    peak.setExplanation(strip.peakExplanation);
+    addConfigListener(strip.peakName, [&peak](const UIConfig& c) { peak.componentColor = c.colors.sliderInOut; });
 }
 
 void OpenGLTopLevelComponent::addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply)

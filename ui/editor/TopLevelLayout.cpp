@@ -37,27 +37,4 @@ juce::Rectangle<int> explanationBorderTarget(juce::Rectangle<int> backgroundTarg
              backgroundTarget.getWidth() + 2 * borderWidth, backgroundTarget.getHeight() + 2 * borderWidth };
 }
 
-Rectangles compute(const UIConfig& config, int width, int height, int topLevelWidth)
-{
-    Rectangles r;
-    r.background = { 0, 0, width, height };
-    r.backgroundLowerHalf = inWindow(config.backgroundLowerHalf, width, height);
-    r.backgroundDisplay = inWindow(config.backgroundDisplay, width, height);
-    r.display = inRectangle(config.display, r.backgroundDisplay);
-    r.inputBackground = inWindow(config.backgroundGainInSlider, width, height);
-    r.inputPeak = inRectangle(config.peakTextDisplayIn, r.inputBackground);
-    r.inputFader = inRectangle(config.sliderGainIn, r.inputBackground);
-    r.outputBackground = inWindow(config.backgroundGainOutSlider, width, height);
-    r.outputPeak = inRectangle(config.peakTextDisplayOut, r.outputBackground);
-    r.outputFader = inRectangle(config.sliderGainOut, r.outputBackground);
-    r.clipButton = inWindow(config.truePeakClipButton, width, height);
-    r.linkButton = inWindow(config.buttonLink, width, height);
-    r.modePanels = { inWindow(config.modeA, width, height), inWindow(config.modeB, width, height),
-                     inWindow(config.modeC, width, height) };
-    r.openMenu = inRectangle({ 0.0f, 0.0f, 1.0f, 1.0f }, r.backgroundDisplay);
-    r.explanationBackgroundTarget = inRectangle(config.explanationDisplay, r.display);
-    r.explanationBorderTarget =
-        explanationBorderTarget(r.explanationBackgroundTarget, explanationBorderWidth(topLevelWidth));
-    return r;
-}
 } // namespace TopLevelLayout

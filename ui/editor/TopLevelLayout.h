@@ -27,27 +27,4 @@ int explanationBorderWidth(int topLevelWidth);
 // The border panel's target around the background panel's target.
 juce::Rectangle<int> explanationBorderTarget(juce::Rectangle<int> backgroundTarget, int borderWidth);
 
-// The rectangles of the top level's own elements for a window, all without insets.
-struct Rectangles
-{
-    juce::Rectangle<int> background;
-    juce::Rectangle<int> backgroundLowerHalf;
-    juce::Rectangle<int> backgroundDisplay;
-    juce::Rectangle<int> display;
-    juce::Rectangle<int> inputBackground;
-    juce::Rectangle<int> inputPeak;
-    juce::Rectangle<int> inputFader;
-    juce::Rectangle<int> outputBackground;
-    juce::Rectangle<int> outputPeak;
-    juce::Rectangle<int> outputFader;
-    juce::Rectangle<int> clipButton;
-    juce::Rectangle<int> linkButton;
-    std::array<juce::Rectangle<int>, 3> modePanels;
-    juce::Rectangle<int> openMenu;
-    juce::Rectangle<int> explanationBackgroundTarget;
-    juce::Rectangle<int> explanationBorderTarget;
-};
-
-// `topLevelWidth` is the width of the outermost window, which sets the explanation border.
-Rectangles compute(const UIConfig& config, int width, int height, int topLevelWidth);
 } // namespace TopLevelLayout

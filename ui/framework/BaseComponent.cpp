@@ -16,7 +16,8 @@ using namespace juce::gl;
 
 BaseComponent::BaseComponent(UIContext& c, VertexFunction function)
     : context(c), masterClock(std::make_shared<MasterClockNone>()),
-      vertexFunction(function ? std::move(function) : VertexFunction(defaultVertexFunction))
+      vertexFunction(function ? std::move(function) : VertexFunction(defaultVertexFunction)),
+      bypassParameter(c.apvts.getParameter(parameterId(GlobalParameterId::bypass)))
 {
     publishRenderState();
 }
@@ -291,7 +292,6 @@ void BaseComponent::newOpenGLContextCreated()
     context.glInterface.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     context.glInterface.bufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices.data(), GL_STATIC_DRAW);
     context.glInterface.bindBuffer(GL_ARRAY_BUFFER, 0);
-    bypassParameter = context.apvts.getParameter(parameterId(GlobalParameterId::bypass));
 }
 
 void BaseComponent::openGLContextClosing()
@@ -373,6 +373,16 @@ StandardUniformValues BaseComponent::getStandardUniformValues() const
     v.isBypassed = s.dimWhenBypassed && bypassParameter != nullptr ? bypassParameter->getValue() : 0.0f;
     v.bloomFactor = s.bloomFactor;
     return v;
+}
+
+bool BaseComponent::isBypassed() const
+{
+    return bypassParameter != nullptr && bypassParameter->getValue() > 0.5f;
+}
+
+Color BaseComponent::greyedWhenBypassed(Color colour, const RenderState& state) const
+{
+    return state.dimWhenBypassed && isBypassed() ? colour.toGreyscale() : colour;
 }
 
 void BaseComponent::setStandardUniforms(juce::OpenGLShaderProgram& p)

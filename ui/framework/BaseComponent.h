@@ -112,6 +112,8 @@ public:
     void setStandardUniforms(juce::OpenGLShaderProgram& program);
     // The standard uniform values of this draw. Render thread (between the snapshot and the draw).
     StandardUniformValues getStandardUniformValues() const;
+    // The plug-in is bypassed now. Any thread.
+    bool isBypassed() const;
 
     void setRelativeBounds(juce::Rectangle<float> fractions, juce::Rectangle<int> reference);
     void setRelativeBoundsInParent(juce::Rectangle<float> fractions, juce::Rectangle<int> reference);
@@ -163,6 +165,9 @@ protected:
         std::shared_ptr<MasterClockInterface> clock;
     };
 
+    // The colour a label drawn from this snapshot shows: grey while the plug-in is bypassed, unless the control
+    // keeps its colours then. Render thread.
+    Color greyedWhenBypassed(Color colour, const RenderState& state) const;
     // A copy of the published snapshot. Any thread.
     RenderState copyRenderState() const;
     // This draw's snapshot, taken at the start of renderOpenGL. Render thread.
@@ -210,7 +215,7 @@ private:
     RenderState drawing; // render thread only
     std::shared_ptr<juce::OpenGLShaderProgram> program;
     std::string programName;
-    juce::RangedAudioParameter* bypassParameter = nullptr;
+    juce::RangedAudioParameter* const bypassParameter; // looked up once, when the control is made
 };
 
 // The main mouse position in the local coordinates of the component's outermost ancestor.

@@ -1,7 +1,6 @@
 #include "ui/framework/ButtonComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
-#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/text/ControlLabel.h"
 
 #include <stdexcept>
@@ -24,7 +23,7 @@ void ButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, const
 {
     auto* parameter = apvts.getParameter(parameterId);
     if (parameter == nullptr)
-        throw std::invalid_argument("cannot bind button to parameter with name " + parameterId);
+        throw std::invalid_argument("cannot bind button to parameter with name '" + parameterId + "'");
     attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
         [this](float value)
@@ -85,12 +84,7 @@ void ButtonComponent::renderOpenGL()
 
     const auto& state = drawState();
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    if (state.dimWhenBypassed)
-    {
-        const auto* bypass = context.apvts.getParameter(parameterId(GlobalParameterId::bypass));
-        if (bypass != nullptr && bypass->getValue() > 0.5f)
-            colour = colour.toGreyscale();
-    }
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawButtonLabel(context, state.bounds, text, colour, getHoverScale() * labelScale, state.dimWhenBypassed);
 }

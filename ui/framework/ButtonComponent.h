@@ -25,7 +25,7 @@ public:
     explicit ButtonComponent(UIContext& context);
     ~ButtonComponent() override;
 
-    // Throws std::invalid_argument "cannot bind button to parameter with name <id>" when there is no such
+    // Throws std::invalid_argument "cannot bind button to parameter with name '<id>'" when there is no such
     // parameter; the button then stays unbound.
     void connectToApvtsParameter(const APVTSInterface& apvts, const std::string& parameterId);
     // Sets the state as a click would: through the parameter when bound.

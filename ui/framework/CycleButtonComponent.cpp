@@ -26,7 +26,7 @@ void CycleButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, 
 {
     auto* parameter = apvts.getParameter(parameterId);
     if (parameter == nullptr)
-        throw std::invalid_argument("cannot bind cycle button to parameter with name " + parameterId);
+        throw std::invalid_argument("cannot bind cycle button to parameter with name '" + parameterId + "'");
     attachment = std::make_unique<EditorParameterAttachment>(
         *parameter,
         [this](float value)

@@ -22,7 +22,7 @@ public:
     explicit CycleButtonComponent(UIContext& context);
     ~CycleButtonComponent() override;
 
-    // Throws std::invalid_argument "cannot bind cycle button to parameter with name <id>" when there is no such
+    // Throws std::invalid_argument "cannot bind cycle button to parameter with name '<id>'" when there is no such
     // parameter, and "currently no support for cycle buttons with start value != 0" for a range that starts
     // elsewhere (the attachment then stays).
     void connectToApvtsParameter(const APVTSInterface& apvts, const std::string& parameterId);

@@ -1,3 +1,5 @@
+#include "processor/ProductTexts.h"
+#include "processor/parameters/ModeParameterTable.h"
 #include "support/ControlScene.h"
 #include "support/GLTestWindow.h"
 #include "tests/ui/editor/EditorHarness.h"
@@ -127,7 +129,7 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
     }
 }
 
-TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
+TEST_F(TopLevel, NineteenConfigurationListenersInOrder)
 {
     std::vector<std::string> applies;
     for (const auto& listener : top().getConfigListeners())
@@ -137,9 +139,10 @@ TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
                                                 "link button and clip states",
                                                 "menu",
                                                 "backgroundLowerHalf",
+                                                "background_slider_drive",
                                                 "slider_drive",
                                                 "peakTextDisplayIn",
-                                                "gain strip backgrounds",
+                                                "background_slider_out_gain",
                                                 "slider_out_gain",
                                                 "peakTextDisplayOut",
                                                 "keytracking",
@@ -152,7 +155,7 @@ TEST_F(TopLevel, EighteenConfigurationListenersInOrder)
                                                 "bloom" };
     EXPECT_EQ(applies, expected);
 
-    // Listener 16 runs after those of the strips and the footer: a theme loaded while bypassed ends grey.
+    // Listener 17 runs after those of the strips and the footer: a theme loaded while bypassed ends grey.
     harness.parameter("Bypass").setValueNotifyingHost(1.0f);
     const auto theme =
         writeTheme("bypassed.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
@@ -362,4 +365,135 @@ TEST_F(TopLevel, AFailingControlIsReportedOnceAndTheRestIsDrawn)
 
     // Both leave the render list with the context: the window closes before they go.
     harness.close();
+}
+
+TEST_F(TopLevel, VersionButtonCopiesTheBuildIdWhileItsExplanationShows)
+{
+    auto& t = top();
+    auto& help = t.footer.getHelpButton();
+    mouse::click(help, centreOf(help));
+    ASSERT_TRUE(t.isHelpModeOn());
+    auto& version = t.footer.getVersionButton();
+    juce::SystemClipboard::copyTextToClipboard("before");
+    mouse::enter(version);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return t.explanation.elapsed >= t.explanation.delay; }, 5000));
+    mouse::click(version, centreOf(version));
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard().toStdString(), getBuildCommitId());
+    mouse::exit(version);
+    mouse::click(help, centreOf(help));
+}
+
+TEST_F(TopLevel, AModeSoloedByTheHostGreysTheOtherPanels)
+{
+    auto& t = top();
+    const auto& config = harness.editor->getUIConfigProvider().config.mode;
+    const auto own = t.modeB.activeColour;
+    ASSERT_NE(own, config.silencedColor);
+    harness.parameter(modeParameterId("A", ModeParameterId::solo)).setValueNotifyingHost(1.0f);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return t.modeB.activeColour == config.silencedColor; }, 2000));
+    EXPECT_EQ(t.modeC.activeColour, config.silencedColor);
+    EXPECT_EQ(t.modeB.feedbackSlider.componentColor, config.silencedColor);
+    EXPECT_NE(t.modeA.activeColour, config.silencedColor);
+
+    harness.parameter(modeParameterId("A", ModeParameterId::solo)).setValueNotifyingHost(0.0f);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return t.modeB.activeColour == own; }, 2000));
+    EXPECT_EQ(t.modeB.feedbackSlider.componentColor, own);
+}
+
+TEST_F(TopLevel, DraggingACurveOfTheDisplayClosesTheMenu)
+{
+    auto& t = top();
+    t.toggleMenu();
+    ASSERT_TRUE(t.isMenuOpen());
+    const auto c = centreOf(t.display);
+    mouse::press(t.display, c);
+    EXPECT_TRUE(t.isMenuOpen()) << "a press alone leaves the menu";
+    mouse::drag(t.display, c, c.translated(10, -10));
+    mouse::release(t.display, c.translated(10, -10));
+    EXPECT_FALSE(t.isMenuOpen());
+}
+
+// Under pitch shift the synced time slider shows a note value shorter than 50 ms in grey; other characters show it
+// in the mode's colour.
+TEST_F(TopLevel, SyncedTimeIsGreyUnderPitchShiftBelowTheShortestDelay)
+{
+    auto& t = top();
+    auto& noteValue = harness.parameter(modeParameterId("A", ModeParameterId::noteValue));
+    noteValue.setValueNotifyingHost(noteValue.convertTo0to1(6.0f)); // 1/64: 31 ms at 120 bpm
+    harness.parameter(modeParameterId("A", ModeParameterId::timeMode)).setValueNotifyingHost(0.0f);
+    auto& character = harness.parameter(modeParameterId("A", ModeParameterId::character));
+    const auto colourfulPixels = [&]
+    {
+        pumpMessagesUntil([] { return false; }, 100);
+        const auto frame = harness.render();
+        const auto area = t.modeA.syncedTimeSlider.getBounds();
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = frame.rgb(x, y);
+                if (*std::max_element(p.begin(), p.end()) - *std::min_element(p.begin(), p.end()) > 60)
+                    ++n;
+            }
+        return n;
+    };
+    ASSERT_FALSE(t.modeA.syncedTimeSlider.getBounds().isEmpty());
+    character.setValueNotifyingHost(character.convertTo0to1(0.0f));
+    EXPECT_GT(colourfulPixels(), 20) << "tube: the mode's colour";
+    character.setValueNotifyingHost(character.convertTo0to1(3.0f));
+    EXPECT_EQ(colourfulPixels(), 0) << "pitch shift: grey";
+    noteValue.setValueNotifyingHost(noteValue.convertTo0to1(2.0f)); // 1/4
+    EXPECT_GT(colourfulPixels(), 20) << "pitch shift, a long note: the mode's colour";
+}
+
+// The top level's own elements where its resized puts them at the built-in size, and about twice that at twice the
+// size (give or take the truncation of each product).
+TEST_F(TopLevel, LaysOutItsElementsAtTheInitialSizeAndScalesWithTheWindow)
+{
+    using R = juce::Rectangle<int>;
+    auto& t = top();
+    struct Element
+    {
+        const juce::Component& component;
+        R atInitialSize;
+    };
+    const Element elements[] = {
+        { t.background, { 0, 0, 512, 456 } },      { t.backgroundDisplay, { 44, 32, 423, 192 } },
+        { t.display, { 67, 56, 375, 144 } },       { t.backgroundLowerHalf, { 0, 224, 512, 232 } },
+        { t.inputBackground, { 0, 32, 40, 192 } }, { t.inputPeak, { 0, 32, 40, 31 } },
+        { t.inputFader, { 0, 56, 40, 168 } },      { t.outputBackground, { 471, 32, 40, 192 } },
+        { t.outputPeak, { 471, 32, 40, 31 } },     { t.outputFader, { 471, 56, 40, 168 } },
+        { t.clipButton, { 417, 200, 25, 20 } },    { t.linkButton, { 204, 200, 102, 20 } },
+    };
+    ASSERT_EQ(harness.editor->getBounds().getWidth(), 512);
+    std::vector<R> small;
+    for (const auto& e : elements)
+    {
+        EXPECT_EQ(e.component.getBounds(), e.atInitialSize) << e.component.getName();
+        small.push_back(e.component.getBounds());
+    }
+    // The mode panels (160 x 192 at x 8, 176 and 344, y 232) begin with their band-pass background.
+    const juce::Point<int> panels[] = { { 8, 232 }, { 176, 232 }, { 344, 232 } };
+    const ModeComponent* modes[] = { &t.modeA, &t.modeB, &t.modeC };
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(modes[i]->backgroundBandpass.getPosition(), panels[i]) << "mode panel " << i;
+    t.toggleMenu();
+    EXPECT_EQ(t.menu.getBounds(), R(44, 32, 423, 192));
+    t.closeMenu();
+
+    harness.editor->setSize(1024, 912);
+    ASSERT_EQ(t.getWidth(), 1024);
+    const auto within = [](R a, R b, int d)
+    {
+        return std::abs(a.getX() - b.getX()) <= d && std::abs(a.getY() - b.getY()) <= d
+               && std::abs(a.getRight() - b.getRight()) <= d && std::abs(a.getBottom() - b.getBottom()) <= d;
+    };
+    for (size_t i = 0; i < std::size(elements); ++i)
+    {
+        const auto s = small[i];
+        const R twice(s.getX() * 2, s.getY() * 2, s.getWidth() * 2, s.getHeight() * 2);
+        EXPECT_TRUE(within(elements[i].component.getBounds(), twice, 3))
+            << elements[i].component.getName() << ": " << elements[i].component.getBounds().toString();
+    }
+    EXPECT_EQ(t.background.getBounds(), R(0, 0, 1024, 912));
 }

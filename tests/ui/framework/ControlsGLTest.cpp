@@ -339,9 +339,9 @@ TEST_F(ControlsGL, ButtonAndCycleButtonStepTheirParametersAndFollowTheHost)
     EXPECT_EQ(loose.state, 0);
 
     EXPECT_EQ(thrownText([&] { toggle.connectToApvtsParameter(scene->parameters.apvts, "Nope"); }),
-              "cannot bind button to parameter with name Nope");
+              "cannot bind button to parameter with name 'Nope'");
     EXPECT_EQ(thrownText([&] { cycle.connectToApvtsParameter(scene->parameters.apvts, "Nope"); }),
-              "cannot bind cycle button to parameter with name Nope");
+              "cannot bind cycle button to parameter with name 'Nope'");
     EXPECT_EQ(thrownText([&] { loose.connectToApvtsParameter(scene->parameters.apvts, "Offset"); }),
               "currently no support for cycle buttons with start value != 0");
 

@@ -1,9 +1,11 @@
 #include "ui/editor/footer/BypassChannelButtonComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/text/ControlLabel.h"
 
-BypassChannelButtonComponent::BypassChannelButtonComponent(UIContext& c) : ButtonComponent(c)
+BypassChannelButtonComponent::BypassChannelButtonComponent(UIContext& c)
+    : ButtonComponent(c), processingMode(c.apvts.getParameter(parameterId(GlobalParameterId::processingMode)))
 {
     setTooltipPlacement(0, 3.5f, 1.0f, 0.0f, 0.0f);
     setHoverTooltipFunction([this] { return hoverTooltip(); });
@@ -11,9 +13,8 @@ BypassChannelButtonComponent::BypassChannelButtonComponent(UIContext& c) : Butto
 
 std::string BypassChannelButtonComponent::channelName() const
 {
-    const auto* mode = context.apvts.getParameter("Processing Mode");
     const auto names = channelNames.get();
-    return mode != nullptr && mode->getValue() > 0.5f ? names[1] : names[0];
+    return processingMode != nullptr && processingMode->getValue() > 0.5f ? names[1] : names[0];
 }
 
 std::unique_ptr<TooltipInfo> BypassChannelButtonComponent::hoverTooltip()
@@ -31,9 +32,7 @@ void BypassChannelButtonComponent::renderOpenGL()
         return;
 
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    const auto* bypass = context.apvts.getParameter("Bypass");
-    if (state.dimWhenBypassed && bypass != nullptr && bypass->getValue() > 0.5f)
-        colour = colour.toGreyscale();
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, state.bounds, name, colour, getHoverScale(), state.dimWhenBypassed);
 }

@@ -1,6 +1,7 @@
 #include "ui/editor/footer/FooterGroup.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
 #include "ui/framework/TopLevelComponentInterface.h"
 
@@ -37,7 +38,7 @@ void FooterGroup::addComponents(const std::string& versionText, const std::strin
     helpButton.setLabel("?");
 
     topLevel.addComponent(processingModeButton);
-    processingModeButton.connectToApvtsParameter(apvts, "Processing Mode");
+    processingModeButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::processingMode));
     processingModeButton.setExplanation(footerExplanations.processingMode);
     processingModeButton.setTooltipPlacement(0, 3.0f, 1.0f, 0.125f, 0.25f);
 
@@ -48,7 +49,7 @@ void FooterGroup::addComponents(const std::string& versionText, const std::strin
 
     topLevel.addComponent(mixSlider);
     mixSlider.dragMode = 0;
-    mixSlider.connectToApvtsParameter(apvts, "Mix");
+    mixSlider.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::mix));
     mixSlider.setExplanation(footerExplanations.mix);
     mixSlider.setTooltipPlacement(0, 1.0f, 1.0f, 0.0f, 0.25f);
     mixSlider.doubleClickValue = 1.0f;
@@ -57,40 +58,40 @@ void FooterGroup::addComponents(const std::string& versionText, const std::strin
 
     topLevel.addComponent(oversamplingSlider);
     oversamplingSlider.dragMode = 0;
-    oversamplingSlider.connectToApvtsParameter(apvts, "Oversampling");
+    oversamplingSlider.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::oversampling));
     oversamplingSlider.setExplanation(footerExplanations.oversample);
     oversamplingSlider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.25f);
     oversamplingSlider.doubleClickValue = 0.0f;
 
     topLevel.addComponent(phaseButton);
-    phaseButton.connectToApvtsParameter(apvts, "Phase");
+    phaseButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::phase));
     phaseButton.setExplanation(footerExplanations.phase);
     phaseButton.setTooltipPlacement(0, 4.5f, 1.0f, 0.0f, 0.25f);
     phaseButton.onClick = [this] { showPhaseTooltipNow(); };
 
     diffButton.setName("button_diff");
     topLevel.addComponent(diffButton);
-    diffButton.setTooltip("Diff");
+    diffButton.setTooltip(parameterId(GlobalParameterId::diff));
     diffButton.setTooltipPlacement(0, 1.0f, 1.0f, 0.0f, 0.25f);
-    diffButton.connectToApvtsParameter(apvts, "Diff");
+    diffButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::diff));
     diffButton.setExplanation(footerExplanations.diff);
 
     topLevel.addComponent(bypassButton);
-    bypassButton.setTooltip("Bypass");
+    bypassButton.setTooltip(parameterId(GlobalParameterId::bypass));
     bypassButton.setTooltipPlacement(0, 1.0f, 1.0f, 0.0f, 0.25f);
-    bypassButton.connectToApvtsParameter(apvts, "Bypass");
+    bypassButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::bypass));
     bypassButton.dimWhenBypassed = false;
 
     bypassLeftButton.setName("button_bypass_L");
     topLevel.addComponent(bypassLeftButton);
-    bypassLeftButton.connectToApvtsParameter(apvts, "Bypass ChA");
+    bypassLeftButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::bypassChA));
     bypassLeftButton.channelNames = std::array<std::string, 2>{ "L", "M" };
     bypassLeftButton.setTooltipPlacement(0, 3.125f, 1.0f, -0.125f, 0.25f);
     bypassLeftButton.setExplanation(footerExplanations.bypassA);
 
     bypassRightButton.setName("button_bypass_R");
     topLevel.addComponent(bypassRightButton);
-    bypassRightButton.connectToApvtsParameter(apvts, "Bypass ChB");
+    bypassRightButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::bypassChB));
     bypassRightButton.channelNames = std::array<std::string, 2>{ "R", "S" };
     bypassRightButton.setTooltipPlacement(0, 3.0f, 1.0f, -0.5f, 0.25f);
     bypassRightButton.setExplanation(footerExplanations.bypassB);

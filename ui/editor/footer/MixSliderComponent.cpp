@@ -52,9 +52,7 @@ void MixSliderComponent::renderOpenGL()
         return;
 
     Color colour = textColour.get();
-    const auto* bypass = context.apvts.getParameter("Bypass");
-    if ((bypass != nullptr && bypass->getValue() > 0.5f) || !state.hoverEffects)
-        colour = colour.toGreyscale();
+    colour = state.hoverEffects ? greyedWhenBypassed(colour, state) : colour.toGreyscale();
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, state.bounds, mixText(label.get(), plainValueOfPosition()), colour,
                     getHoverScale() * textScale, state.dimWhenBypassed);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "ui/framework/GuardedValue.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/SliderComponent.h"
 
 #include <atomic>
 #include <memory>
 #include <string>
 
-// The footer's horizontal bar slider of "Mix" ("oversamplingBackground"): the bar fills in proportion to the mix,
+// The footer's horizontal bar slider of the global mix ("oversamplingBackground"): the bar fills in proportion to the mix,
 // and the parameter's name and the percentage are written over it.
 class MixSliderComponent : public SliderComponent
 {
@@ -29,5 +30,5 @@ public:
     GuardedValue<Color> barColour{ Color(0.5f, 0.5f, 0.5f, 1.0f) };
     GuardedValue<Color> textColour{ Color(1.0f, 1.0f, 1.0f, 1.0f) };
     std::atomic<float> textScale{ 1.0f };
-    std::string tooltipText = "Mix";
+    std::string tooltipText = parameterId(GlobalParameterId::mix);
 };

@@ -1,6 +1,7 @@
 #include "ui/editor/footer/OversamplingSliderComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/text/ControlLabel.h"
 
 #include <algorithm>
@@ -60,9 +61,7 @@ void OversamplingSliderComponent::renderOpenGL()
         return;
 
     Color colour = textColour.get();
-    const auto* bypass = context.apvts.getParameter("Bypass");
-    if (bypass != nullptr && bypass->getValue() > 0.5f)
-        colour = colour.toGreyscale();
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, state.bounds, oversamplingFactorText(plainValueOfPosition()), colour, getHoverScale(),
                     state.dimWhenBypassed);
@@ -70,8 +69,8 @@ void OversamplingSliderComponent::renderOpenGL()
 
 std::unique_ptr<TooltipInfo> OversamplingSliderComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, "Oversampling", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return makeFixedTooltip(*this, parameterId(GlobalParameterId::oversampling), tooltipFacing, tooltipWidthFactor,
+                            tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
 }
 
 std::unique_ptr<TooltipInfo> OversamplingSliderComponent::valueTooltip(float value)

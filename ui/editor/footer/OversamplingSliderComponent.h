@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-// The footer's horizontal bar slider of "Oversampling": the factor x1, x2, x4 or x8 is written over a bar that
+// The footer's horizontal bar slider of the oversampling factor: the factor x1, x2, x4 or x8 is written over a bar that
 // grows in steps of a third.
 class OversamplingSliderComponent : public SliderComponent
 {

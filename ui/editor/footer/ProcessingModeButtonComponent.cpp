@@ -1,6 +1,7 @@
 #include "ui/editor/footer/ProcessingModeButtonComponent.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "processor/parameters/EditorChangeScope.h"
 #include "ui/editor/footer/BypassChannelButtonComponent.h"
 #include "ui/framework/text/ControlLabel.h"
@@ -74,8 +75,8 @@ std::unique_ptr<TooltipInfo> ProcessingModeButtonComponent::hoverTooltip()
 {
     if (!interactive)
         return nullptr;
-    return makeFixedTooltip(*this, "Processing Mode", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return makeFixedTooltip(*this, parameterId(GlobalParameterId::processingMode), tooltipFacing, tooltipWidthFactor,
+                            tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
 }
 
 std::array<juce::Rectangle<int>, 3> ProcessingModeButtonComponent::cells(juce::Rectangle<int> b)
@@ -95,9 +96,7 @@ void ProcessingModeButtonComponent::renderOpenGL()
         return;
 
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    const auto* bypass = context.apvts.getParameter("Bypass");
-    if (state.dimWhenBypassed && bypass != nullptr && bypass->getValue() > 0.5f)
-        colour = colour.toGreyscale();
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     const float scale = 0.9f * getHoverScale();
     const auto boxes = cells(state.bounds);

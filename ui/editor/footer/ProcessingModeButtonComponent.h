@@ -12,7 +12,7 @@
 class BypassChannelButtonComponent;
 class TopLevelComponentInterface;
 
-// The toggle of "Processing Mode" (L|R or M|S). It draws "L", "|", "R" or "M", "|", "S" side by side, and when
+// The toggle of the processing mode (L|R or M|S). It draws "L", "|", "R" or "M", "|", "S" side by side, and when
 // the processing mode changes it switches both channel bypasses off, each as one complete gesture: always after a
 // click on it, otherwise only when the mode really changed and the change does not come from a state restore or
 // a preset load (those bring their own channel bypasses).

@@ -83,9 +83,7 @@ void GainSliderComponent::renderOpenGL()
         return;
 
     Color colour = state.color;
-    const auto* bypass = context.apvts.getParameter("Bypass");
-    if (bypass != nullptr && bypass->getValue() > 0.5f)
-        colour = colour.toGreyscale();
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     drawControlText(context, labelBounds(state.bounds, state.parentBounds.getWidth()), text, colour, getHoverScale(),
                     state.dimWhenBypassed);

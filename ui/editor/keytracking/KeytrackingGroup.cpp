@@ -1,6 +1,7 @@
 #include "ui/editor/keytracking/KeytrackingGroup.h"
 
 #include "processor/parameters/APVTSInterface.h"
+#include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/TopLevelComponentInterface.h"
 
 KeytrackingGroup::KeytrackingGroup(TopLevelComponentInterface& top, const ExplanationConfig& explanations)
@@ -15,14 +16,14 @@ void KeytrackingGroup::addComponents()
     auto& apvts = topLevel.getUIContext().apvts;
 
     keytrackingButton.setName("buttonKeytracking");
-    keytrackingButton.connectToApvtsParameter(apvts, "Keytracking");
+    keytrackingButton.connectToApvtsParameter(apvts, parameterId(KeytrackingParameterId::enabled));
     keytrackingButton.setExplanation(keytrackingExplanations.keytrackingButton);
     keytrackingButton.onStateChange = [this] { onKeytrackingChanged(); };
     topLevel.addComponent(keytrackingButton);
     keytrackingButton.setLabel("Keytracking");
 
     noteOffset.setName("sliderNoteOffset");
-    noteOffset.connectToApvtsParameter(apvts, "KeytrackingNoteOffset");
+    noteOffset.connectToApvtsParameter(apvts, parameterId(KeytrackingParameterId::noteOffset));
     noteOffset.setLabel("KT Note Offset");
     noteOffset.doubleClickValue = 0.0f;
     noteOffset.setExplanation(keytrackingExplanations.keytrackingNoteOffset);
@@ -32,7 +33,7 @@ void KeytrackingGroup::addComponents()
     topLevel.addComponent(noteOffset);
 
     pitchBendDown.setName("sliderPitchBendDown");
-    pitchBendDown.connectToApvtsParameter(apvts, "KeytrackingPitchBendDown");
+    pitchBendDown.connectToApvtsParameter(apvts, parameterId(KeytrackingParameterId::pitchBendDown));
     pitchBendDown.setLabel("Pitchbend Down");
     pitchBendDown.setExplanation(keytrackingExplanations.keytrackingPitchBendDown);
     pitchBendDown.setTooltipPlacement(0, 5.0f, 1.0f, 0.0f, 0.0f);
@@ -49,7 +50,7 @@ void KeytrackingGroup::addComponents()
     topLevel.addComponent(colon);
 
     pitchBendUp.setName("sliderPitchBendUp");
-    pitchBendUp.connectToApvtsParameter(apvts, "KeytrackingPitchBendUp");
+    pitchBendUp.connectToApvtsParameter(apvts, parameterId(KeytrackingParameterId::pitchBendUp));
     pitchBendUp.setLabel("Pitchbend Up");
     pitchBendUp.setExplanation(keytrackingExplanations.keytrackingPitchBendUp);
     pitchBendUp.setTooltipPlacement(0, 5.0f, 1.0f, 0.0f, 0.0f);
@@ -57,7 +58,7 @@ void KeytrackingGroup::addComponents()
     topLevel.addComponent(pitchBendUp);
     pitchBendUp.doubleClickValue = 12.0f;
 
-    // The numbers look enabled or disabled as "Keytracking" stands from the first frame on.
+    // The numbers look enabled or disabled as keytracking stands from the first frame on.
     onKeytrackingChanged();
 }
 

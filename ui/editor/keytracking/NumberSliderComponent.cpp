@@ -51,9 +51,7 @@ void NumberSliderComponent::renderOpenGL()
         return;
 
     Color colour = enabled ? enabledColour.get() : disabledColour.get();
-    const auto* bypass = context.apvts.getParameter("Bypass");
-    if (bypass != nullptr && bypass->getValue() > 0.5f)
-        colour = colour.toGreyscale();
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     const int alignment = justification == 2 ? 2 : (justification == 1 ? 0 : 1);
     drawControlText(context, state.bounds, valueText(), colour, getHoverScale() * textScale, state.dimWhenBypassed,

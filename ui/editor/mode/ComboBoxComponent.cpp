@@ -117,7 +117,7 @@ void ComboBoxComponent::connectToApvtsParameter(const APVTSInterface& apvts, con
 {
     auto* parameter = apvts.getParameter(parameterId);
     if (parameter == nullptr)
-        throw std::invalid_argument("cannot bind combo box to parameter with name " + parameterId);
+        throw std::invalid_argument("cannot bind combo box to parameter with name '" + parameterId + "'");
     const auto& range = parameter->getNormalisableRange();
     if (static_cast<int>(range.start) != 0)
         throw std::invalid_argument("combo box parameters must start at value 0");

@@ -26,7 +26,7 @@ public:
     explicit ComboBoxComponent(UIContext& context);
     ~ComboBoxComponent() override;
 
-    // Throws std::invalid_argument "cannot bind combo box to parameter with name <id>" for an unknown parameter
+    // Throws std::invalid_argument "cannot bind combo box to parameter with name '<id>'" for an unknown parameter
     // and "combo box parameters must start at value 0" for a range that starts elsewhere.
     void connectToApvtsParameter(const APVTSInterface& apvts, const std::string& parameterId);
     void setItems(std::vector<std::string> items);

@@ -52,12 +52,7 @@ void FeedbackSliderComponent::renderOpenGL()
     if (!state.visible)
         return;
     Color colour = state.color;
-    if (state.dimWhenBypassed)
-    {
-        const auto* bypass = context.apvts.getParameter("Bypass");
-        if (bypass != nullptr && bypass->getValue() > 0.5f)
-            colour = colour.toGreyscale();
-    }
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
     auto& renderer = *context.textRenderer;
     renderer.setFontName("OpenSansSemiBold");

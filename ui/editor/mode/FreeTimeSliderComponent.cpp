@@ -77,12 +77,7 @@ void FreeTimeSliderComponent::renderOpenGL()
     if (!state.visible || state.bounds.isEmpty())
         return;
     Color colour = state.color;
-    if (state.dimWhenBypassed)
-    {
-        const auto* bypass = context.apvts.getParameter("Bypass");
-        if (bypass != nullptr && bypass->getValue() > 0.5f)
-            colour = colour.toGreyscale();
-    }
+    colour = greyedWhenBypassed(colour, state);
     const float value = shownValue;
     const bool limited = pitchShiftTimeLimit && value < 50.0f;
     if (limited)

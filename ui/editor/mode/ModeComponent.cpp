@@ -4,6 +4,7 @@
 #include "dsp/ModeDelayProcessor.h"
 #include "processor/ProductTexts.h"
 #include "processor/parameters/APVTSInterface.h"
+#include "ui/framework/RequiredParameter.h"
 #include "ui/editor/display/DisplayComponent.h"
 #include "ui/framework/TopLevelComponentInterface.h"
 #include "ui/framework/UIContext.h"
@@ -13,14 +14,13 @@
 #include <algorithm>
 
 using namespace juce::gl;
+using P = ModeParameterId;
 
 std::string characterMixName(int character)
 {
-    static const char* names[] = {
-        "Tube Mix",       "BBD Mix",       "Saturation Mix", "Pitch Shift Mix", "Frequency Shift Mix",
-        "Bitcrusher Mix", "Disperser Mix", "Flanger Mix",    "Chorus Mix",      "Flutter Mix"
-    };
-    return character >= 0 && character < 10 ? names[character] : std::string();
+    if (character < 0 || static_cast<std::size_t>(character) >= numCharacters)
+        return {};
+    return modeParameterInfo(characterTable()[static_cast<std::size_t>(character)].mix).suffix;
 }
 
 ModeComponent::ModeComponent(TopLevelComponentInterface& top, const UIModeConfig& layoutIn,
@@ -35,14 +35,13 @@ ModeComponent::ModeComponent(TopLevelComponentInterface& top, const UIModeConfig
       straightButton(top.getUIContext()), dottedButton(top.getUIContext()), tripletButton(top.getUIContext()),
       feedbackSlider(top.getUIContext()), freeTimeSlider(top.getUIContext()), syncedTimeSlider(top.getUIContext()),
       balanceSlider(top.getUIContext()), pingPongPanSlider(top.getUIContext()), noneDelay(top.getUIContext()),
-      backgroundCharacterParameters(top.getUIContext()), characterComboBox(top.getUIContext()),
-      tubePad(top.getUIContext()), bbdPad(top.getUIContext()), saturatedPad(top.getUIContext()),
-      pitchShiftPad(top.getUIContext()), frequencyShiftPad(top.getUIContext()), bitcrusherPad(top.getUIContext()),
-      disperserPad(top.getUIContext()), flangerPad(top.getUIContext()), chorusPad(top.getUIContext()),
-      flutterPad(top.getUIContext()), voice(voiceIn)
+      backgroundCharacterParameters(top.getUIContext()), characterComboBox(top.getUIContext()), voice(voiceIn)
 {
-    for (auto& slider : mixSliders)
-        slider = std::make_unique<StrengthSliderComponent>(top.getUIContext());
+    for (std::size_t i = 0; i < numCharacters; ++i)
+    {
+        pads[i] = characterTable()[i].makePad(top.getUIContext());
+        mixSliders[i] = std::make_unique<StrengthSliderComponent>(top.getUIContext());
+    }
     bandpass.responseSource = [this](std::uint64_t k) { return bandpassResponseSource(k); };
 }
 
@@ -72,33 +71,31 @@ void ModeComponent::setModeName(const std::string& name)
     modeName = name;
 }
 
-std::string ModeComponent::parameterId(const std::string& suffix) const
+std::string ModeComponent::parameterId(ModeParameterId which) const
 {
-    return "Mode " + modeName + " " + suffix;
+    return modeParameterId(modeName, which);
 }
 
-juce::RangedAudioParameter* ModeComponent::findParameter(const std::string& suffix) const
+juce::RangedAudioParameter* ModeComponent::findParameter(ModeParameterId which) const
 {
-    return topLevel.getUIContext().apvts.getParameter(parameterId(suffix));
+    return topLevel.getUIContext().apvts.getParameter(parameterId(which));
 }
 
 CharacterPadBase& ModeComponent::pad(int character)
 {
-    CharacterPadBase* pads[] = { &tubePad,       &bbdPad,       &saturatedPad, &pitchShiftPad, &frequencyShiftPad,
-                                 &bitcrusherPad, &disperserPad, &flangerPad,   &chorusPad,     &flutterPad };
-    return *pads[std::clamp(character, 0, 9)];
+    return *pads[static_cast<std::size_t>(std::clamp(character, 0, static_cast<int>(numCharacters) - 1))];
 }
 
-std::array<BaseComponent*, 43> ModeComponent::controlsInRegistrationOrder()
+std::array<BaseComponent*, 23 + 2 * numCharacters> ModeComponent::controlsInRegistrationOrder()
 {
-    std::array<BaseComponent*, 43> order{};
+    std::array<BaseComponent*, 23 + 2 * numCharacters> order{};
     size_t i = 0;
     for (auto* c :
          std::initializer_list<BaseComponent*>{ &backgroundBandpass, &backgroundBandpassLeft, &backgroundDelayType,
                                                 &backgroundDelayCharacter, &backgroundCharacterParameters })
         order[i++] = c;
-    for (int k = 0; k < 10; ++k)
-        order[i++] = &pad(k);
+    for (auto& p : pads)
+        order[i++] = p.get();
     for (auto& slider : mixSliders)
         order[i++] = slider.get();
     for (auto* c : std::initializer_list<BaseComponent*>{
@@ -107,19 +104,6 @@ std::array<BaseComponent*, 43> ModeComponent::controlsInRegistrationOrder()
              &pingPongPanSlider, &noneDelay, &freeTimeSlider, &syncedTimeSlider, &slopeComboBox, &characterComboBox })
         order[i++] = c;
     return order;
-}
-
-void ModeComponent::addCharacterPad(CharacterPadBase& p, int character, const std::string& xSuffix,
-                                    const std::string& ySuffix, const std::string& xLabel, const std::string& yLabel,
-                                    const std::string& explanation)
-{
-    auto& ui = topLevel.getUIContext();
-    p.setName(modeName + " Character " + std::to_string(character) + " XY");
-    p.connectToApvtsParameters(ui.apvts, parameterId(xSuffix), parameterId(ySuffix));
-    p.setTooltip(xLabel, yLabel);
-    p.setTooltipPlacement(0, 1.25f, 1.0f, 0.0f, 0.15f);
-    p.setExplanation(explanation);
-    topLevel.addComponent(p);
 }
 
 void ModeComponent::addComponents()
@@ -143,62 +127,20 @@ void ModeComponent::addComponents()
                           Color::fromHexString("17191d"));
     backgroundCharacterParameters.setShaderName("tooltip_flat_color");
 
-    // 2. The ten pads.
-    addCharacterPad(tubePad, 0, "Tube Drive", "Tube Input", "Drive", "Input", e.tube);
-    addCharacterPad(bbdPad, 1, "BBD Tone", "BBD Noise", "Tone", "Noise", e.bbd);
-    addCharacterPad(saturatedPad, 2, "Saturation", "Saturation Bias", "Saturation", "Bias", e.saturated);
-    addCharacterPad(pitchShiftPad, 3, "Pitch Shift Formant", "Pitch Shift Semitones", "Formant", "Pitch", e.pitchShift);
-    addCharacterPad(frequencyShiftPad, 4, "Frequency Shift Spread", "Frequency Shift", "Spread", "Shift",
-                    e.frequencyShift);
-    addCharacterPad(bitcrusherPad, 5, "Bitcrusher Amount", "Bitcrusher Skew", "Amount", "Skew", e.bitcrusher);
-    addCharacterPad(disperserPad, 6, "Disperser Frequency", "Disperser Amount", "Freq", "Amount", e.disperser);
-    addCharacterPad(flangerPad, 7, "Flanger Rate", "Flanger Depth", "Rate", "Depth", e.flanger);
-    addCharacterPad(chorusPad, 8, "Chorus Rate", "Chorus Depth", "Rate", "Depth", e.chorus);
-    addCharacterPad(flutterPad, 9, "Flutter Rate", "Flutter Depth", "Rate", "Depth", e.flutter);
-
-    // 3. The ranges that shape the pads' pictures.
-    saturatedPad.driveMinimum = modeConfig.saturationConfig.min;
-    saturatedPad.driveMaximum = modeConfig.saturationConfig.max;
-    flangerPad.rateMinimum = modeConfig.flangerRateConfig.min;
-    flangerPad.rateMaximum = modeConfig.flangerRateConfig.max;
-    flutterPad.rateMinimum = modeConfig.flutterRateConfig.min;
-    flutterPad.rateMaximum = modeConfig.flutterRateConfig.max;
-    chorusPad.rateMinimum = 0.1f;
-    chorusPad.rateMaximum = 2.0f;
-
-    // 4. The mix sliders.
-    for (int i = 0; i < 10; ++i)
-    {
-        auto& slider = *mixSliders[static_cast<size_t>(i)];
-        slider.setName(letter + " " + characterMixName(i));
-        slider.connectToApvtsParameter(apvts, parameterId(characterMixName(i)));
-        slider.setShaderName("strength_slider");
-        slider.setLabel("");
-        slider.doubleClickValue = 1.0f;
-        slider.wheelMultiplier = 20.0f;
-        slider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.0f);
-        slider.setHoverTooltipFunction([&slider]
-                                       { return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f); });
-        slider.setValueTooltipFunction(
-            [&slider](float value) {
-                return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
-                                        0.0f);
-            });
-        slider.setExplanation(e.characterMix);
-        topLevel.addComponent(slider);
-    }
+    // 2 to 4. The character pads, then the character mix sliders.
+    addCharacterControls();
 
     // 5. Band-pass editor, Solo and Mute.
     bandpass.setName(letter + " Bandpass");
-    bandpass.connectToApvtsParameters(apvts, parameterId("Freq"), parameterId("Q"), parameterId("Slope"),
-                                      parameterId("Gain"));
+    bandpass.connectToApvtsParameters(apvts, parameterId(P::freq), parameterId(P::q), parameterId(P::slope),
+                                      parameterId(P::gain));
     bandpass.setTooltipPlacement(0, 1.125f, 1.0f, 0.0f, 0.125f);
     bandpass.setTooltip("Bandpass");
     bandpass.setExplanation(e.bandpass);
     topLevel.addComponent(bandpass);
 
     soloButton.setName(letter + " Solo Button");
-    soloButton.connectToApvtsParameter(apvts, parameterId("Solo"));
+    soloButton.connectToApvtsParameter(apvts, parameterId(P::solo));
     soloButton.setLabel("S");
     soloButton.setTooltipPlacement(0, 3.0f, 1.0f, 0.3f, 0.125f);
     soloButton.setTooltip("Solo");
@@ -206,7 +148,7 @@ void ModeComponent::addComponents()
     topLevel.addComponent(soloButton);
 
     muteButton.setName(letter + " Mute Button");
-    muteButton.connectToApvtsParameter(apvts, parameterId("Mute"));
+    muteButton.connectToApvtsParameter(apvts, parameterId(P::mute));
     muteButton.setLabel("M");
     muteButton.setTooltipPlacement(0, 3.5f, 1.0f, 0.0f, 0.125f);
     muteButton.setTooltip("Mute");
@@ -217,7 +159,7 @@ void ModeComponent::addComponents()
     slopeComboBox.setName(letter + " Slope");
     slopeComboBox.setItems({ bandpassSlopeName(0, false), bandpassSlopeName(1, false), bandpassSlopeName(2, false),
                              bandpassSlopeName(3, false) });
-    slopeComboBox.connectToApvtsParameter(apvts, parameterId("Slope"));
+    slopeComboBox.connectToApvtsParameter(apvts, parameterId(P::slope));
     slopeComboBox.setTooltipPlacement(0, 2.0f, 1.0f, 0.0f, 0.125f);
     slopeComboBox.setTooltip("Slope (dB/oct)");
     slopeComboBox.setExplanation(e.slope);
@@ -226,7 +168,7 @@ void ModeComponent::addComponents()
     // 7. Channel box, gain slider, the time buttons' panel.
     channelComboBox.setName(letter + " Channel");
     channelComboBox.setItems({ "OFF", "OMNI", "1", "2", "3", "4", "5", "6", "7", "8" });
-    channelComboBox.connectToApvtsParameter(apvts, parameterId("Channel"));
+    channelComboBox.connectToApvtsParameter(apvts, parameterId(P::channel));
     channelComboBox.setTooltipPlacement(0, 2.0f, 1.0f, 0.0f, 0.125f);
     channelComboBox.setTooltip("MIDI Channel");
     channelComboBox.setExplanation(e.midiChannel);
@@ -234,7 +176,7 @@ void ModeComponent::addComponents()
     topLevel.addComponent(channelComboBox);
 
     gainSlider.setName(letter + " Gain");
-    gainSlider.connectToApvtsParameter(apvts, parameterId("Gain"));
+    gainSlider.connectToApvtsParameter(apvts, parameterId(P::gain));
     gainSlider.setShaderName("strength_slider");
     gainSlider.setLabel("");
     gainSlider.wheelMultiplier = 50.0f;
@@ -274,19 +216,19 @@ void ModeComponent::addComponents()
 
     // 9. Feedback and the three pan strips.
     feedbackSlider.setName(letter + " Feedback");
-    feedbackSlider.connectToApvtsParameter(apvts, parameterId("Feedback"));
+    feedbackSlider.connectToApvtsParameter(apvts, parameterId(P::feedback));
     feedbackSlider.setLabel("");
     feedbackSlider.setExplanation(e.feedback);
     topLevel.addComponent(feedbackSlider);
 
     balanceSlider.setName(letter + " Balance");
-    balanceSlider.connectToApvtsParameter(apvts, parameterId("Balance"));
+    balanceSlider.connectToApvtsParameter(apvts, parameterId(P::balance));
     balanceSlider.setExplanation(e.balance);
     balanceSlider.rightClickAction = [this] { cycleDelayType(); };
     topLevel.addComponent(balanceSlider);
 
     pingPongPanSlider.setName(letter + " Ping Pong Pan");
-    pingPongPanSlider.connectToApvtsParameters(apvts, parameterId("Ping Pan"), parameterId("Pong Pan"));
+    pingPongPanSlider.connectToApvtsParameters(apvts, parameterId(P::pingPan), parameterId(P::pongPan));
     pingPongPanSlider.setExplanation(e.pingPongPan);
     pingPongPanSlider.rightClickAction = [this] { cycleDelayType(); };
     topLevel.addComponent(pingPongPanSlider);
@@ -298,14 +240,14 @@ void ModeComponent::addComponents()
 
     // 10. The time sliders.
     freeTimeSlider.setName(letter + " Free Time");
-    freeTimeSlider.connectToApvtsParameter(apvts, parameterId("Free Time"));
+    freeTimeSlider.connectToApvtsParameter(apvts, parameterId(P::freeTime));
     freeTimeSlider.setLabel("");
     freeTimeSlider.textSizeFactor = 0.75f;
     freeTimeSlider.setExplanation(e.time);
     topLevel.addComponent(freeTimeSlider);
 
     syncedTimeSlider.setName(letter + " Synced Time");
-    syncedTimeSlider.connectToApvtsParameter(apvts, parameterId("Note Value"));
+    syncedTimeSlider.connectToApvtsParameter(apvts, parameterId(P::noteValue));
     syncedTimeSlider.setLabel("");
     syncedTimeSlider.setExplanation(e.time);
     topLevel.addComponent(syncedTimeSlider);
@@ -316,7 +258,7 @@ void ModeComponent::addComponents()
     characterComboBox.setName(letter + " Character");
     const auto names = getCharacterDisplayNames();
     characterComboBox.setItems(std::vector<std::string>(names.begin(), names.end()));
-    characterComboBox.connectToApvtsParameter(apvts, parameterId("Character"));
+    characterComboBox.connectToApvtsParameter(apvts, parameterId(P::character));
     characterComboBox.setTooltipPlacement(0, 0.9f, 1.0f, 0.0f, 0.15f);
     characterComboBox.setTooltip("Delay Character");
     characterComboBox.setExplanation(e.characterComboBox);
@@ -325,28 +267,67 @@ void ModeComponent::addComponents()
     topLevel.addComponent(characterComboBox);
 
     // 12. The views that follow parameters.
-    const auto watch = [&](const std::string& suffix, std::unique_ptr<DeferredParameterAttachment>& attachment,
-                           std::function<void()> update)
+    const auto watch =
+        [&](P which, std::unique_ptr<DeferredParameterAttachment>& attachment, std::function<void()> update)
     {
-        if (auto* parameter = findParameter(suffix))
-            attachment = std::make_unique<DeferredParameterAttachment>(
-                *parameter, [update = std::move(update)](float) { update(); }, apvts.getUndoManager());
+        attachment = std::make_unique<DeferredParameterAttachment>(
+            requireParameter(apvts, parameterId(which)), [update = std::move(update)](float) { update(); },
+            apvts.getUndoManager());
     };
-    watch("TimeMode", timeModeAttachment, [this] { updateTimeModeView(); });
-    watch("Note Modifier", noteModifierAttachment, [this] { updateTimeModeView(); });
-    watch("Character", characterAttachment,
+    watch(P::timeMode, timeModeAttachment, [this] { updateTimeModeView(); });
+    watch(P::noteModifier, noteModifierAttachment, [this] { updateTimeModeView(); });
+    watch(P::character, characterAttachment,
           [this]
           {
               updateCharacterView();
               updatePitchShiftTimeLimit();
           });
-    watch("Delay Type", delayTypeAttachment, [this] { updateDelayTypeView(); });
+    watch(P::delayType, delayTypeAttachment, [this] { updateDelayTypeView(); });
 
     // 13.
     updateTimeModeView();
     updateCharacterView();
     updatePitchShiftTimeLimit();
     updateDelayTypeView();
+}
+
+void ModeComponent::addCharacterControls()
+{
+    auto& apvts = topLevel.getUIContext().apvts;
+    const std::string& letter = modeName;
+    for (std::size_t i = 0; i < numCharacters; ++i)
+    {
+        const auto& character = characterTable()[i];
+        auto& p = *pads[i];
+        p.setName(letter + " Character " + std::to_string(i) + " XY");
+        p.connectToApvtsParameters(apvts, parameterId(character.x), parameterId(character.y));
+        p.setTooltip(character.xLabel, character.yLabel);
+        p.setTooltipPlacement(0, 1.25f, 1.0f, 0.0f, 0.15f);
+        p.setExplanation(explanations.*character.explanation);
+        character.configurePad(p, modeConfig);
+        topLevel.addComponent(p);
+    }
+
+    for (std::size_t i = 0; i < numCharacters; ++i)
+    {
+        auto& slider = *mixSliders[i];
+        slider.setName(letter + " " + characterMixName(static_cast<int>(i)));
+        slider.connectToApvtsParameter(apvts, parameterId(characterTable()[i].mix));
+        slider.setShaderName("strength_slider");
+        slider.setLabel("");
+        slider.doubleClickValue = 1.0f;
+        slider.wheelMultiplier = 20.0f;
+        slider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.0f);
+        slider.setHoverTooltipFunction([&slider]
+                                       { return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f); });
+        slider.setValueTooltipFunction(
+            [&slider](float value) {
+                return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
+                                        0.0f);
+            });
+        slider.setExplanation(explanations.characterMix);
+        topLevel.addComponent(slider);
+    }
 }
 
 void ModeComponent::createResponseTexture()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "processor/parameters/ModeParameterTable.h"
 #include "processor/settings/ExplanationConfig.h"
 #include "processor/settings/PluginConfig.h"
 #include "processor/settings/UIConfig.h"
 #include "ui/editor/mode/BalanceSliderComponent.h"
+#include "ui/editor/mode/CharacterTable.h"
 #include "ui/editor/mode/ComboBoxComponent.h"
 #include "ui/editor/mode/FeedbackSliderComponent.h"
 #include "ui/editor/mode/FreeTimeSliderComponent.h"
@@ -13,16 +15,6 @@
 #include "ui/editor/mode/PingPongPanSliderComponent.h"
 #include "ui/editor/mode/StrengthSliderComponent.h"
 #include "ui/editor/mode/SyncedTimeSliderComponent.h"
-#include "ui/editor/mode/pads/BBDPadComponent.h"
-#include "ui/editor/mode/pads/BitcrusherPadComponent.h"
-#include "ui/editor/mode/pads/ChorusPadComponent.h"
-#include "ui/editor/mode/pads/DisperserPadComponent.h"
-#include "ui/editor/mode/pads/FlangerPadComponent.h"
-#include "ui/editor/mode/pads/FlutterPadComponent.h"
-#include "ui/editor/mode/pads/FrequencyShiftPadComponent.h"
-#include "ui/editor/mode/pads/PitchShiftPadComponent.h"
-#include "ui/editor/mode/pads/SaturatedPadComponent.h"
-#include "ui/editor/mode/pads/TubePadComponent.h"
 #include "ui/framework/BackgroundComponent.h"
 #include "ui/framework/ButtonComponent.h"
 #include "ui/framework/DeferredParameterAttachment.h"
@@ -42,7 +34,7 @@ struct MuteSoloTable;
 // The colour of a mode letter: "A" 00aaff, "B" eded5e, "C" ff0055; any other text (0, 0.667, 1, 1).
 Color modeColour(const std::string& name);
 
-// "Tube Mix" ... "Flutter Mix" for the characters 0..9, else empty.
+// The suffix of a character's mix parameter ("Tube Mix" ... "Flutter Mix"), else empty.
 std::string characterMixName(int character);
 
 // One delay mode's panel (A, B or C): it owns every control of the mode, registers them with the top level in a
@@ -85,10 +77,10 @@ public:
     std::function<float(std::uint64_t)> displaySource() const;
     // The mode's band-pass response at bin k (the last bin for larger k). Render thread.
     float bandpassResponseSource(std::uint64_t k) const;
-    // The pad of a character 0..9.
+    // The pad of a character (the nearest one for a character outside the table).
     CharacterPadBase& pad(int character);
     // Every control in registration order.
-    std::array<BaseComponent*, 43> controlsInRegistrationOrder();
+    std::array<BaseComponent*, 23 + 2 * numCharacters> controlsInRegistrationOrder();
 
     TopLevelComponentInterface& topLevel;
     const UIModeConfig& layout;
@@ -123,27 +115,17 @@ public:
     NoneDelayComponent noneDelay;
     BackgroundComponent backgroundCharacterParameters;
     ComboBoxComponent characterComboBox;
-    TubePadComponent tubePad;
-    BBDPadComponent bbdPad;
-    SaturatedPadComponent saturatedPad;
-    PitchShiftPadComponent pitchShiftPad;
-    FrequencyShiftPadComponent frequencyShiftPad;
-    BitcrusherPadComponent bitcrusherPad;
-    DisperserPadComponent disperserPad;
-    FlangerPadComponent flangerPad;
-    ChorusPadComponent chorusPad;
-    FlutterPadComponent flutterPad;
-    std::array<std::unique_ptr<StrengthSliderComponent>, 10> mixSliders;
+    std::array<std::unique_ptr<CharacterPadBase>, numCharacters> pads; // in the order of the character table
+    std::array<std::unique_ptr<StrengthSliderComponent>, numCharacters> mixSliders;
     std::unique_ptr<DeferredParameterAttachment> timeModeAttachment;
     std::unique_ptr<DeferredParameterAttachment> noteModifierAttachment;
     std::unique_ptr<DeferredParameterAttachment> characterAttachment;
     std::unique_ptr<DeferredParameterAttachment> delayTypeAttachment;
 
 private:
-    std::string parameterId(const std::string& suffix) const;
-    juce::RangedAudioParameter* findParameter(const std::string& suffix) const;
-    void addCharacterPad(CharacterPadBase& pad, int character, const std::string& xSuffix, const std::string& ySuffix,
-                         const std::string& xLabel, const std::string& yLabel, const std::string& explanation);
+    std::string parameterId(ModeParameterId which) const;
+    juce::RangedAudioParameter* findParameter(ModeParameterId which) const;
+    void addCharacterControls();
     void place(BaseComponent& control, const ComponentBounds& bounds, juce::Rectangle<int> parent);
 
     const ModeDelayProcessor& voice;

@@ -74,12 +74,11 @@ void ModeComponent::applyColours(const UIModeConfig& config)
         button->labelColorOn = activeColour;
         button->labelColorOff = grey;
     }
-    for (int i = 0; i < 10; ++i)
+    for (auto& p : pads)
     {
-        auto& p = pad(i);
-        p.componentColor = activeColour;
-        p.backgroundColor = padBackground;
-        p.gridLineColor = gridLines;
+        p->componentColor = activeColour;
+        p->backgroundColor = padBackground;
+        p->gridLineColor = gridLines;
     }
 
     for (auto* control : controlsInRegistrationOrder())

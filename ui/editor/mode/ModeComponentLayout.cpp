@@ -53,8 +53,8 @@ void ModeComponent::setBoundsFromConfig(juce::Rectangle<int> panel)
 
 void ModeComponent::updateTimeModeView()
 {
-    const auto* timeMode = findParameter("TimeMode");
-    const auto* modifier = findParameter("Note Modifier");
+    const auto* timeMode = findParameter(ModeParameterId::timeMode);
+    const auto* modifier = findParameter(ModeParameterId::noteModifier);
     const bool synced = timeMode == nullptr || timeMode->getValue() < 0.5f;
     const int m = modifier != nullptr ? static_cast<int>(std::roundf(2.0f * modifier->getValue())) : 0;
 
@@ -72,7 +72,7 @@ void ModeComponent::updateTimeModeView()
 
 void ModeComponent::updateDelayTypeView()
 {
-    const auto* type = findParameter("Delay Type");
+    const auto* type = findParameter(ModeParameterId::delayType);
     const int t = type != nullptr ? static_cast<int>(std::roundf(2.0f * type->getValue())) : 0;
 
     balanceSlider.setBounds(0, 0, 0, 0);
@@ -96,38 +96,41 @@ void ModeComponent::updateDelayTypeView()
 
 void ModeComponent::updateCharacterView()
 {
-    const auto* character = findParameter("Character");
+    const auto* character = findParameter(ModeParameterId::character);
     if (character == nullptr)
         return;
-    const int k = std::clamp(static_cast<int>(std::roundf(9.0f * character->getValue())), 0, 9);
+    const int last = static_cast<int>(numCharacters) - 1;
+    const int k = std::clamp(static_cast<int>(std::roundf(static_cast<float>(last) * character->getValue())), 0, last);
     const auto area = backgroundDelayCharacter.getBounds();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < static_cast<int>(numCharacters); ++i)
     {
         if (i == k)
             place(*mixSliders[static_cast<size_t>(i)], layout.characterMixSlider, area);
         else
             mixSliders[static_cast<size_t>(i)]->setBounds(0, 0, 0, 0);
     }
-    for (int i = 0; i < 10; ++i)
-        pad(i).setBounds(0, 0, 0, 0);
+    for (auto& p : pads)
+        p->setBounds(0, 0, 0, 0);
     const int p = static_cast<int>(character->convertFrom0to1(character->getValue()));
-    if (p >= 0 && p <= 9)
+    if (p >= 0 && p <= last)
         place(pad(p), layout.characterPad, area);
 }
 
 void ModeComponent::updatePitchShiftTimeLimit()
 {
-    const auto* character = findParameter("Character");
+    const auto* character = findParameter(ModeParameterId::character);
     if (character == nullptr)
         return;
-    const int k = std::clamp(static_cast<int>(std::roundf(9.0f * character->getValue())), 0, 9);
-    freeTimeSlider.pitchShiftTimeLimit = k == 3;
-    syncedTimeSlider.pitchShiftTimeLimit = k == 3;
+    const int last = static_cast<int>(numCharacters) - 1;
+    const int k = std::clamp(static_cast<int>(std::roundf(static_cast<float>(last) * character->getValue())), 0, last);
+    const bool greys = characterTable()[static_cast<std::size_t>(k)].greysShortDelays;
+    freeTimeSlider.pitchShiftTimeLimit = greys;
+    syncedTimeSlider.pitchShiftTimeLimit = greys;
 }
 
 void ModeComponent::cycleDelayType()
 {
-    auto* type = findParameter("Delay Type");
+    auto* type = findParameter(ModeParameterId::delayType);
     if (type == nullptr)
         return;
     const float v = type->getValue();
@@ -140,9 +143,9 @@ void ModeComponent::cycleDelayType()
 
 void ModeComponent::selectTimeButton(int noteModifier)
 {
-    const auto set = [this](const std::string& suffix, float normalised)
+    const auto set = [this](ModeParameterId which, float normalised)
     {
-        auto* parameter = findParameter(suffix);
+        auto* parameter = findParameter(which);
         if (parameter == nullptr)
             return;
         const EditorChangeScope editorChange;
@@ -152,12 +155,12 @@ void ModeComponent::selectTimeButton(int noteModifier)
     };
     if (noteModifier < 0)
     {
-        set("TimeMode", 1.0f);
+        set(ModeParameterId::timeMode, 1.0f);
     }
     else
     {
-        set("Note Modifier", noteModifier == 0 ? 0.0f : noteModifier == 1 ? 0.5f : 1.0f);
-        set("TimeMode", 0.0f);
+        set(ModeParameterId::noteModifier, noteModifier == 0 ? 0.0f : noteModifier == 1 ? 0.5f : 1.0f);
+        set(ModeParameterId::timeMode, 0.0f);
     }
     // Whatever the click toggled, the buttons follow the parameters (also when nothing changed).
     updateTimeModeView();

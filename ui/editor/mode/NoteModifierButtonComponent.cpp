@@ -40,12 +40,7 @@ void NoteModifierButtonComponent::renderOpenGL()
 
     const auto& state = drawState();
     Color colour = currentValue >= 0.5f ? labelColorOn.get() : labelColorOff.get();
-    if (state.dimWhenBypassed)
-    {
-        const auto* bypass = context.apvts.getParameter("Bypass");
-        if (bypass != nullptr && bypass->getValue() > 0.5f)
-            colour = colour.toGreyscale();
-    }
+    colour = greyedWhenBypassed(colour, state);
     colour = brightened(colour, labelBrightness(state.mouseDown, state.mouseOver));
 
     const bool free = isFreeButton;

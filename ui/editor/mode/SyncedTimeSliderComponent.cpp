@@ -54,12 +54,7 @@ void SyncedTimeSliderComponent::renderOpenGL()
     if (!state.visible || state.bounds.isEmpty())
         return;
     Color colour = state.color;
-    if (state.dimWhenBypassed)
-    {
-        const auto* bypass = context.apvts.getParameter("Bypass");
-        if (bypass != nullptr && bypass->getValue() > 0.5f)
-            colour = colour.toGreyscale();
-    }
+    colour = greyedWhenBypassed(colour, state);
     const auto noteValue = static_cast<std::uint8_t>(static_cast<int>(shownValue.load()));
     if (pitchShiftTimeLimit)
     {

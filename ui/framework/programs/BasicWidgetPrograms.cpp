@@ -77,8 +77,3 @@ void addTooltipFlatColorShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, tooltipFlatColorProgram());
 }
-
-void addFreetypeShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, freetypeProgram());
-}

@@ -17,4 +17,3 @@ ShaderProgramSource freetypeProgram();
 
 void addFlatColorShader(juce::OpenGLContext& context, ShaderCache& cache);
 void addTooltipFlatColorShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFreetypeShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -259,18 +259,3 @@ ShaderProgramSource xyPadProgram()
     return makeWidgetProgram("xy_pad", { transform, line, blend, rectangleSdf, greyscale, tween },
                              joinBodyPieces({ localFrameSteps, hoverScaleSteps, xyPadBody }));
 }
-
-void addTesselDisplayShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, tesselDisplayProgram());
-}
-
-void addBandpassComponentShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, bandpassComponentProgram());
-}
-
-void addXyPadShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, xyPadProgram());
-}

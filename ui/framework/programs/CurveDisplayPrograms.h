@@ -15,7 +15,3 @@ class OpenGLContext;
 ShaderProgramSource tesselDisplayProgram();
 ShaderProgramSource bandpassComponentProgram();
 ShaderProgramSource xyPadProgram();
-
-void addTesselDisplayShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addBandpassComponentShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addXyPadShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -184,23 +184,3 @@ ShaderProgramSource noneDelayProgram()
     return makeWidgetProgram("noneDelayShader", { transform, line, blend, rectangleSdf, greyscale },
                              joinBodyPieces({ localFrameSteps, noneDelayBody }));
 }
-
-void addFeedbackSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, feedbackSliderProgram());
-}
-
-void addBalanceSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, balanceSliderProgram());
-}
-
-void addPingPongPanSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, pingPongPanSliderProgram());
-}
-
-void addNoneDelayShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, noneDelayProgram());
-}

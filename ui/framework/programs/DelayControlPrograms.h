@@ -15,8 +15,3 @@ ShaderProgramSource feedbackSliderProgram();
 ShaderProgramSource balanceSliderProgram();
 ShaderProgramSource pingPongPanSliderProgram();
 ShaderProgramSource noneDelayProgram();
-
-void addFeedbackSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addBalanceSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addPingPongPanSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addNoneDelayShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -229,28 +229,3 @@ ShaderProgramSource keytrackButtonProgram()
         "keytrack_button_shader", { transform, line, blend, greyscale, rectangleSdf, tween },
         joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, widgetBoxSteps, keytrackButtonBody }));
 }
-
-void addPhaseIconShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, phaseIconProgram());
-}
-
-void addOversamplingBackgroundShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, oversamplingBackgroundProgram());
-}
-
-void addGainInOutShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, gainInOutProgram());
-}
-
-void addStrengthSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, strengthSliderProgram());
-}
-
-void addKeytrackButtonShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, keytrackButtonProgram());
-}

@@ -16,9 +16,3 @@ ShaderProgramSource oversamplingBackgroundProgram();
 ShaderProgramSource gainInOutProgram();
 ShaderProgramSource strengthSliderProgram();
 ShaderProgramSource keytrackButtonProgram();
-
-void addPhaseIconShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addOversamplingBackgroundShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addGainInOutShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addStrengthSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addKeytrackButtonShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -140,28 +140,3 @@ ShaderProgramSource linkIconProgram()
     return makeWidgetProgram("linkIconShader", { line, transform, blend, greyscale },
                              joinBodyPieces({ widgetFrameSteps, linkIconBody }));
 }
-
-void addMenuIconShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, menuIconProgram());
-}
-
-void addPresetMenuSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, presetMenuSliderProgram());
-}
-
-void addPresetLeftShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, presetLeftProgram());
-}
-
-void addPresetRightShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, presetRightProgram());
-}
-
-void addLinkIconShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, linkIconProgram());
-}

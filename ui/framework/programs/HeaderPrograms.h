@@ -15,9 +15,3 @@ ShaderProgramSource presetMenuSliderProgram();
 ShaderProgramSource presetLeftProgram();
 ShaderProgramSource presetRightProgram();
 ShaderProgramSource linkIconProgram();
-
-void addMenuIconShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addPresetMenuSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addPresetLeftShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addPresetRightShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addLinkIconShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -595,77 +595,7 @@ ShaderProgramSource bellQProgram()
                              joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, bellQBody }));
 }
 
-void addBasicShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, basicProgram());
-}
-
-void addTooltipShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, tooltipProgram());
-}
-
-void addFrequencySliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, frequencySliderProgram());
-}
-
-void addQSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, qSliderProgram());
-}
-
-void addFrequencyRangeSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, frequencyRangeSliderProgram());
-}
-
-void addFrequencyOffsetSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, frequencyOffsetSliderProgram());
-}
-
 void addFrequencyDistributionWidthSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
 {
     compileAndStoreProgram(context, cache, frequencyDistributionWidthSliderProgram());
-}
-
-void addFrequencySkewSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, frequencySkewSliderProgram());
-}
-
-void addQSkewSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, qSkewSliderProgram());
-}
-
-void addFilterSorterButtonShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, filterSorterButtonProgram());
-}
-
-void addFoldbackButtonShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, foldbackButtonProgram());
-}
-
-void addDelaySliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, delaySliderProgram());
-}
-
-void addEqComponentShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, eqComponentProgram());
-}
-
-void addSpreadEqPatternShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, spreadEqPatternProgram());
-}
-
-void addBellQShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, bellQProgram());
 }

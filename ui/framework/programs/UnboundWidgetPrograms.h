@@ -26,18 +26,4 @@ ShaderProgramSource eqComponentProgram();
 ShaderProgramSource spreadEqPatternProgram();
 ShaderProgramSource bellQProgram();
 
-void addBasicShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addTooltipShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFrequencySliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addQSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFrequencyRangeSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFrequencyOffsetSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
 void addFrequencyDistributionWidthSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFrequencySkewSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addQSkewSliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFilterSorterButtonShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addFoldbackButtonShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addDelaySliderShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addEqComponentShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addSpreadEqPatternShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addBellQShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -197,7 +197,7 @@ TEST_F(ModePanels, ViewsFollowTheHostsTimeModeDelayTypeAndCharacter)
     s->setFromHost("Mode B Delay Type", 0.5f);
     for (int k = 0; k < 3; ++k)
         s->panel(k).setBoundsFromConfig(s->panelArea(k).withSizeKeepingCentre(380, 400));
-    EXPECT_FALSE(s->panel(1).pitchShiftPad.getBounds().isEmpty());
+    EXPECT_FALSE(s->panel(1).pad(3).getBounds().isEmpty());
     EXPECT_FALSE(s->panel(1).pingPongPanSlider.getBounds().isEmpty());
     EXPECT_TRUE(s->panel(1).balanceSlider.getBounds().isEmpty());
 }
@@ -219,7 +219,7 @@ TEST_F(ModePanels, ColoursFollowModeSoloMuteAndDelayTypeNone)
         EXPECT_EQ(p.bandpass.componentColor, c) << k;
         EXPECT_EQ(p.gainSlider.componentColor, c) << k;
         EXPECT_EQ(p.mixSliders[0]->componentColor, c) << k;
-        EXPECT_EQ(p.tubePad.componentColor, c) << k;
+        EXPECT_EQ(p.pad(0).componentColor, c) << k;
         EXPECT_EQ(p.balanceSlider.componentColor, c) << k;
         EXPECT_EQ(p.feedbackSlider.componentColor, timeColour) << k;
         EXPECT_EQ(p.freeTimeSlider.componentColor, timeColour) << k;
@@ -276,7 +276,7 @@ TEST_F(ModePanels, LayoutPlacesEachControlInItsParentsRectangle)
            Case{ &p.gainSlider, { 340, 200, 60, 153 } }, Case{ &p.backgroundDelayType, { 0, 362, 400, 124 } },
            Case{ &p.feedbackSlider, { 310, 362, 90, 57 } }, Case{ &p.freeTimeSlider, { 275, 428, 126, 57 } },
            Case{ &p.balanceSlider, { 0, 362, 300, 57 } }, Case{ &p.backgroundDelayCharacter, { 0, 497, 400, 162 } },
-           Case{ &p.tubePad, { 0, 497, 330, 107 } }, Case{ p.mixSliders[0].get(), { 340, 497, 60, 107 } },
+           Case{ &p.pad(0), { 0, 497, 330, 107 } }, Case{ p.mixSliders[0].get(), { 340, 497, 60, 107 } },
            Case{ &p.backgroundCharacterParameters, { 0, 604, 400, 54 } },
            Case{ &p.characterComboBox, { 0, 604, 400, 54 } } })
         EXPECT_EQ(c.control->getBounds(), c.bounds) << c.control->getName();

@@ -369,7 +369,7 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     EXPECT_FALSE(box.isListOpen());
     EXPECT_EQ(box.getBounds(), closed);
     EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 2);
-    EXPECT_FALSE(s->panel(0).saturatedPad.getBounds().isEmpty());
+    EXPECT_FALSE(s->panel(0).pad(2).getBounds().isEmpty());
 
     // Clicks on another control or on an empty part of the window close it without a change.
     const juce::Point<int> emptyCorner{ s->panelArea(2).getRight() - 2, ModePanelScene::height - 2 };
@@ -445,7 +445,7 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
         { &p.freeTimeSlider, [] {}, "Time", nullptr, nullptr },
         { &p.gainSlider, [] {}, "Gain", nullptr, nullptr },
         { &p.characterComboBox, [] {}, "Delay Character", nullptr, nullptr },
-        { &p.tubePad, [] {}, "Drive / Input", nullptr, nullptr },
+        { &p.pad(0), [] {}, "Drive / Input", nullptr, nullptr },
     };
     for (const auto& h : hovers)
     {
