@@ -1,6 +1,7 @@
 #include "dsp/HalfBandOversampler.h"
 
 #include "dsp/FourLanes.h"
+#include "dsp/ProcessorFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,6 @@ __attribute__((target("avx"))) void convolveHalfBandWide(const float* __restrict
     }
 }
 
-const bool processorHasAvx = __builtin_cpu_supports("avx");
 #endif
 
 void convolveHalfBand(const float* __restrict x, float* __restrict y, size_t count, const float* __restrict taps,

@@ -1,6 +1,7 @@
 #include "dsp/characters/TubeCharacter.h"
 
 #include "dsp/DoublePair.h"
+#include "dsp/ProcessorFeatures.h"
 #include "dsp/characters/SmootherTargets.h"
 
 #include <algorithm>
@@ -272,7 +273,6 @@ size_t processSteadyWide(float* left, float* right, size_t numFrames, float gain
 }
 #pragma GCC pop_options
 
-const bool processorHasAvx = __builtin_cpu_supports("avx");
 #endif
 } // namespace
 

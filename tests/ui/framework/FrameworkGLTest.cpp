@@ -144,14 +144,19 @@ TEST_F(FrameworkGL, AControlDrawsItsQuadAtItsPixels)
     quad.setBounds(100, 50, 60, 40);
     unnamed.setBounds(0, 0, sceneWidth, sceneHeight);
     missing.setBounds(0, 0, sceneWidth, sceneHeight);
-    ASSERT_TRUE(scene.window.attach());
+    // JUCE draws a first frame of its own once the context is up, which may come before the two asked for: the
+    // capture starts before the context does.
+    ::testing::internal::CaptureStderr();
+    const bool attached = scene.window.attach();
+    if (attached)
+    {
+        scene.render();
+        scene.render();
+    }
+    const auto logged = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(attached);
     EXPECT_TRUE(scene.failedPrograms.empty());
     EXPECT_EQ(scene.failedFonts, 0);
-
-    ::testing::internal::CaptureStderr();
-    scene.render();
-    scene.render();
-    const auto logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(logged, "missing: shader 'no_such_program' not found in ShaderCache\n") << "logged once";
 
     EXPECT_EQ(scene.litArea(0), juce::Rectangle<int>()) << "the red channel stays dark";
