@@ -89,3 +89,33 @@ const bool residentMemoryRegistered = []
     return true;
 }();
 } // namespace
+
+#include "dsp/EngineStorage.h"
+
+namespace
+{
+// How long the builder thread takes to make the voices' storage for a factor at 48 kHz (the voices are silent that
+// long, and up to the builder's serving interval more, after a switch to the factor).
+void voiceStorageMaking(benchmark::State& state)
+{
+    const double rate = 48000.0 * static_cast<double>(1 << state.range(0));
+    for (auto _ : state)
+    {
+        auto storage = std::make_unique<EngineStorage>();
+        storage->prepare(rate, 8 * blockSize, 2);
+        benchmark::DoNotOptimize(storage.get());
+        state.PauseTiming();
+        storage.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(std::to_string(1 << state.range(0)) + "x");
+}
+
+const bool voiceStorageMakingRegistered = []
+{
+    benchmark::RegisterBenchmark("voiceStorageMaking", voiceStorageMaking)
+        ->DenseRange(0, 3)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+} // namespace
