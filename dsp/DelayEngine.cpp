@@ -37,7 +37,13 @@ constexpr double gainRampSeconds = 0.01;
 
 DelayEngine::DelayEngine() = default;
 
-void DelayEngine::prepare(double newSampleRate, int newMaxBlockSamples, int newNumChannels, double capacitySampleRate)
+DelayEngine::~DelayEngine()
+{
+    if (builder != nullptr)
+        builder->remove(exchange);
+}
+
+void DelayEngine::prepare(double newSampleRate, int newMaxBlockSamples, int newNumChannels)
 {
     newMaxBlockSamples = std::max(1, newMaxBlockSamples);
     newNumChannels = std::max(1, newNumChannels);
@@ -52,12 +58,23 @@ void DelayEngine::prepare(double newSampleRate, int newMaxBlockSamples, int newN
     prepareStages(sampleRate);
     prepareMixGains(sampleRate);
 
-    for (auto& mode : modes)
-    {
-        if (capacitySampleRate > sampleRate)
-            mode.prepare(capacitySampleRate, maxBlockSamples, numChannels);
-        mode.prepare(sampleRate, maxBlockSamples, numChannels);
-    }
+    // Whatever the builder was making or had made for an earlier rate is dropped.
+    if (builder == nullptr)
+        builder = StorageBuilder::acquire();
+    else
+        builder->remove(exchange);
+    exchange.restart(maxBlockSamples, numChannels);
+
+    // The voices' storage for this rate is made here; what they held before goes with it.
+    auto storage = std::make_unique<EngineStorage>();
+    storage->prepare(sampleRate, maxBlockSamples, numChannels);
+    for (size_t i = 0; i < modes.size(); ++i)
+        modes[i].adopt(storage->voices[i]);
+    storage.reset();
+    voicesRate = wantedRate = sampleRate;
+    askedRate = 0.0;
+    builder->add(exchange);
+
     // The rate the voices are prepared for: the first parameters at this rate find nothing to prepare again.
     parameters.sampleRate = static_cast<float>(sampleRate);
 }
@@ -81,6 +98,39 @@ void DelayEngine::prepareMixGains(double rate)
     }
 }
 
+bool DelayEngine::updateStorage() noexcept
+{
+    const bool ready = voicesReady();
+    const double wanted = ready ? 0.0 : wantedRate;
+    if (askedRate != wanted)
+    {
+        exchange.ask(wanted);
+        askedRate = wanted;
+    }
+
+    EngineStorage* arrived = exchange.delivery();
+    if (arrived == nullptr || !exchange.canGiveBack())
+        return ready;
+    if (!ready && arrived->sampleRate == wantedRate)
+    {
+        // No longer asked for before it is taken: what the builder makes meanwhile is not delivered.
+        exchange.ask(0.0);
+        askedRate = 0.0;
+        exchange.takeDelivery();
+        for (size_t i = 0; i < modes.size(); ++i)
+            modes[i].adopt(arrived->voices[i]);
+        voicesRate = wantedRate;
+    }
+    else
+    {
+        // Made for a rate that is no longer the engine's.
+        exchange.takeDelivery();
+    }
+    // What the voices held before, or the storage that is not wanted, goes back to be freed.
+    exchange.giveBack(arrived);
+    return voicesReady();
+}
+
 void DelayEngine::reset()
 {
     for (auto& mode : modes)
@@ -95,9 +145,14 @@ void DelayEngine::setParameters(const DelayEngineParameters& p)
         const double rate = std::isfinite(p.sampleRate) && p.sampleRate > 0.0f ? p.sampleRate : sampleRate;
         prepareStages(rate);
         prepareMixGains(rate);
-        for (auto& mode : modes)
-            mode.prepare(rate, maxBlockSamples, numChannels);
+        // The voices start again: they wait, silent, for storage for this rate, which restarts them when it comes;
+        // or they hold it still (the rate came back before other storage came), and start clean with it.
+        wantedRate = rate;
+        if (voicesReady())
+            for (auto& mode : modes)
+                mode.reset();
     }
+    const bool voicesSound = updateStorage();
 
     parameters = p;
 
@@ -118,8 +173,9 @@ void DelayEngine::setParameters(const DelayEngineParameters& p)
         }
     }
 
-    for (size_t i = 0; i < modes.size(); ++i)
-        modes[i].setParameters(parameters.modes[i]);
+    if (voicesSound)
+        for (size_t i = 0; i < modes.size(); ++i)
+            modes[i].setParameters(parameters.modes[i]);
 }
 
 void DelayEngine::process(juce::dsp::AudioBlock<float>& block)
@@ -153,8 +209,9 @@ void DelayEngine::processPiece(juce::dsp::AudioBlock<float>& block)
     applyGain(prePhaseGain, toModes);
 
     block.clear();
-    for (auto& mode : modes)
-        mode.process(toModes, io);
+    if (voicesReady())
+        for (auto& mode : modes)
+            mode.process(toModes, io);
 
     applyGain(outputGain, io);
 

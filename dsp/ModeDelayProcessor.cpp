@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -57,13 +59,21 @@ void blend(float into[2], const float old[2], float position)
 
 void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int numChannels)
 {
-    ++preparations;
-    sampleRate = newSampleRate;
+    VoiceStorage storage;
+    storage.prepare(newSampleRate, maxBlockSamples, numChannels);
+    adopt(storage);
+}
 
-    // The line keeps its storage when it shrinks, so later preparations up to the largest size do not allocate.
-    const int longestRead = static_cast<int>(std::ceil(4.0f * static_cast<float>(sampleRate)));
-    maxReadDelay = static_cast<float>(longestRead);
-    delayLine.setMaximumDelayInSamples(longestRead);
+void ModeDelayProcessor::adopt(VoiceStorage& storage) noexcept
+{
+    static_assert(
+        std::is_nothrow_move_constructible_v<StereoDelayLine> && std::is_nothrow_move_assignable_v<StereoDelayLine>);
+    std::swap(delayLine, storage.delayLine);
+    characters.swap(storage.characters);
+
+    ++preparations;
+    sampleRate = storage.sampleRate;
+    maxReadDelay = static_cast<float>(VoiceStorage::longestReadSamples(sampleRate));
 
     bandpass.prepare(sampleRate);
 
@@ -73,8 +83,6 @@ void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int 
     const auto& c = dcCoefficients;
     dcChecksCanWait = isFiniteSample(c.b0) && isFiniteSample(c.b1) && isFiniteSample(c.b2) && isFiniteSample(c.a1)
                       && isFiniteSample(c.a2) && c.b0 != 0.0f && c.a1 != 0.0f && c.a2 != 0.0f;
-    for (auto& blocker : dcBlockers)
-        blocker.reset();
 
     const auto steps = [this](double seconds) { return static_cast<int>(std::floor(sampleRate * seconds)); };
     delayTime.reset(steps(1.0e-6));
@@ -84,17 +92,22 @@ void ModeDelayProcessor::prepare(double newSampleRate, int maxBlockSamples, int 
     pingPan.reset(steps(0.01));
     pongPan.reset(steps(0.01));
 
-    characters.prepare(sampleRate, maxBlockSamples, numChannels);
-    reset();
+    // The line and the units came clean from their preparation.
+    restart();
 }
 
 void ModeDelayProcessor::reset()
 {
-    bandpass.reset();
     delayLine.reset();
+    characters.reset();
+    restart();
+}
+
+void ModeDelayProcessor::restart() noexcept
+{
+    bandpass.reset();
     for (auto& blocker : dcBlockers)
         blocker.reset();
-    characters.reset();
     characterFade = 1.0f;
     delayTypeFade = 1.0f;
     initialised = false;

@@ -4,6 +4,7 @@
 #include "dsp/DcBlocker.h"
 #include "dsp/EngineParameters.h"
 #include "dsp/StereoDelayLine.h"
+#include "dsp/VoiceStorage.h"
 #include "dsp/characters/CharacterUnits.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -22,10 +23,14 @@ public:
     ModeDelayProcessor(const ModeDelayProcessor&) = delete;
     ModeDelayProcessor& operator=(const ModeDelayProcessor&) = delete;
 
-    // Allocates only when the rate or block size is above every earlier one; preparing again for a rate
-    // not above the highest prepared so far (as the engine does on the audio thread) does not allocate.
+    // Sizes the delay line and the character units for this rate (allocates: never on the audio thread), prepares
+    // the rest and starts clean.
     void prepare(double sampleRate, int maxBlockSamples, int numChannels);
-    // How often prepare has run.
+    // Audio thread: takes over the delay line and the character units of storage (made for its rate off the audio
+    // thread), prepares the rest for that rate and starts clean; storage then holds what the voice had. Allocates
+    // nothing.
+    void adopt(VoiceStorage& storage) noexcept;
+    // How often prepare or adopt has run.
     uint32_t getPreparationCount() const noexcept { return preparations; }
     void reset();
     void setParameters(const ModeParameters& parameters);
@@ -43,6 +48,9 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    // Everything but the line and the character units starts clean.
+    void restart() noexcept;
+
     // The newly selected character's unit takes up what it would have heard from the line.
     void refillCharacter(uint8_t character);
 

@@ -134,11 +134,10 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int maximumExpe
 
     const int index = juce::jlimit(0, 3, truncated(parameterPointers.oversampling));
     auto& stage = *oversamplerBank->get(index);
-    // Sized for the 8x rate, so that an oversampling switch on the audio thread allocates nothing.
-    const auto highestFactor = static_cast<double>(oversamplerBank->get(3)->getOversamplingFactor());
+    // The voices' storage is made here for the factor in use; a later switch has it made off the audio thread.
+    // The engine's block copies take the largest factor's blocks, so that a switch needs no larger ones.
     delayEngine.prepare(sampleRate * static_cast<double>(stage.getOversamplingFactor()), 8 * maxBlockSamples,
-                        getMainBusNumInputChannels(), sampleRate * highestFactor);
-    oversamplingIndex = index;
+                        getMainBusNumInputChannels());
 
     const bool clipOn = parameterPointers.truePeakClip->load(std::memory_order_relaxed) > 0.5f;
     for (auto* clipper : { &truePeakClipperL, &truePeakClipperR })
@@ -217,11 +216,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, j
     const int index = juce::jlimit(0, 3, truncated(parameterPointers.oversampling));
     auto& stage = *oversamplerBank->get(index);
     const float engineRate = static_cast<float>(stage.getOversamplingFactor() * getSampleRate());
-    if (index != oversamplingIndex)
-    {
-        delayEngine.reset();
-        oversamplingIndex = index;
-    }
+    // A new factor is a new engine rate, which restarts the voices (DelayEngine::setParameters).
     updateLatency(stage.getLatencyInSamples() + truePeakClipperL.getLatencyInSamples());
 
     const auto snapshot = readParameterSnapshot(parameterPointers, engineRate, tempo);

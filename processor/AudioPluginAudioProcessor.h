@@ -111,7 +111,6 @@ private:
     std::array<juce::RangedAudioParameter*, 3> keytrackingFrequencyParameters{};
     std::vector<std::unique_ptr<LinkedParameterGroup<3>>> linkedParameterGroups;
     std::unique_ptr<OversamplerBank> oversamplerBank;
-    int oversamplingIndex = 0;
     std::array<LevelMeter, 2> inputLevelMeters;
     std::array<LevelMeter, 2> outputLevelMeters;
     std::atomic<float> hostBpm{ 120.0f };

@@ -2,6 +2,9 @@
 
 #include "dsp/SampleChecks.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace
 {
 // A unit whose block call does per sample all it does, given the frames as one block.
@@ -46,6 +49,37 @@ void CharacterUnits::prepare(double rate, int maxBlockSamples, int numChannels)
     flanger.prepare(rate, maxBlockSamples, numChannels);
     flutter.prepare(rate, maxBlockSamples, numChannels);
     chorus.prepare(rate, maxBlockSamples, numChannels);
+}
+
+void CharacterUnits::swap(CharacterUnits& other) noexcept
+{
+    // Moves of these units hand over their storage instead of copying it.
+    static_assert(
+        std::is_nothrow_move_constructible_v<TubeCharacter> && std::is_nothrow_move_assignable_v<TubeCharacter>);
+    static_assert(std::is_nothrow_move_constructible_v<
+                      SaturatedCharacter> && std::is_nothrow_move_assignable_v<SaturatedCharacter>);
+    static_assert(
+        std::is_nothrow_move_constructible_v<BBDCharacter> && std::is_nothrow_move_assignable_v<BBDCharacter>);
+    static_assert(std::is_nothrow_move_constructible_v<
+                      BitcrusherCharacter> && std::is_nothrow_move_assignable_v<BitcrusherCharacter>);
+    static_assert(std::is_nothrow_move_constructible_v<
+                      DisperserCharacter> && std::is_nothrow_move_assignable_v<DisperserCharacter>);
+    static_assert(
+        std::is_nothrow_move_constructible_v<FlangerCharacter> && std::is_nothrow_move_assignable_v<FlangerCharacter>);
+    static_assert(
+        std::is_nothrow_move_constructible_v<ChorusCharacter> && std::is_nothrow_move_assignable_v<ChorusCharacter>);
+    static_assert(
+        std::is_nothrow_move_constructible_v<FlutterCharacter> && std::is_nothrow_move_assignable_v<FlutterCharacter>);
+    std::swap(tube, other.tube);
+    std::swap(saturation, other.saturation);
+    std::swap(bbd, other.bbd);
+    std::swap(pitchShifter, other.pitchShifter);
+    std::swap(frequencyShifter, other.frequencyShifter);
+    std::swap(bitcrusher, other.bitcrusher);
+    std::swap(disperser, other.disperser);
+    std::swap(flanger, other.flanger);
+    std::swap(chorus, other.chorus);
+    std::swap(flutter, other.flutter);
 }
 
 void CharacterUnits::reset()

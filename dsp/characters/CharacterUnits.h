@@ -30,6 +30,8 @@ public:
 
     // Every unit; allocates only when the rate or block size is above every earlier one.
     void prepare(double sampleRate, int maxBlockSamples, int numChannels);
+    // Every unit, state and storage, trades places with the other's; allocates nothing.
+    void swap(CharacterUnits& other) noexcept;
     // Every unit starts clean.
     void reset();
     // Every unit takes its values from the mode's parameters (the chorus also hears whether it is selected).

@@ -14,9 +14,11 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -202,8 +204,12 @@ TEST_F(ClapAudioThreadHeapCalls, NoneAtEveryOversamplingFactorAndAcrossItsChange
     activate(48000.0);
     for (int factor : { 0, 1, 2, 3, 1, 3, 0, 2, 0 })
     {
-        for (int block = 0; block < 6; ++block)
+        // The voices' storage for the new factor comes from another thread (up to a few hundred milliseconds for 8x):
+        // the later blocks, apart in time, are those that take it and hand the old back.
+        for (int block = 0; block < 26; ++block)
         {
+            if (block >= 6)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
             const uint32_t frames = block == 3 ? 100 : maximumFrames;
             automate(block == 0 ? 0 : 2, frames, block == 0 ? factor : -1);
             process(frames, "oversampling index " + std::to_string(factor));

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The built VST3 and LV2 loaded through JUCE's hosting classes, processed on a host audio thread whose heap calls
@@ -172,8 +174,12 @@ TEST_P(AudioThreadHeapCalls, NoneAtEveryOversamplingFactorAndAcrossItsChanges)
     for (int factor : { 0, 1, 2, 3, 1, 3, 0, 2, 0 })
     {
         setOversampling(factor);
-        for (int block = 0; block < 6; ++block)
+        // The voices' storage for the new factor comes from another thread (up to a few hundred milliseconds for 8x):
+        // the later blocks, apart in time, are those that take it and hand the old back.
+        for (int block = 0; block < 26; ++block)
         {
+            if (block >= 6)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
             if (block > 0)
                 automate(2);
             process(block == 3 ? 100 : preparedBlock, "oversampling index " + std::to_string(factor));

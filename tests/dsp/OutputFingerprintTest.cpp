@@ -175,7 +175,9 @@ std::vector<Run> runs()
             list.push_back(run);
         }
 
-    // Blocks of uneven sizes, an oversampling switch while playing, and the host preparing for other rates.
+    // Blocks of uneven sizes, an oversampling switch while playing, and the host preparing for other rates. After a
+    // switch the voices are silent for the switch's block and start afresh with the next one, which takes their
+    // storage for the new factor (the run waits for it).
     for (int character = 0; character < numCharacters; ++character)
     {
         Run run{ "rates" + std::to_string(character),
@@ -390,6 +392,9 @@ RunResult fingerprintOf(const Run& run)
             for (int i = 0; i < n; ++i)
                 buffer.setSample(channel, i, inputSample(position + static_cast<size_t>(i), channel));
         h.processor.processBlock(buffer, midi);
+        // A block that switched the oversampling leaves the voices silent until their storage comes; the run waits
+        // for it, so that the next block always takes it.
+        EXPECT_TRUE(h.awaitVoiceStorage()) << run.name << ", block " << block;
         for (int i = 0; i < n; ++i)
             for (int channel = 0; channel < 2; ++channel)
             {

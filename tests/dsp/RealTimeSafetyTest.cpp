@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -133,13 +135,25 @@ TEST(RealTimeSafety, ProcessBlockAllocatesNothingAfterPrepare)
     {
         buffer.setSize(2, size, false, false, true);
         fillNoise(buffer, random);
-        std::size_t counted = 0;
+        std::size_t counted = 0, released = 0;
         {
             ScopedAllocationCount allocations;
             h.processor.processBlock(buffer, midi);
             counted = allocations.count();
+            released = allocations.releases();
         }
         EXPECT_EQ(counted, 0u) << what << ", block of " << size;
+        EXPECT_EQ(released, 0u) << what << ", block of " << size;
+    };
+    // After a switch the voices' storage for the new rate comes from the builder thread: the block that takes it
+    // (and hands the old back) is counted too.
+    const auto processUntilStorageCame = [&](int size, const char* what)
+    {
+        while (!h.processor.getDelayEngine().voicesReady())
+        {
+            ASSERT_TRUE(h.awaitVoiceStorage());
+            processArmed(size, what);
+        }
     };
 
     processArmed(512, "first block after prepare");
@@ -157,6 +171,7 @@ TEST(RealTimeSafety, ProcessBlockAllocatesNothingAfterPrepare)
         processArmed(1 + random.nextInt(512), "parameter change and oversampling switch");
         midi.clear();
         processArmed(2048, "block larger than announced");
+        processUntilStorageCame(512, "block that takes the storage for the new factor");
     }
 
     // A new rate: prepare may allocate; the blocks after it may not, oversampling switches included.
@@ -166,10 +181,25 @@ TEST(RealTimeSafety, ProcessBlockAllocatesNothingAfterPrepare)
     {
         h.set("Oversampling", oversampling);
         processArmed(256, "oversampling switch at the new rate");
+        processUntilStorageCame(256, "block that takes the storage at the new rate");
     }
     h.prepare(44100.0, 1024);
     h.set("Oversampling", 3.0f);
     processArmed(1024, "8x after preparing at a lower rate");
+    processUntilStorageCame(1024, "block that takes the storage for 8x");
+
+    // Switches faster than storage comes: what is made for a factor no longer in use is handed back unused.
+    for (float oversampling : { 0.0f, 1.0f, 2.0f, 1.0f, 0.0f, 3.0f, 2.0f })
+    {
+        h.set("Oversampling", oversampling);
+        processArmed(1024, "a switch before the storage of the last one came");
+    }
+    processUntilStorageCame(1024, "block that takes the storage after rapid switches");
+    for (int block = 0; block < 20; ++block)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        processArmed(1024, "blocks while unused storage is handed back");
+    }
 }
 
 TEST(RealTimeSafety, AllocationCounterSeesNewAndMalloc)

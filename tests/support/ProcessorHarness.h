@@ -4,8 +4,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,22 @@ public:
         blockSize = maxBlock;
         processor.setRateAndBufferSizeDetails(rate, maxBlock);
         processor.prepareToPlay(rate, maxBlock);
+    }
+
+    // After an oversampling switch the voices are silent until the builder thread has made their storage for the new
+    // rate: waits (the test's thread stands for the audio thread between blocks) until it has come, so that the next
+    // block hands it to them. Returns whether it came within the time.
+    bool awaitVoiceStorage(std::chrono::milliseconds longest = std::chrono::milliseconds(20000))
+    {
+        const auto end = std::chrono::steady_clock::now() + longest;
+        const auto& engine = processor.getDelayEngine();
+        while (!engine.voicesReady() && !engine.storageArrived())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
     }
 
     // One mode made transparent: no band-pass, a character that passes its input (bitcrusher at mix 0),
