@@ -198,6 +198,15 @@ __attribute__((always_inline)) inline T shapeLanes(T u, int32_t n, double c, boo
     return settled(r, delta, c);
 }
 
+#if TESSEL_DOUBLE_PAIR_SSE2
+// Two neighbouring floats into the low half of a vector, the rest zero: a load that asks no more alignment than a
+// float's.
+inline __m128 loadTwoFloats(const float* p) noexcept
+{
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32) && TESSEL_DOUBLE_PAIR_SSE2
 // Not for Windows builds, whose compiler does not keep eight-lane values on the stack aligned.
 #define TESSEL_TUBE_AVX 1
@@ -257,8 +266,7 @@ size_t processSteadyWide(float* left, float* right, size_t numFrames, float gain
     size_t i = 0;
     for (; i + 2 <= numFrames; i += 2)
     {
-        const __m128 x = _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + i))),
-                                         _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right + i))));
+        const __m128 x = _mm_unpacklo_ps(loadTwoFloats(left + i), loadTwoFloats(right + i));
         const __m256d y = shapedInputWide<Order>(_mm256_cvtps_pd(_mm_mul_ps(x, gains)));
         const __m256d before = _mm256_insertf128_pd(_mm256_castpd128_pd256(history), _mm256_castpd256_pd128(y), 1);
         history = _mm256_extractf128_pd(y, 1);
@@ -393,8 +401,7 @@ void TubeCharacter::processSteady(float* left, float* right, size_t numFrames) n
     const __m128 dry = _mm_set1_ps(1.0f - mix);
     for (; i + 2 <= numFrames; i += 2)
     {
-        const __m128 x = _mm_unpacklo_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(left + i))),
-                                         _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(right + i))));
+        const __m128 x = _mm_unpacklo_ps(loadTwoFloats(left + i), loadTwoFloats(right + i));
         const __m128 scaled = _mm_mul_ps(x, gains);
         DoublePair u0{ _mm_cvtps_pd(scaled) };
         DoublePair u1{ _mm_cvtps_pd(_mm_movehl_ps(scaled, scaled)) };
