@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs the plug-ins' whole lifetime as hosts drive it under AddressSanitizer and UndefinedBehaviorSanitizer.
-# The three plug-ins (VST3, LV2, CLAP) and the processor's test program are built instrumented in their own build
-# folder (-DTESSEL_ASAN=ON: these targets and the shared code they link, all of JUCE included); the host and CLAP
-# test programs of the ordinary build (build-tests) then load the instrumented bundles, with the sanitizers'
-# runtime preloaded, and run their lifetime tests (made, prepared at several rates and block sizes, processing while
-# another thread automates, state saved and restored, editor opened and closed, released, destroyed, several
-# instances at once), under a virtual X server with a window manager. The processor's tests run instrumented too.
+# Runs the plug-ins' whole lifetime as hosts drive it under AddressSanitizer and UndefinedBehaviorSanitizer. The three
+# plug-ins (VST3, LV2, CLAP) and a test program of the processor's lifetime are built instrumented in their own build
+# folder (-DTESSEL_ASAN=ON: these targets and the shared code they link, all of JUCE included); the host and CLAP test
+# programs of the ordinary build (build-tests) then load the instrumented bundles, with the sanitizers' runtime
+# preloaded, and run their lifetime tests (made, prepared at several rates and block sizes, processing while another
+# thread automates, state saved and restored, editor opened and closed, released, destroyed, several instances at once),
+# under a virtual X server with a window manager. The processor's tests of its lifetime and of hostile input run
+# instrumented too (TesselProcessorLifetimeTests: built and destroyed on another thread while its parameters are
+# written, state saved, restored and refused, presets restored on other threads, prepared at several rates, block sizes
+# and oversampling factors, hostile files and state blocks); its other tests run in the ordinary build and under
+# ThreadSanitizer.
 # Any sanitizer report fails the run, as does a failing test. Deliberate faults are run first: the run fails if the
 # sanitizers do not report them.
 # Usage: scripts/run-asan-tests.sh [host gtest filter] [CLAP gtest filter] [processor gtest filter]
@@ -22,7 +26,8 @@ processorFilter="${3:-*}"
 cmake -S "$root" -B "$tests" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSEL_BUILD_TESTS=ON > /dev/null
 cmake --build "$tests" -j"$jobs" --target TesselHostTests TesselClapTests
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_BUILD_TESTS=ON -DTESSEL_ASAN=ON
-cmake --build "$build" -j"$jobs" --target TesselSanitizerCanary Tessel_VST3 Tessel_LV2 Tessel_CLAP TesselProcessorTests
+cmake --build "$build" -j"$jobs" --target TesselSanitizerCanary Tessel_VST3 Tessel_LV2 Tessel_CLAP \
+    TesselProcessorLifetimeTests
 
 artefacts="$build/plugin/Tessel_artefacts/RelWithDebInfo"
 runtime="$(gcc -print-file-name=libasan.so)"
@@ -75,7 +80,7 @@ preloaded=(env "LD_PRELOAD=$runtime" "TESSEL_ARTEFACTS=$artefacts")
 run TesselHostTests "${preloaded[@]}" "$tests/tests/hosts/TesselHostTests_artefacts/Release/TesselHostTests" \
     --gtest_filter="$hostFilter"
 run TesselClapTests "${preloaded[@]}" "$tests/tests/clap/TesselClapTests" --gtest_filter="$clapFilter"
-run TesselProcessorTests "$build/tests/TesselProcessorTests" --gtest_filter="$processorFilter"
+run TesselProcessorLifetimeTests "$build/tests/TesselProcessorLifetimeTests" --gtest_filter="$processorFilter"
 if grep -Eq "$sanitizerReport" "$report"; then
     echo "The sanitizers reported faults; see $report"
     status=1
