@@ -140,7 +140,7 @@ void PingPongPanSliderComponent::moveActiveHandle(int x)
         return;
     const float ping = pingParameter->convertFrom0to1(handle == 1 ? n : pingPosition.load());
     const float pong = pongParameter->convertFrom0to1(handle == 2 ? n : pongPosition.load());
-    auto info = fixedTooltip("Ping " + formatPanValue(ping) + " Pong " + formatPanValue(pong));
+    auto info = fixedTooltip("Ping " + formatPanValue(ping) + "  Pong " + formatPanValue(pong));
     context.tooltipDisplay.showTooltip(std::move(info), true);
 }
 
