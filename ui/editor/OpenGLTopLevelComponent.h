@@ -48,14 +48,6 @@ class PresetManager;
 class UIConfigProvider;
 struct PluginConfig;
 
-// Where a control of the top level shows its tooltip: facing, width factor, height factor, x offset factor, y offset
-// factor.
-struct TopLevelTooltipPlacement
-{
-    int facing;
-    float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
-};
-
 // The editor's one root component. It owns the services the controls share and every control and group of the
 // interface, registers them in a fixed order (which is the drawing order), lays them out from the interface
 // configuration, recolours them on every configuration delivery, and draws them on the OpenGL render thread into
@@ -67,7 +59,8 @@ struct TopLevelTooltipPlacement
 // (called by repaint and by the editor's frame timer) refreshes the snapshots.
 //
 // The construction is in OpenGLTopLevelComponentConstruction.cpp, the layout in OpenGLTopLevelComponentLayout.cpp,
-// the frames in OpenGLTopLevelComponentRendering.cpp; this class's own .cpp holds the services and interfaces.
+// the frames in OpenGLTopLevelComponentRendering.cpp; this class's own .cpp holds the services and interfaces. The
+// editor's tests and tools reach its controls through TopLevelTestView.
 class OpenGLTopLevelComponent : public juce::Component,
                                 public juce::OpenGLRenderer,
                                 public TooltipDisplayInterface,
@@ -119,16 +112,9 @@ public:
     bool isHelpModeOn();
     bool isMenuOpen() const { return menu.isOpen.load(); }
 
-    // The callbacks the constructor installs.
-    void outputClipTooltipText(int state);
-    static std::string clipButtonLabel(int state);
-    Color clipButtonStateColour(int state) const;
-    float displaySource(size_t mode, std::uint64_t bin) const;
-    void closeMenuAction();
-    void onVersionButtonClicked();
-    void showOversamplingValueTooltip();
-    void setBypassedLook(bool bypassed);
-    void reapplyBypassedLook(const UIConfig& config);
+private:
+    // The editor's tests and tools reach the controls through it.
+    friend class TopLevelTestView;
 
     // One configuration listener: what it applies and the function given to the provider.
     struct ConfigListener
@@ -137,11 +123,49 @@ public:
         std::function<void(const UIConfig&)> apply;
     };
 
-    // The registered controls in registration (= drawing) order.
-    const std::vector<BaseComponent*>& getRenderList() const { return renderList; }
-    const std::vector<ConfigListener>& getConfigListeners() const { return uiConfigListeners; }
+    // One of the two gain strips: a background, the fader of a gain parameter over the two level meters, and the
+    // peak read-out of the same meters, registered in that order, each with its configuration listener.
+    struct GainStrip
+    {
+        BackgroundComponent& background;
+        GainSliderComponent& fader;
+        PeakTextDisplayComponent& peak;
+        GlobalParameterId gain;
+        const std::array<LevelMeter, 2>& meters;
+        const char* backgroundName;
+        const char* faderName;
+        const char* peakName;
+    };
 
-    // What the interface is made of, reachable for the editor's tests and tools.
+    // The construction steps, in the order the constructor runs them (which registers the controls in drawing
+    // order).
+    void bindServices();
+    void addDisplayArea();
+    void addMenu();
+    void addGainStrips();
+    void addGainStrip(const GainStrip& strip);
+    void addKeytracking();
+    void addModes();
+    void addHeader();
+    void addFooter();
+    void addOverlays();
+    void listenToBypassLayoutAndBloom();
+
+    // The callbacks the construction installs.
+    void outputClipTooltipText(int state);
+    static std::string clipButtonLabel(int state);
+    Color clipButtonStateColour(int state) const;
+    void onVersionButtonClicked();
+    void showOversamplingValueTooltip();
+    void setBypassedLook(bool bypassed);
+    void reapplyBypassedLook(const UIConfig& config);
+    void recolourModePanels();
+
+    void addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply);
+    void applyOverlayConfig(const UIConfig& config);
+    void releaseDisplayTexture();
+    void publishExplanationText();
+
     juce::OpenGLContext& context;
     ShaderCache shaderCache;
     TypefaceRegistry typefaces;
@@ -184,32 +208,6 @@ public:
     // frame on the render thread (the context paints no components: JUCE would hold the message thread for each
     // frame it draws with component painting on).
     ImageLayer explanationText;
-
-private:
-    // One of the two gain strips: a background, the fader of a gain parameter over the two level meters, and the
-    // peak read-out of the same meters, registered in that order, each with its configuration listener.
-    struct GainStrip
-    {
-        BackgroundComponent& background;
-        GainSliderComponent& fader;
-        PeakTextDisplayComponent& peak;
-        GlobalParameterId gain;
-        const std::array<LevelMeter, 2>& meters;
-        const char* backgroundName;
-        const char* faderName;
-        const char* peakName;
-        const char* faderTooltip;
-        const char* peakTooltip;
-        TopLevelTooltipPlacement faderPlacement;
-        TopLevelTooltipPlacement peakPlacement;
-        const std::string& faderExplanation;
-        const std::string& peakExplanation;
-    };
-    void addGainStrip(const GainStrip& strip);
-    void addConfigListener(std::string applies, std::function<void(const UIConfig&)> apply);
-    void applyOverlayConfig(const UIConfig& config);
-    void releaseDisplayTexture();
-    void publishExplanationText();
 
     std::vector<BaseComponent*> renderList;
     std::vector<std::unique_ptr<DeferredParameterAttachment>> muteSoloAttachments;

@@ -8,7 +8,6 @@
 #include "processor/settings/UIConfigProvider.h"
 #include "ui/framework/MasterClock.h"
 #include "ui/framework/RequiredParameter.h"
-#include "ui/framework/text/ControlLabel.h"
 #include "ui/framework/text/EmbeddedFonts.h"
 #include "ui/framework/text/TextComponent.h"
 
@@ -32,17 +31,55 @@ void guarded(const char* what, Step&& step)
     }
 }
 
-using Placement = TopLevelTooltipPlacement;
-constexpr Placement clipPlacement{ 0, 4.5f, 1.0f, 0.0f, 0.0f };
-constexpr Placement linkPlacement{ 0, 1.3f, 1.0f, 0.0f, 0.0f };
-constexpr Placement inputFaderPlacement{ 2, 2.5f, 1.0f, 0.0f, 0.0f };
-constexpr Placement outputFaderPlacement{ 1, 2.5f, 1.0f, 0.0f, 0.0f };
-constexpr Placement inputPeakPlacement{ 2, 1.75f, 1.0f, 0.0f, 0.0f };
-constexpr Placement outputPeakPlacement{ 1, 1.75f, 1.0f, 0.0f, 0.0f };
-
-void place(BaseComponent& control, const Placement& p)
+// The top level's own controls that show a tooltip and explain themselves in help mode.
+enum class Described
 {
-    control.setTooltipPlacement(p.facing, p.widthFactor, p.heightFactor, p.xOffsetFactor, p.yOffsetFactor);
+    clip,
+    link,
+    inputFader,
+    inputPeak,
+    outputFader,
+    outputPeak,
+};
+
+// What one of them tells: its tooltip's text, where the tooltip shows (facing, width, height, x offset and y offset
+// factors) and its help-mode explanation.
+struct TooltipDescription
+{
+    Described control;
+    const char* text;
+    int facing;
+    float widthFactor, heightFactor, xOffsetFactor, yOffsetFactor;
+    std::string ExplanationConfig::*explanation;
+};
+
+// One row per control, in the order of Described.
+constexpr TooltipDescription tooltipDescriptions[] = {
+    { Described::clip, "Output Clip Off", 0, 4.5f, 1.0f, 0.0f, 0.0f, &ExplanationConfig::clip },
+    { Described::link, "Link Modes", 0, 1.3f, 1.0f, 0.0f, 0.0f, &ExplanationConfig::linkModes },
+    { Described::inputFader, "In Gain", 2, 2.5f, 1.0f, 0.0f, 0.0f, &ExplanationConfig::gainIn },
+    { Described::inputPeak, "Peak In", 2, 1.75f, 1.0f, 0.0f, 0.0f, &ExplanationConfig::peakIn },
+    { Described::outputFader, "Out Gain", 1, 2.5f, 1.0f, 0.0f, 0.0f, &ExplanationConfig::gainOut },
+    { Described::outputPeak, "Peak Out", 1, 1.75f, 1.0f, 0.0f, 0.0f, &ExplanationConfig::peakOut },
+};
+
+constexpr bool rowsInOrder()
+{
+    for (size_t i = 0; i < std::size(tooltipDescriptions); ++i)
+        if (static_cast<size_t>(tooltipDescriptions[i].control) != i)
+            return false;
+    return std::size(tooltipDescriptions) == static_cast<size_t>(Described::outputPeak) + 1;
+}
+static_assert(rowsInOrder(), "one row per described control, in the order of Described");
+
+// Gives the control its tooltip, the tooltip's place and its explanation from its row of the table.
+template <typename Control>
+void describe(Control& control, Described which, const ExplanationConfig& explanations)
+{
+    const auto& d = tooltipDescriptions[static_cast<size_t>(which)];
+    control.setTooltip(d.text);
+    control.setTooltipPlacement(d.facing, d.widthFactor, d.heightFactor, d.xOffsetFactor, d.yOffsetFactor);
+    control.setExplanation(explanations.*d.explanation);
 }
 
 // The page the version button opens outside help mode.
@@ -72,14 +109,32 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
       tooltip(*this), explanation(*this), menu(uiContext, *this, presets, provider, provider.config.menu),
       bloom(uiContext), explanationText(context)
 {
-    const auto& colours = uiConfig->colors;
-    clipStateColours = std::array<Color, 2>{ colours.buttonDisabled, colours.buttonEnabled };
+    bindServices();
+    addDisplayArea();
+    addMenu();
+    addGainStrips();
+    addKeytracking();
+    addModes();
+    addHeader();
+    addFooter();
+    addOverlays();
+    listenToBypassLayoutAndBloom();
+}
 
+// The typefaces and the shared text renderer, which is drawn first.
+void OpenGLTopLevelComponent::bindServices()
+{
     guarded("load the typefaces", [this] { registerEmbeddedTypefaces(typefaces, juce::Component::getLookAndFeel()); });
 
     uiContext.textRenderer = createTextRenderer(uiContext);
     addComponent(*uiContext.textRenderer);
+}
 
+// The window's background, the display's background, the display of the three band-passes, and the clip and link
+// buttons on the display.
+void OpenGLTopLevelComponent::addDisplayArea()
+{
+    const auto& colours = uiConfig->colors;
     addComponent(background, "background", colours.background);
     clearColour = colours.background;
     addConfigListener("background",
@@ -92,9 +147,7 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     addComponent(backgroundDisplay, "Background Display", colours.displayBackground);
 
     display.setName("Display Component");
-    display.setSources([this](std::uint64_t bin) { return displaySource(0, bin); },
-                       [this](std::uint64_t bin) { return displaySource(1, bin); },
-                       [this](std::uint64_t bin) { return displaySource(2, bin); });
+    display.setSources(modeA.displaySource(), modeB.displaySource(), modeC.displaySource());
     display.muteSoloTable = &muteSoloTable;
     addComponent(display);
     addConfigListener("display",
@@ -110,12 +163,11 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
                           display.silencedColor = d.silenced;
                       });
 
+    clipStateColours = std::array<Color, 2>{ colours.buttonDisabled, colours.buttonEnabled };
     clipButton.setName("Output Clip Button");
     clipButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::truePeakClip));
     clipButton.setLabelForState(&OpenGLTopLevelComponent::clipButtonLabel);
-    place(clipButton, clipPlacement);
-    clipButton.setTooltip("Output Clip Off");
-    clipButton.setExplanation(explanations.clip);
+    describe(clipButton, Described::clip, explanations);
     lastClipState = clipButton.state.load();
     clipButton.setOnStateChange([this](int state) { outputClipTooltipText(state); });
     clipButton.setColourForState([this](int state) { return clipButtonStateColour(state); });
@@ -123,11 +175,9 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
 
     linkButton.setName("button_link");
     addComponent(linkButton);
-    place(linkButton, linkPlacement);
-    linkButton.setTooltip("Link Modes");
+    describe(linkButton, Described::link, explanations);
     linkButton.connectToApvtsParameter(apvts, parameterId(GlobalParameterId::allModesLink));
     linkButton.setLabel("Link");
-    linkButton.setExplanation(explanations.linkModes);
     addConfigListener("link button and clip states",
                       [this](const UIConfig& c)
                       {
@@ -140,34 +190,51 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
 
     display.setBandpassComponents(modeA.getBandpassComponent(), modeB.getBandpassComponent(),
                                   modeC.getBandpassComponent());
-    display.onInteraction = [this] { closeMenuAction(); };
+    display.onInteraction = [this] { closeMenu(); };
+}
 
+// The preset and theme menu, over the display while it is open.
+void OpenGLTopLevelComponent::addMenu()
+{
     addComponent(menu);
     menu.addComponents();
     addConfigListener("menu", [this](const UIConfig& c) { menu.applyConfig(c.menu); });
+}
 
-    addComponent(backgroundLowerHalf, "backgroundLowerHalf", colours.backgroundLowerHalf);
+// The lower half's background, then the input and the output strip.
+void OpenGLTopLevelComponent::addGainStrips()
+{
+    addComponent(backgroundLowerHalf, "backgroundLowerHalf", uiConfig->colors.backgroundLowerHalf);
     addConfigListener("backgroundLowerHalf",
                       [this](const UIConfig& c) { backgroundLowerHalf.componentColor = c.colors.backgroundLowerHalf; });
 
     addGainStrip({ inputBackground, inputFader, inputPeak, GlobalParameterId::inGain, processor.getInputLevelMeters(),
-                   "background_slider_drive", "slider_drive", "peakTextDisplayIn", "In Gain", "Peak In",
-                   inputFaderPlacement, inputPeakPlacement, explanations.gainIn, explanations.peakIn });
+                   "background_slider_drive", "slider_drive", "peakTextDisplayIn" });
+    describe(inputFader, Described::inputFader, explanations);
+    describe(inputPeak, Described::inputPeak, explanations);
     addGainStrip({ outputBackground, outputFader, outputPeak, GlobalParameterId::outGain,
                    processor.getOutputLevelMeters(), "background_slider_out_gain", "slider_out_gain",
-                   "peakTextDisplayOut", "Out Gain", "Peak Out", outputFaderPlacement, outputPeakPlacement,
-                   explanations.gainOut, explanations.peakOut });
+                   "peakTextDisplayOut" });
+    describe(outputFader, Described::outputFader, explanations);
+    describe(outputPeak, Described::outputPeak, explanations);
+}
 
+void OpenGLTopLevelComponent::addKeytracking()
+{
     keytracking.addComponents();
     // The numbers look enabled or disabled from the first frame.
     keytracking.onKeytrackingChanged();
     addConfigListener("keytracking", [this](const UIConfig& c) { keytracking.applyColours(c.keytracking.colors); });
+}
 
+// The three mode panels, which recolour on every delivery and whenever a mode's Solo or Mute changes.
+void OpenGLTopLevelComponent::addModes()
+{
     ModeComponent* panels[] = { &modeA, &modeB, &modeC };
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
     {
         auto& panel = *panels[i];
-        panel.setModeName(modeLetters[static_cast<size_t>(i)]);
+        panel.setModeName(modeLetters[i]);
         panel.addComponents();
         panel.muteSoloTable = &muteSoloTable;
         panel.modeIndex = i;
@@ -186,18 +253,18 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     for (const char* letter : modeLetters)
         for (const auto which : { ModeParameterId::solo, ModeParameterId::mute })
             muteSoloAttachments.push_back(std::make_unique<DeferredParameterAttachment>(
-                requireParameter(apvts, modeParameterId(letter, which)),
-                [this](float)
-                {
-                    modeA.applyColours(uiConfig->mode);
-                    modeB.applyColours(uiConfig->mode);
-                    modeC.applyColours(uiConfig->mode);
-                },
+                requireParameter(apvts, modeParameterId(letter, which)), [this](float) { recolourModePanels(); },
                 apvts.getUndoManager()));
+}
 
+void OpenGLTopLevelComponent::addHeader()
+{
     header.addComponents();
     addConfigListener("header", [this](const UIConfig& c) { header.applyColours(c.header.colors); });
+}
 
+void OpenGLTopLevelComponent::addFooter()
+{
     footer.addComponents(getVersionString(), getBuildCommitId());
     footer.getVersionButton().onClick = [this] { onVersionButtonClicked(); };
     // Restored channel bypasses stand: a processing-mode change that a state or preset brings resets nothing.
@@ -206,7 +273,11 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
     oversamplingValueHook = footer.getOversamplingSlider().onValueChanged;
     footer.getOversamplingSlider().onValueChanged = [this] { showOversamplingValueTooltip(); };
     addConfigListener("footer", [this](const UIConfig& c) { footer.applyColours(c.footer.colors); });
+}
 
+// The tooltip and the help-mode explanation, drawn over everything else.
+void OpenGLTopLevelComponent::addOverlays()
+{
     tooltip.addComponents();
     tooltip.onShown = [](const TooltipInfo&) {};
     tooltip.onHidden = [] {};
@@ -215,7 +286,12 @@ OpenGLTopLevelComponent::OpenGLTopLevelComponent(UIConfigProvider& provider, con
 
     explanation.addComponents();
     addConfigListener("tooltip and explanation", [this](const UIConfig& c) { applyOverlayConfig(c); });
+}
 
+// The bypassed look (after the strips' and the footer's listeners, so that a theme delivered while bypassed ends
+// grey), the layout and the glow.
+void OpenGLTopLevelComponent::listenToBypassLayoutAndBloom()
+{
     footer.getBypassButton().bypassLookHook = [this](bool bypassed) { setBypassedLook(bypassed); };
     addConfigListener("bypassed look", [this](const UIConfig& c) { reapplyBypassedLook(c); });
     addConfigListener("layout", [this](const UIConfig&) { relayout(); });
@@ -241,12 +317,9 @@ void OpenGLTopLevelComponent::addGainStrip(const GainStrip& strip)
     auto& fader = strip.fader;
     fader.setName(strip.faderName);
     addComponent(fader);
-    fader.setTooltip(strip.faderTooltip);
-    place(fader, strip.faderPlacement);
     fader.connectToApvtsParameter(apvts, parameterId(strip.gain));
-    fader.setExplanation(strip.faderExplanation);
     fader.doubleClickValue = pluginConfig.gainConfig.initial;
-    fader.onChange = [this] { closeMenuAction(); };
+    fader.onChange = [this] { closeMenu(); };
     fader.meterLeft = &strip.meters[0];
     fader.meterRight = &strip.meters[1];
     addConfigListener(strip.faderName,
@@ -262,9 +335,6 @@ void OpenGLTopLevelComponent::addGainStrip(const GainStrip& strip)
     addComponent(peak);
     peak.meterLeft = &strip.meters[0];
     peak.meterRight = &strip.meters[1];
-    place(peak, strip.peakPlacement);
-    peak.setTooltip(strip.peakTooltip);
-    peak.setExplanation(strip.peakExplanation);
     addConfigListener(strip.peakName, [&peak](const UIConfig& c) { peak.componentColor = c.colors.sliderInOut; });
 }
 
@@ -282,10 +352,7 @@ void OpenGLTopLevelComponent::outputClipTooltipText(int state)
     const bool changed = state != lastClipState;
     lastClipState = state;
     if (changed)
-        showTooltip(makeFixedTooltip(clipButton, text, clipPlacement.facing, clipPlacement.widthFactor,
-                                     clipPlacement.heightFactor, clipPlacement.xOffsetFactor,
-                                     clipPlacement.yOffsetFactor),
-                    true);
+        showTooltip(clipButton.fixedTooltip(text), true);
 }
 
 std::string OpenGLTopLevelComponent::clipButtonLabel(int)
@@ -297,16 +364,6 @@ Color OpenGLTopLevelComponent::clipButtonStateColour(int state) const
 {
     const auto colours = clipStateColours.get();
     return state == 0 ? colours[0] : colours[1];
-}
-
-float OpenGLTopLevelComponent::displaySource(size_t mode, std::uint64_t bin) const
-{
-    return modeDisplayValue(processor.getDelayEngine().getMode(mode), bin);
-}
-
-void OpenGLTopLevelComponent::closeMenuAction()
-{
-    closeMenu();
 }
 
 void OpenGLTopLevelComponent::onVersionButtonClicked()
@@ -327,6 +384,13 @@ void OpenGLTopLevelComponent::showOversamplingValueTooltip()
 {
     if (oversamplingValueHook)
         oversamplingValueHook();
+}
+
+void OpenGLTopLevelComponent::recolourModePanels()
+{
+    modeA.applyColours(uiConfig->mode);
+    modeB.applyColours(uiConfig->mode);
+    modeC.applyColours(uiConfig->mode);
 }
 
 void OpenGLTopLevelComponent::setBypassedLook(bool bypassed)

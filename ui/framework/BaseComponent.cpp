@@ -3,6 +3,7 @@
 #include "processor/parameters/APVTSInterface.h"
 #include "processor/parameters/GlobalParameterTable.h"
 #include "ui/framework/overlays/DisplayInterfaces.h"
+#include "ui/framework/text/ControlLabel.h"
 #include "ui/framework/basics/Easing.h"
 #include "ui/framework/MasterClockNone.h"
 #include "ui/framework/gl/OpenGLContextInterface.h"
@@ -147,6 +148,12 @@ void BaseComponent::setTooltipPlacement(int facing, float widthFactor, float hei
     tooltipHeightFactor = heightFactor;
     tooltipXOffsetFactor = xOffsetFactor;
     tooltipYOffsetFactor = yOffsetFactor;
+}
+
+std::unique_ptr<TooltipInfo> BaseComponent::fixedTooltip(const std::string& text) const
+{
+    return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor,
+                            tooltipYOffsetFactor);
 }
 
 void BaseComponent::setShaderName(std::string name)

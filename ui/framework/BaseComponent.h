@@ -119,6 +119,8 @@ public:
     void setRelativeBoundsInParent(juce::Rectangle<float> fractions, juce::Rectangle<int> reference);
     void setTooltipPlacement(int facing, float widthFactor, float heightFactor, float xOffsetFactor,
                              float yOffsetFactor);
+    // A tooltip with the given text next to the control, where its tooltip placement puts it. Message thread.
+    std::unique_ptr<TooltipInfo> fixedTooltip(const std::string& text) const;
     void setShaderName(std::string name);
     void setHoverTooltipFunction(std::function<std::unique_ptr<TooltipInfo>()> function);
     void setValueTooltipFunction(std::function<std::unique_ptr<TooltipInfo>(float)> function);

@@ -61,8 +61,7 @@ void ButtonComponent::setTooltip(std::string text)
         {
             if (!interactive)
                 return nullptr;
-            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+            return fixedTooltip(text);
         });
 }
 

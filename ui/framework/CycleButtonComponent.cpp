@@ -49,12 +49,7 @@ void CycleButtonComponent::connectToApvtsParameter(const APVTSInterface& apvts, 
 
 void CycleButtonComponent::setTooltip(const std::string& text)
 {
-    setHoverTooltipFunction(
-        [this, text]
-        {
-            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
+    setHoverTooltipFunction([this, text] { return fixedTooltip(text); });
 }
 
 void CycleButtonComponent::setOnStateChange(std::function<void(int)> function)

@@ -31,6 +31,7 @@ protected:
     }
 
     OpenGLTopLevelComponent& top() { return harness.top(); }
+    TopLevelTestView view() { return harness.view(); }
     static juce::Point<int> centreOf(const juce::Component& c) { return c.getLocalBounds().getCentre(); }
 
     // The brightest pixel (by green + blue) inside the area.
@@ -56,9 +57,10 @@ protected:
 TEST_F(EditorControls, FadersMoveTheGainsInCompleteGesturesAndResetOnDoubleClick)
 {
     auto& t = top();
-    for (auto* fader : { &t.inputFader, &t.outputFader })
+    auto v = view();
+    for (auto* fader : { &v.inputFader(), &v.outputFader() })
     {
-        const std::string id = fader == &t.inputFader ? "InGain" : "OutGain";
+        const std::string id = fader == &v.inputFader() ? "InGain" : "OutGain";
         GestureLog gestures(harness.processor, { id.c_str() });
         const auto c = centreOf(*fader);
         mouse::press(*fader, c);
@@ -88,7 +90,7 @@ TEST_F(EditorControls, ProcessingModeResetsTheChannelBypassesOnlyForRealChanges)
     // A click always resets them, each as one complete gesture.
     GestureLog gestures(harness.processor, { "Bypass ChA", "Bypass ChB" });
     bypassA.setValueNotifyingHost(1.0f);
-    auto& button = top().footer.getProcessingModeButton();
+    auto& button = view().footer().getProcessingModeButton();
     mouse::click(button, centreOf(button));
     settle();
     EXPECT_EQ(harness.value("Processing Mode"), 1.0f);

@@ -20,7 +20,7 @@ TEST(EditorFrames, WriteOnRequest)
     // The pointer away from the window and every animation frozen at time 0: the frames depend on nothing else.
     if (xinput::available())
         xinput::moveTo({ 2000, 2000 });
-    for (auto* control : harness.top().getRenderList())
+    for (auto* control : harness.view().renderList())
         control->setMasterClock(std::make_shared<MasterClockNone>());
     auto document = builtInConfigDocument();
     document["bloom"]["intensity"] = 0.0;

@@ -3,6 +3,7 @@
 #include "processor/AudioPluginAudioProcessor.h"
 #include "support/GLFrameProbe.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/editor/TopLevelTestView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -72,6 +73,7 @@ public:
     ReadBackFrame render();
 
     OpenGLTopLevelComponent& top() { return editor->getTopLevel(); }
+    TopLevelTestView view() { return TopLevelTestView(top()); }
     juce::RangedAudioParameter& parameter(const std::string& id)
     {
         return *processor.getApvtsInterface().getParameter(id);

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(EditorPointer, TheResizeGripCoversNoControlAtAnySize)
 {
-    auto& footer = harness.top().footer;
+    auto& footer = harness.view().footer();
     const std::vector<BaseComponent*> footerControls{
         &footer.getHelpButton(),       &footer.getProcessingModeButton(), &footer.getVersionButton(),
         &footer.getMixSlider(),        &footer.getOversamplingSlider(),   &footer.getPhaseButton(),
@@ -90,7 +90,7 @@ TEST_F(EditorPointer, TheResizeGripCoversNoControlAtAnySize)
 
 TEST_F(EditorPointer, EscapeClosesAnOpenDropDownList)
 {
-    for (auto* box : { &harness.top().modeA.slopeComboBox, &harness.top().modeB.characterComboBox })
+    for (auto* box : { &harness.view().mode(0).slopeComboBox, &harness.view().mode(1).characterComboBox })
     {
         xinput::click(*box, box->getLocalBounds().getCentre());
         ASSERT_TRUE(pumpMessagesUntil([box] { return box->isListOpen(); }, 5000)) << box->getName();
@@ -109,18 +109,19 @@ TEST_F(EditorPointer, NoTooltipStaysOnceThePointerHasLeftTheEditor)
     // A value tooltip handed over while the pointer is already outside the window (a wheel step whose leave event
     // the control never got, as in a host that embeds the window) is dropped at once, and none is drawn.
     auto& top = harness.top();
-    auto& feedback = top.modeA.feedbackSlider;
+    auto v = harness.view();
+    auto& feedback = v.mode(0).feedbackSlider;
     xinput::moveTo(*harness.editor, { harness.editor->getWidth() / 2, harness.editor->getHeight() + 40 });
     settle();
     top.showTooltip(std::make_unique<TooltipInfo>("40.0%", feedback.getBounds().translated(0, -30), 0), true);
-    ASSERT_NE(top.tooltip.info, nullptr);
-    EXPECT_TRUE(pumpMessagesUntil([&] { return top.tooltip.info == nullptr; }, 2000)) << "the value box stays";
-    EXPECT_TRUE(top.tooltip.background.getBounds().isEmpty());
+    ASSERT_NE(v.tooltip().info, nullptr);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return v.tooltip().info == nullptr; }, 2000)) << "the value box stays";
+    EXPECT_TRUE(v.tooltip().background.getBounds().isEmpty());
 
     // With the pointer over the editor the same tooltip stays.
     xinput::moveTo(feedback, feedback.getLocalBounds().getCentre());
     settle();
     top.showTooltip(std::make_unique<TooltipInfo>("40.0%", feedback.getBounds().translated(0, -30), 0), true);
     settle(200);
-    EXPECT_NE(top.tooltip.info, nullptr);
+    EXPECT_NE(v.tooltip().info, nullptr);
 }

@@ -96,7 +96,7 @@ TEST_F(EditorWindow, ResizesKeepTheAspectRatioAndTheMinimumSize)
 
     // The layout follows: at 1024 x 912 the display background is twice its size at 512 x 456.
     editor.setSize(1024, 912);
-    EXPECT_EQ(harness.top().backgroundDisplay.getBounds(), juce::Rectangle<int>(88, 64, 847, 384));
+    EXPECT_EQ(harness.view().backgroundDisplay().getBounds(), juce::Rectangle<int>(88, 64, 847, 384));
     // The window manager configures the window some time after the request, and JUCE's peer follows each
     // configuration it is told of, an earlier size too: the frames reach the new size once the window has it.
     ReadBackFrame frame;
@@ -216,7 +216,7 @@ TEST_F(EditorWindow, ZeroFrameRateRepaintsContinuouslyWithoutTimer)
     EXPECT_TRUE(pumpMessagesUntil([&] { return harness.probe->frameCount.load() >= before + 3; }, 20000));
 
     // A colour written straight into a control (as a theme load does) reaches the frames without a timer.
-    harness.top().backgroundLowerHalf.componentColor = Color::fromHexString("#C02010FF");
+    harness.view().backgroundLowerHalf().componentColor = Color::fromHexString("#C02010FF");
     EXPECT_TRUE(pumpMessagesUntil(
         [&]
         {
@@ -245,8 +245,8 @@ TEST_F(EditorWindow, EachNewContextBuildsItsProgramsAndFontsAgain)
         ASSERT_TRUE(harness.reattach()) << "round " << round;
         const auto frame = harness.render();
         ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(harness.top().shaderCache.contains("flat_color")) << "round " << round;
-        EXPECT_TRUE(harness.top().fonts.contains("OpenSansSemiBold")) << "round " << round;
+        EXPECT_TRUE(harness.view().shaderCache().contains("flat_color")) << "round " << round;
+        EXPECT_TRUE(harness.view().fonts().contains("OpenSansSemiBold")) << "round " << round;
         EXPECT_TRUE(nearRgb(frame.rgb(172, 300), { 0x70, 0x80, 0x90 })) << "round " << round;
     }
     EXPECT_EQ(harness.probe->closedCount.load(), 3);

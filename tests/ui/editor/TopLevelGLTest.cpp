@@ -33,10 +33,11 @@ protected:
     }
 
     OpenGLTopLevelComponent& top() { return harness.top(); }
+    TopLevelTestView view() { return harness.view(); }
 
     size_t indexOf(const juce::Component& control)
     {
-        const auto& list = top().getRenderList();
+        const auto& list = view().renderList();
         return static_cast<size_t>(std::find(list.begin(), list.end(), &control) - list.begin());
     }
 
@@ -57,23 +58,24 @@ public:
 TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
 {
     auto& t = top();
-    const auto& list = t.getRenderList();
+    auto v = view();
+    const auto& list = v.renderList();
     ASSERT_GE(list.size(), 20u);
 
     // Positions 1 to 6: the shared text renderer, the backgrounds, the display, the clip and link buttons, the menu.
-    const juce::Component* head[] = { t.uiContext.textRenderer.get(),
-                                      &t.background,
-                                      &t.backgroundDisplay,
-                                      &t.display,
-                                      &t.clipButton,
-                                      &t.linkButton,
-                                      &t.menu };
+    const juce::Component* head[] = { t.getUIContext().textRenderer.get(),
+                                      &v.background(),
+                                      &v.backgroundDisplay(),
+                                      &v.display(),
+                                      &v.clipButton(),
+                                      &v.linkButton(),
+                                      &v.menu() };
     for (size_t i = 0; i < std::size(head); ++i)
         EXPECT_EQ(list[i], head[i]) << "position " << i;
 
     // Position 7 goes on with the menu's four buttons and its slider.
-    const juce::Component* menuParts[] = { &t.menu.presetsButton, &t.menu.savePresetButton, &t.menu.themesButton,
-                                           &t.menu.openFolderButton, &t.menu.slider };
+    const juce::Component* menuParts[] = { &v.menu().presetsButton, &v.menu().savePresetButton, &v.menu().themesButton,
+                                           &v.menu().openFolderButton, &v.menu().slider };
     for (size_t i = 0; i < std::size(menuParts); ++i)
         EXPECT_EQ(list[std::size(head) + i], menuParts[i]) << "menu part " << i;
     const char* menuNames[] = { "Menu Presets Button", "Menu Save Presets Button", "Menu Themes Button",
@@ -82,9 +84,9 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
         EXPECT_EQ(list[std::size(head) + i]->getName(), menuNames[i]);
 
     // Positions 8 to 14, one after the other: the lower half and the two gain strips.
-    const juce::Component* strips[] = { &t.backgroundLowerHalf, &t.inputBackground, &t.inputFader, &t.inputPeak,
-                                        &t.outputBackground,    &t.outputFader,     &t.outputPeak };
-    const size_t lowerHalf = indexOf(t.backgroundLowerHalf);
+    const juce::Component* strips[] = { &v.backgroundLowerHalf(), &v.inputBackground(), &v.inputFader(), &v.inputPeak(),
+                                        &v.outputBackground(),    &v.outputFader(),     &v.outputPeak() };
+    const size_t lowerHalf = indexOf(v.backgroundLowerHalf());
     EXPECT_EQ(lowerHalf, std::size(head) + std::size(menuParts));
     for (size_t i = 0; i < std::size(strips); ++i)
         EXPECT_EQ(list.at(lowerHalf + i), strips[i]) << "strip element " << i;
@@ -95,31 +97,31 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
         EXPECT_EQ(list.at(lowerHalf + i)->getName(), stripNames[i]);
 
     // Position 15: the keytracking group right after the output read-out.
-    const juce::Component* keytracking[] = { &t.keytracking.getButton(), &t.keytracking.getNoteOffset(),
-                                             &t.keytracking.getPitchBendDown(), &t.keytracking.getColon(),
-                                             &t.keytracking.getPitchBendUp() };
+    const juce::Component* keytracking[] = { &v.keytracking().getButton(), &v.keytracking().getNoteOffset(),
+                                             &v.keytracking().getPitchBendDown(), &v.keytracking().getColon(),
+                                             &v.keytracking().getPitchBendUp() };
     for (size_t i = 0; i < std::size(keytracking); ++i)
         EXPECT_EQ(list.at(lowerHalf + std::size(strips) + i), keytracking[i]) << "keytracking control " << i;
 
     // Positions 16 to 18: mode panels, header and footer, in that order, after the keytracking group.
-    const size_t footerStart = indexOf(t.footer.getHelpButton());
-    const size_t headerStart = indexOf(t.header.background);
-    EXPECT_GT(headerStart, indexOf(t.keytracking.getPitchBendUp()));
-    EXPECT_LT(indexOf(t.header.nextArrow), footerStart);
+    const size_t footerStart = indexOf(v.footer().getHelpButton());
+    const size_t headerStart = indexOf(v.header().background);
+    EXPECT_GT(headerStart, indexOf(v.keytracking().getPitchBendUp()));
+    EXPECT_LT(indexOf(v.header().nextArrow), footerStart);
     EXPECT_LT(headerStart, footerStart);
-    EXPECT_LT(indexOf(t.footer.getBypassButton()), list.size());
+    EXPECT_LT(indexOf(v.footer().getBypassButton()), list.size());
 
     // Positions 19 and 20 close the list: the tooltip's five parts, then the explanation's two panels.
-    const juce::Component* overlays[] = { &t.tooltip.border,
-                                          &t.tooltip.background,
-                                          &t.tooltip.labelText,
-                                          &t.tooltip.leftActionText,
-                                          &t.tooltip.rightActionText,
-                                          &t.explanation.borderPanel,
-                                          &t.explanation.backgroundPanel };
+    const juce::Component* overlays[] = { &v.tooltip().border,
+                                          &v.tooltip().background,
+                                          &v.tooltip().labelText,
+                                          &v.tooltip().leftActionText,
+                                          &v.tooltip().rightActionText,
+                                          &v.explanation().borderPanel,
+                                          &v.explanation().backgroundPanel };
     for (size_t i = 0; i < std::size(overlays); ++i)
         EXPECT_EQ(list.at(list.size() - std::size(overlays) + i), overlays[i]) << "overlay part " << i;
-    EXPECT_GT(list.size() - std::size(overlays), indexOf(t.footer.getBypassButton()));
+    EXPECT_GT(list.size() - std::size(overlays), indexOf(v.footer().getBypassButton()));
 
     // Every registered control is a visible child that carries the scaling factor and the shared clock's time.
     for (auto* control : list)
@@ -131,9 +133,7 @@ TEST_F(TopLevel, RegistersTheControlsInDrawingOrder)
 
 TEST_F(TopLevel, NineteenConfigurationListenersInOrder)
 {
-    std::vector<std::string> applies;
-    for (const auto& listener : top().getConfigListeners())
-        applies.push_back(listener.applies);
+    const auto applies = view().configListenerNames();
     const std::vector<std::string> expected = { "background",
                                                 "display",
                                                 "link button and clip states",
@@ -161,32 +161,33 @@ TEST_F(TopLevel, NineteenConfigurationListenersInOrder)
         writeTheme("bypassed.json", testThemeDocument("#102030FF", "#405060FF", "#708090FF", "#A0B0C0FF"));
     harness.editor->getUIConfigProvider().loadTheme(theme);
     const auto& config = harness.editor->getUIConfigProvider().config;
-    EXPECT_EQ(top().inputFader.componentColor, config.colors.sliderInOut.toGreyscale());
-    EXPECT_EQ(top().outputPeak.componentColor, config.colors.sliderInOut.toGreyscale());
-    EXPECT_EQ(top().footer.getMixSlider().textColour.get(), config.footer.colors.sliderMix.toGreyscale());
-    EXPECT_EQ(top().bloom.intensity.load(), 0.0f);
-    EXPECT_EQ(top().background.componentColor, Color::fromHexString("#102030FF"));
+    EXPECT_EQ(view().inputFader().componentColor, config.colors.sliderInOut.toGreyscale());
+    EXPECT_EQ(view().outputPeak().componentColor, config.colors.sliderInOut.toGreyscale());
+    EXPECT_EQ(view().footer().getMixSlider().textColour.get(), config.footer.colors.sliderMix.toGreyscale());
+    EXPECT_EQ(view().bloom().intensity.load(), 0.0f);
+    EXPECT_EQ(view().background().componentColor, Color::fromHexString("#102030FF"));
 }
 
 TEST_F(TopLevel, BypassGreysTheFadersReadoutsAndFooterSliders)
 {
     auto& t = top();
+    auto v = view();
     const auto& config = harness.editor->getUIConfigProvider().config;
     const auto sliderInOut = config.colors.sliderInOut;
     const auto& footerColours = config.footer.colors;
 
     harness.parameter("Bypass").setValueNotifyingHost(1.0f);
     for (BaseComponent* c :
-         std::initializer_list<BaseComponent*>{ &t.inputFader, &t.outputFader, &t.inputPeak, &t.outputPeak })
+         std::initializer_list<BaseComponent*>{ &v.inputFader(), &v.outputFader(), &v.inputPeak(), &v.outputPeak() })
         EXPECT_EQ(c->componentColor, sliderInOut.toGreyscale()) << c->getName();
-    EXPECT_EQ(t.footer.getMixSlider().textColour.get(), footerColours.sliderMix.toGreyscale());
-    EXPECT_EQ(t.footer.getMixSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
-    EXPECT_EQ(t.footer.getOversamplingSlider().textColour.get(), footerColours.sliderOversampling.toGreyscale());
-    EXPECT_EQ(t.footer.getOversamplingSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
+    EXPECT_EQ(v.footer().getMixSlider().textColour.get(), footerColours.sliderMix.toGreyscale());
+    EXPECT_EQ(v.footer().getMixSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
+    EXPECT_EQ(v.footer().getOversamplingSlider().textColour.get(), footerColours.sliderOversampling.toGreyscale());
+    EXPECT_EQ(v.footer().getOversamplingSlider().barColour.get(), footerColours.backgroundHighlighted.toGreyscale());
 
     harness.parameter("Bypass").setValueNotifyingHost(0.0f);
-    EXPECT_EQ(t.inputFader.componentColor, sliderInOut);
-    EXPECT_EQ(t.footer.getOversamplingSlider().textColour.get(), footerColours.sliderOversampling);
+    EXPECT_EQ(v.inputFader().componentColor, sliderInOut);
+    EXPECT_EQ(v.footer().getOversamplingSlider().textColour.get(), footerColours.sliderOversampling);
 }
 
 TEST_F(TopLevel, FrameShowsThePanelsInTheThemeColoursAndRecolours)
@@ -225,22 +226,23 @@ TEST_F(TopLevel, FrameShowsThePanelsInTheThemeColoursAndRecolours)
 TEST_F(TopLevel, ClipButtonStateChangesItsTooltipColourAndLabel)
 {
     auto& t = top();
+    auto v = view();
     harness.parameter("True Peak Clip").setValueNotifyingHost(0.0f); // on by default
     t.hideTooltip();
     GestureLog gestures(harness.processor, { "True Peak Clip" });
     const auto& colours = harness.editor->getUIConfigProvider().config.colors;
-    ASSERT_EQ(t.clipButton.state.load(), 0);
-    EXPECT_EQ(t.clipButtonStateColour(0), colours.buttonDisabled);
-    EXPECT_EQ(OpenGLTopLevelComponent::clipButtonLabel(0), "CLIP");
+    ASSERT_EQ(v.clipButton().state.load(), 0);
+    EXPECT_EQ(v.clipButtonStateColour(0), colours.buttonDisabled);
+    EXPECT_EQ(TopLevelTestView::clipButtonLabel(0), "CLIP");
 
-    mouse::click(t.clipButton, centreOf(t.clipButton));
+    mouse::click(v.clipButton(), centreOf(v.clipButton()));
     EXPECT_EQ(harness.value("True Peak Clip"), 1.0f);
     EXPECT_TRUE(gestures.onlyCompleteGestures("True Peak Clip", 1));
-    ASSERT_NE(t.tooltip.info, nullptr);
-    EXPECT_EQ(t.tooltip.info->text, "Output Clip On");
-    EXPECT_FLOAT_EQ(t.tooltip.elapsed, t.tooltip.delay + t.tooltip.tweenTime); // shown at once
-    EXPECT_EQ(t.clipButtonStateColour(t.clipButton.state), colours.buttonEnabled);
-    EXPECT_EQ(OpenGLTopLevelComponent::clipButtonLabel(1), "CLIP");
+    ASSERT_NE(v.tooltip().info, nullptr);
+    EXPECT_EQ(v.tooltip().info->text, "Output Clip On");
+    EXPECT_FLOAT_EQ(v.tooltip().elapsed, v.tooltip().delay + v.tooltip().tweenTime); // shown at once
+    EXPECT_EQ(v.clipButtonStateColour(v.clipButton().state), colours.buttonEnabled);
+    EXPECT_EQ(TopLevelTestView::clipButtonLabel(1), "CLIP");
 
     // A state that sets the value the button already shows brings no tooltip.
     t.hideTooltip();
@@ -248,37 +250,38 @@ TEST_F(TopLevel, ClipButtonStateChangesItsTooltipColourAndLabel)
     harness.processor.getStateInformation(state);
     harness.processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     pumpMessagesUntil([] { return false; }, 100);
-    EXPECT_EQ(t.tooltip.info, nullptr);
+    EXPECT_EQ(v.tooltip().info, nullptr);
 
     // The host switching it off shows the new state.
     harness.parameter("True Peak Clip").setValueNotifyingHost(0.0f);
-    pumpMessagesUntil([&] { return t.tooltip.info != nullptr; }, 2000);
-    ASSERT_NE(t.tooltip.info, nullptr);
-    EXPECT_EQ(t.tooltip.info->text, "Output Clip Off");
+    pumpMessagesUntil([&] { return v.tooltip().info != nullptr; }, 2000);
+    ASSERT_NE(v.tooltip().info, nullptr);
+    EXPECT_EQ(v.tooltip().info->text, "Output Clip Off");
 }
 
 TEST_F(TopLevel, HelpModeUnrollsTheExplanationOfTheHoveredControl)
 {
     auto& t = top();
-    auto& help = t.footer.getHelpButton();
+    auto v = view();
+    auto& help = v.footer().getHelpButton();
     EXPECT_EQ(help.getName(), "button_question");
     mouse::click(help, centreOf(help));
     ASSERT_TRUE(t.isHelpModeOn());
 
-    mouse::enter(t.inputFader);
-    ASSERT_NE(t.explanation.info, nullptr);
-    EXPECT_EQ(t.explanation.info->text, t.explanations.gainIn);
-    EXPECT_EQ(t.tooltip.info, nullptr); // no tooltips in help mode
-    const auto target = t.explanation.backgroundTarget;
+    mouse::enter(v.inputFader());
+    ASSERT_NE(v.explanation().info, nullptr);
+    EXPECT_EQ(v.explanation().info->text, v.explanations().gainIn);
+    EXPECT_EQ(v.tooltip().info, nullptr); // no tooltips in help mode
+    const auto target = v.explanation().backgroundTarget;
     EXPECT_EQ(target, juce::Rectangle<int>(123, 65, 262, 115));
-    EXPECT_TRUE(pumpMessagesUntil([&] { return t.explanation.backgroundPanel.getBounds() == target; }, 5000))
-        << t.explanation.backgroundPanel.getBounds().toString();
-    EXPECT_EQ(t.explanation.borderPanel.getBounds(), juce::Rectangle<int>(122, 64, 264, 117));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return v.explanation().backgroundPanel.getBounds() == target; }, 5000))
+        << v.explanation().backgroundPanel.getBounds().toString();
+    EXPECT_EQ(v.explanation().borderPanel.getBounds(), juce::Rectangle<int>(122, 64, 264, 117));
 
     // The text, faded in, is part of the frame the editor draws with OpenGL: inside the panel, apart from the panel's
     // own colour, there are the glyphs.
-    EXPECT_TRUE(
-        pumpMessagesUntil([&] { return t.explanation.elapsed >= t.explanation.delay + t.explanation.duration; }, 5000));
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] { return v.explanation().elapsed >= v.explanation().delay + v.explanation().duration; }, 5000));
     const auto frame = harness.render();
     const auto panel = frame.rgb(target.getRight() - 2, target.getBottom() - 2);
     int glyphPixels = 0;
@@ -288,42 +291,43 @@ TEST_F(TopLevel, HelpModeUnrollsTheExplanationOfTheHoveredControl)
                 ++glyphPixels;
     EXPECT_GT(glyphPixels, 300) << "the explanation's text is drawn";
 
-    mouse::exit(t.inputFader);
-    EXPECT_EQ(t.explanation.info, nullptr);
+    mouse::exit(v.inputFader());
+    EXPECT_EQ(v.explanation().info, nullptr);
 
     // With the menu open nothing explains itself, and the keytracking controls give way to the menu.
     t.toggleMenu();
     ASSERT_TRUE(t.isMenuOpen());
-    EXPECT_EQ(t.menu.getBounds(), juce::Rectangle<int>(44, 32, 423, 192));
-    EXPECT_EQ(t.keytracking.getButton().getBounds(), juce::Rectangle<int>());
-    EXPECT_EQ(t.keytracking.getPitchBendUp().getBounds(), juce::Rectangle<int>());
-    mouse::enter(t.outputFader);
-    EXPECT_EQ(t.explanation.info, nullptr);
-    mouse::exit(t.outputFader);
+    EXPECT_EQ(v.menu().getBounds(), juce::Rectangle<int>(44, 32, 423, 192));
+    EXPECT_EQ(v.keytracking().getButton().getBounds(), juce::Rectangle<int>());
+    EXPECT_EQ(v.keytracking().getPitchBendUp().getBounds(), juce::Rectangle<int>());
+    mouse::enter(v.outputFader());
+    EXPECT_EQ(v.explanation().info, nullptr);
+    mouse::exit(v.outputFader());
     t.closeMenu();
     EXPECT_FALSE(t.isMenuOpen());
-    EXPECT_EQ(t.menu.getBounds(), juce::Rectangle<int>());
-    EXPECT_FALSE(t.keytracking.getButton().getBounds().isEmpty());
+    EXPECT_EQ(v.menu().getBounds(), juce::Rectangle<int>());
+    EXPECT_FALSE(v.keytracking().getButton().getBounds().isEmpty());
 
     mouse::click(help, centreOf(help));
     EXPECT_FALSE(t.isHelpModeOn());
-    mouse::enter(t.inputFader);
-    EXPECT_EQ(t.explanation.info, nullptr);
-    mouse::exit(t.inputFader);
+    mouse::enter(v.inputFader());
+    EXPECT_EQ(v.explanation().info, nullptr);
+    mouse::exit(v.inputFader());
 }
 
 TEST_F(TopLevel, DraggingAFaderClosesTheMenuHoveringDoesNot)
 {
     auto& t = top();
+    auto v = view();
     GestureLog gestures(harness.processor, { "InGain" });
     t.toggleMenu();
-    mouse::enter(t.inputFader);
+    mouse::enter(v.inputFader());
     EXPECT_TRUE(t.isMenuOpen());
-    const auto c = centreOf(t.inputFader);
-    mouse::press(t.inputFader, c);
-    mouse::drag(t.inputFader, c, c.translated(0, -20));
-    mouse::release(t.inputFader, c.translated(0, -20));
-    mouse::exit(t.inputFader);
+    const auto c = centreOf(v.inputFader());
+    mouse::press(v.inputFader(), c);
+    mouse::drag(v.inputFader(), c, c.translated(0, -20));
+    mouse::release(v.inputFader(), c.translated(0, -20));
+    mouse::exit(v.inputFader());
     EXPECT_FALSE(t.isMenuOpen());
     EXPECT_TRUE(gestures.onlyCompleteGestures("InGain", 1));
     EXPECT_GT(harness.value("InGain"), 0.0f);
@@ -370,13 +374,14 @@ TEST_F(TopLevel, AFailingControlIsReportedOnceAndTheRestIsDrawn)
 TEST_F(TopLevel, VersionButtonCopiesTheBuildIdWhileItsExplanationShows)
 {
     auto& t = top();
-    auto& help = t.footer.getHelpButton();
+    auto v = view();
+    auto& help = v.footer().getHelpButton();
     mouse::click(help, centreOf(help));
     ASSERT_TRUE(t.isHelpModeOn());
-    auto& version = t.footer.getVersionButton();
+    auto& version = v.footer().getVersionButton();
     juce::SystemClipboard::copyTextToClipboard("before");
     mouse::enter(version);
-    ASSERT_TRUE(pumpMessagesUntil([&] { return t.explanation.elapsed >= t.explanation.delay; }, 5000));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return v.explanation().elapsed >= v.explanation().delay; }, 5000));
     mouse::click(version, centreOf(version));
     EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard().toStdString(), getBuildCommitId());
     mouse::exit(version);
@@ -386,30 +391,32 @@ TEST_F(TopLevel, VersionButtonCopiesTheBuildIdWhileItsExplanationShows)
 TEST_F(TopLevel, AModeSoloedByTheHostGreysTheOtherPanels)
 {
     auto& t = top();
+    auto v = view();
     const auto& config = harness.editor->getUIConfigProvider().config.mode;
-    const auto own = t.modeB.activeColour;
+    const auto own = v.mode(1).activeColour;
     ASSERT_NE(own, config.silencedColor);
     harness.parameter(modeParameterId("A", ModeParameterId::solo)).setValueNotifyingHost(1.0f);
-    EXPECT_TRUE(pumpMessagesUntil([&] { return t.modeB.activeColour == config.silencedColor; }, 2000));
-    EXPECT_EQ(t.modeC.activeColour, config.silencedColor);
-    EXPECT_EQ(t.modeB.feedbackSlider.componentColor, config.silencedColor);
-    EXPECT_NE(t.modeA.activeColour, config.silencedColor);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return v.mode(1).activeColour == config.silencedColor; }, 2000));
+    EXPECT_EQ(v.mode(2).activeColour, config.silencedColor);
+    EXPECT_EQ(v.mode(1).feedbackSlider.componentColor, config.silencedColor);
+    EXPECT_NE(v.mode(0).activeColour, config.silencedColor);
 
     harness.parameter(modeParameterId("A", ModeParameterId::solo)).setValueNotifyingHost(0.0f);
-    EXPECT_TRUE(pumpMessagesUntil([&] { return t.modeB.activeColour == own; }, 2000));
-    EXPECT_EQ(t.modeB.feedbackSlider.componentColor, own);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return v.mode(1).activeColour == own; }, 2000));
+    EXPECT_EQ(v.mode(1).feedbackSlider.componentColor, own);
 }
 
 TEST_F(TopLevel, DraggingACurveOfTheDisplayClosesTheMenu)
 {
     auto& t = top();
+    auto v = view();
     t.toggleMenu();
     ASSERT_TRUE(t.isMenuOpen());
-    const auto c = centreOf(t.display);
-    mouse::press(t.display, c);
+    const auto c = centreOf(v.display());
+    mouse::press(v.display(), c);
     EXPECT_TRUE(t.isMenuOpen()) << "a press alone leaves the menu";
-    mouse::drag(t.display, c, c.translated(10, -10));
-    mouse::release(t.display, c.translated(10, -10));
+    mouse::drag(v.display(), c, c.translated(10, -10));
+    mouse::release(v.display(), c.translated(10, -10));
     EXPECT_FALSE(t.isMenuOpen());
 }
 
@@ -418,6 +425,7 @@ TEST_F(TopLevel, DraggingACurveOfTheDisplayClosesTheMenu)
 TEST_F(TopLevel, SyncedTimeIsGreyUnderPitchShiftBelowTheShortestDelay)
 {
     auto& t = top();
+    auto v = view();
     auto& noteValue = harness.parameter(modeParameterId("A", ModeParameterId::noteValue));
     noteValue.setValueNotifyingHost(noteValue.convertTo0to1(6.0f)); // 1/64: 31 ms at 120 bpm
     harness.parameter(modeParameterId("A", ModeParameterId::timeMode)).setValueNotifyingHost(0.0f);
@@ -426,7 +434,7 @@ TEST_F(TopLevel, SyncedTimeIsGreyUnderPitchShiftBelowTheShortestDelay)
     {
         pumpMessagesUntil([] { return false; }, 100);
         const auto frame = harness.render();
-        const auto area = t.modeA.syncedTimeSlider.getBounds();
+        const auto area = v.mode(0).syncedTimeSlider.getBounds();
         int n = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
@@ -437,7 +445,7 @@ TEST_F(TopLevel, SyncedTimeIsGreyUnderPitchShiftBelowTheShortestDelay)
             }
         return n;
     };
-    ASSERT_FALSE(t.modeA.syncedTimeSlider.getBounds().isEmpty());
+    ASSERT_FALSE(v.mode(0).syncedTimeSlider.getBounds().isEmpty());
     character.setValueNotifyingHost(character.convertTo0to1(0.0f));
     EXPECT_GT(colourfulPixels(), 20) << "tube: the mode's colour";
     character.setValueNotifyingHost(character.convertTo0to1(3.0f));
@@ -452,18 +460,19 @@ TEST_F(TopLevel, LaysOutItsElementsAtTheInitialSizeAndScalesWithTheWindow)
 {
     using R = juce::Rectangle<int>;
     auto& t = top();
+    auto v = view();
     struct Element
     {
         const juce::Component& component;
         R atInitialSize;
     };
     const Element elements[] = {
-        { t.background, { 0, 0, 512, 456 } },      { t.backgroundDisplay, { 44, 32, 423, 192 } },
-        { t.display, { 67, 56, 375, 144 } },       { t.backgroundLowerHalf, { 0, 224, 512, 232 } },
-        { t.inputBackground, { 0, 32, 40, 192 } }, { t.inputPeak, { 0, 32, 40, 31 } },
-        { t.inputFader, { 0, 56, 40, 168 } },      { t.outputBackground, { 471, 32, 40, 192 } },
-        { t.outputPeak, { 471, 32, 40, 31 } },     { t.outputFader, { 471, 56, 40, 168 } },
-        { t.clipButton, { 417, 200, 25, 20 } },    { t.linkButton, { 204, 200, 102, 20 } },
+        { v.background(), { 0, 0, 512, 456 } },      { v.backgroundDisplay(), { 44, 32, 423, 192 } },
+        { v.display(), { 67, 56, 375, 144 } },       { v.backgroundLowerHalf(), { 0, 224, 512, 232 } },
+        { v.inputBackground(), { 0, 32, 40, 192 } }, { v.inputPeak(), { 0, 32, 40, 31 } },
+        { v.inputFader(), { 0, 56, 40, 168 } },      { v.outputBackground(), { 471, 32, 40, 192 } },
+        { v.outputPeak(), { 471, 32, 40, 31 } },     { v.outputFader(), { 471, 56, 40, 168 } },
+        { v.clipButton(), { 417, 200, 25, 20 } },    { v.linkButton(), { 204, 200, 102, 20 } },
     };
     ASSERT_EQ(harness.editor->getBounds().getWidth(), 512);
     std::vector<R> small;
@@ -474,11 +483,11 @@ TEST_F(TopLevel, LaysOutItsElementsAtTheInitialSizeAndScalesWithTheWindow)
     }
     // The mode panels (160 x 192 at x 8, 176 and 344, y 232) begin with their band-pass background.
     const juce::Point<int> panels[] = { { 8, 232 }, { 176, 232 }, { 344, 232 } };
-    const ModeComponent* modes[] = { &t.modeA, &t.modeB, &t.modeC };
+    const ModeComponent* modes[] = { &v.mode(0), &v.mode(1), &v.mode(2) };
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(modes[i]->backgroundBandpass.getPosition(), panels[i]) << "mode panel " << i;
     t.toggleMenu();
-    EXPECT_EQ(t.menu.getBounds(), R(44, 32, 423, 192));
+    EXPECT_EQ(v.menu().getBounds(), R(44, 32, 423, 192));
     t.closeMenu();
 
     harness.editor->setSize(1024, 912);
@@ -495,5 +504,5 @@ TEST_F(TopLevel, LaysOutItsElementsAtTheInitialSizeAndScalesWithTheWindow)
         EXPECT_TRUE(within(elements[i].component.getBounds(), twice, 3))
             << elements[i].component.getName() << ": " << elements[i].component.getBounds().toString();
     }
-    EXPECT_EQ(t.background.getBounds(), R(0, 0, 1024, 912));
+    EXPECT_EQ(v.background().getBounds(), R(0, 0, 1024, 912));
 }

@@ -115,8 +115,7 @@ void DisplayComponent::showModeValueTooltip()
 {
     if (activeEditor == nullptr)
         return;
-    auto info = makeFixedTooltip(*this, activeEditor->valueText(), tooltipFacing, tooltipWidthFactor,
-                                 tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+    auto info = fixedTooltip(activeEditor->valueText());
     context.tooltipDisplay.showTooltip(std::move(info), true);
 }
 

@@ -19,8 +19,7 @@ std::string BypassChannelButtonComponent::channelName() const
 
 std::unique_ptr<TooltipInfo> BypassChannelButtonComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, "Bypass " + channelName(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip("Bypass " + channelName());
 }
 
 void BypassChannelButtonComponent::renderOpenGL()

@@ -60,8 +60,7 @@ void MixSliderComponent::renderOpenGL()
 
 std::unique_ptr<TooltipInfo> MixSliderComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, tooltipText, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip(tooltipText);
 }
 
 std::unique_ptr<TooltipInfo> MixSliderComponent::valueTooltip(float value)

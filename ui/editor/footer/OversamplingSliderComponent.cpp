@@ -69,8 +69,7 @@ void OversamplingSliderComponent::renderOpenGL()
 
 std::unique_ptr<TooltipInfo> OversamplingSliderComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, parameterId(GlobalParameterId::oversampling), tooltipFacing, tooltipWidthFactor,
-                            tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip(parameterId(GlobalParameterId::oversampling));
 }
 
 std::unique_ptr<TooltipInfo> OversamplingSliderComponent::valueTooltip(float value)

@@ -24,8 +24,7 @@ void PhaseButtonComponent::updateStateColour()
 std::unique_ptr<TooltipInfo> PhaseButtonComponent::stateTooltip()
 {
     const auto found = stateTooltips.find(state);
-    return makeFixedTooltip(*this, found != stateTooltips.end() ? found->second : std::string(), tooltipFacing,
-                            tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip(found != stateTooltips.end() ? found->second : std::string());
 }
 
 void PhaseButtonComponent::resized()

@@ -75,8 +75,7 @@ std::unique_ptr<TooltipInfo> ProcessingModeButtonComponent::hoverTooltip()
 {
     if (!interactive)
         return nullptr;
-    return makeFixedTooltip(*this, parameterId(GlobalParameterId::processingMode), tooltipFacing, tooltipWidthFactor,
-                            tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip(parameterId(GlobalParameterId::processingMode));
 }
 
 std::array<juce::Rectangle<int>, 3> ProcessingModeButtonComponent::cells(juce::Rectangle<int> b)

@@ -25,8 +25,7 @@ void GainSliderComponent::setTooltip(const std::string& text)
     setHoverTooltipFunction(
         [this, text]
         {
-            auto info = makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            auto info = fixedTooltip(text);
             info->componentName.clear();
             return info;
         });

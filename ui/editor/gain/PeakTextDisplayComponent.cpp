@@ -12,12 +12,7 @@ PeakTextDisplayComponent::PeakTextDisplayComponent(UIContext& c) : BaseComponent
 
 void PeakTextDisplayComponent::setTooltip(const std::string& text)
 {
-    setHoverTooltipFunction(
-        [this, text]
-        {
-            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
+    setHoverTooltipFunction([this, text] { return fixedTooltip(text); });
 }
 
 float PeakTextDisplayComponent::levelDb(float level)

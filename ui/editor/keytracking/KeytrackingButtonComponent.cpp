@@ -18,8 +18,7 @@ void KeytrackingButtonComponent::updateStateColour()
 
 std::unique_ptr<TooltipInfo> KeytrackingButtonComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, label.get(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip(label.get());
 }
 
 void KeytrackingButtonComponent::renderOpenGL()

@@ -60,8 +60,7 @@ void NumberSliderComponent::renderOpenGL()
 
 std::unique_ptr<TooltipInfo> NumberSliderComponent::hoverTooltip()
 {
-    return makeFixedTooltip(*this, label.get(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                            tooltipXOffsetFactor, tooltipYOffsetFactor);
+    return fixedTooltip(label.get());
 }
 
 std::unique_ptr<TooltipInfo> NumberSliderComponent::valueTooltip(float)

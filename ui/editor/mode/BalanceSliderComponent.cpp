@@ -21,17 +21,11 @@ BalanceSliderComponent::BalanceSliderComponent(UIContext& c) : SliderComponent(c
     setHoverTooltipFunction(
         [this]
         {
-            auto info = makeFixedTooltip(*this, "Balance", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            auto info = fixedTooltip("Balance");
             info->rmbAction = L"Toggle delay type";
             return info;
         });
-    setValueTooltipFunction(
-        [this](float value)
-        {
-            return makeFixedTooltip(*this, formatPanValue(value), tooltipFacing, tooltipWidthFactor,
-                                    tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
+    setValueTooltipFunction([this](float value) { return fixedTooltip(formatPanValue(value)); });
 }
 
 BalanceSliderComponent::~BalanceSliderComponent()

@@ -169,8 +169,7 @@ void ComboBoxComponent::setTooltip(const std::string& text)
         {
             if (listOpen)
                 return nullptr;
-            return makeFixedTooltip(*this, tooltipText, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+            return fixedTooltip(tooltipText);
         });
 }
 

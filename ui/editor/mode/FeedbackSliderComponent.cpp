@@ -12,19 +12,9 @@ FeedbackSliderComponent::FeedbackSliderComponent(UIContext& c) : SliderComponent
     sensitivity = 0.5f;
     wheelMultiplier = 25.0f;
     setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction(
-        [this]
-        {
-            return makeFixedTooltip(*this, "Feedback", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
-    setValueTooltipFunction(
-        [this](float value)
-        {
-            return makeFixedTooltip(*this, toStringWithPrecision(value * 100.0f, 1) + "%", tooltipFacing,
-                                    tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor,
-                                    tooltipYOffsetFactor);
-        });
+    setHoverTooltipFunction([this] { return fixedTooltip("Feedback"); });
+    setValueTooltipFunction([this](float value)
+                            { return fixedTooltip(toStringWithPrecision(value * 100.0f, 1) + "%"); });
     onValueChanged = [this, show = onValueChanged]
     {
         shownValue = currentValue;

@@ -14,12 +14,7 @@ FreeTimeSliderComponent::FreeTimeSliderComponent(UIContext& c) : SliderComponent
     sensitivity = 0.5f;
     wheelMultiplier = 0.25f;
     setTooltipPlacement(0, 1.5f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction(
-        [this]
-        {
-            return makeFixedTooltip(*this, "Time", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
+    setHoverTooltipFunction([this] { return fixedTooltip("Time"); });
     setValueTooltipFunction(
         [this](float value)
         {
@@ -27,8 +22,7 @@ FreeTimeSliderComponent::FreeTimeSliderComponent(UIContext& c) : SliderComponent
             std::string text;
             if (parameter != nullptr)
                 text = parameter->getText(parameter->convertTo0to1(v), 0).toStdString();
-            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
+            return fixedTooltip(text);
         });
     onValueChanged = [this, show = onValueChanged]
     {

@@ -146,8 +146,7 @@ void ModeBandpassComponent::setTooltip(const std::string& text)
     setHoverTooltipFunction(
         [this, text]
         {
-            auto info = makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            auto info = fixedTooltip(text);
             info->lmbAction = L"freq, q";
             info->rmbAction = L"slope";
             return info;
@@ -155,8 +154,7 @@ void ModeBandpassComponent::setTooltip(const std::string& text)
     setValueTooltipFunction(
         [this](float)
         {
-            auto info = makeFixedTooltip(*this, valueText(), tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            auto info = fixedTooltip(valueText());
             return info;
         });
 }

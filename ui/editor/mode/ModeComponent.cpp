@@ -181,11 +181,9 @@ void ModeComponent::addComponents()
     gainSlider.setLabel("");
     gainSlider.wheelMultiplier = 50.0f;
     gainSlider.setTooltipPlacement(0, 3.0f, 1.0f, 0.0f, 0.125f);
-    gainSlider.setHoverTooltipFunction([this]
-                                       { return makeFixedTooltip(gainSlider, "Gain", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
-    gainSlider.setValueTooltipFunction(
-        [this](float value)
-        { return makeFixedTooltip(gainSlider, toStringWithPrecision(value, 1) + "dB", 0, 3.0f, 1.0f, 0.0f, 0.125f); });
+    gainSlider.setHoverTooltipFunction([this] { return gainSlider.fixedTooltip("Gain"); });
+    gainSlider.setValueTooltipFunction([this](float value)
+                                       { return gainSlider.fixedTooltip(toStringWithPrecision(value, 1) + "dB"); });
     gainSlider.setExplanation(e.gain);
     topLevel.addComponent(gainSlider);
 
@@ -318,13 +316,9 @@ void ModeComponent::addCharacterControls()
         slider.doubleClickValue = 1.0f;
         slider.wheelMultiplier = 20.0f;
         slider.setTooltipPlacement(0, 2.5f, 1.0f, 0.0f, 0.0f);
-        slider.setHoverTooltipFunction([&slider]
-                                       { return makeFixedTooltip(slider, "Mix", 0, 2.5f, 1.0f, 0.0f, 0.0f); });
-        slider.setValueTooltipFunction(
-            [&slider](float value) {
-                return makeFixedTooltip(slider, toStringWithPrecision(value * 100.0f, 0) + "%", 0, 2.5f, 1.0f, 0.0f,
-                                        0.0f);
-            });
+        slider.setHoverTooltipFunction([&slider] { return slider.fixedTooltip("Mix"); });
+        slider.setValueTooltipFunction([&slider](float value)
+                                       { return slider.fixedTooltip(toStringWithPrecision(value * 100.0f, 0) + "%"); });
         slider.setExplanation(explanations.characterMix);
         topLevel.addComponent(slider);
     }

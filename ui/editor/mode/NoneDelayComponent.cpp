@@ -10,8 +10,7 @@ NoneDelayComponent::NoneDelayComponent(UIContext& c) : BaseComponent(c, {})
     setHoverTooltipFunction(
         [this]
         {
-            auto info = makeFixedTooltip(*this, "No Delay", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                         tooltipXOffsetFactor, tooltipYOffsetFactor);
+            auto info = fixedTooltip("No Delay");
             info->rmbAction = L"Toggle delay type";
             return info;
         });

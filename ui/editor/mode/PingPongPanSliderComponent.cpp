@@ -17,8 +17,7 @@ PingPongPanSliderComponent::PingPongPanSliderComponent(UIContext& c) : BaseCompo
     setHoverTooltipFunction(
         [this]
         {
-            auto info = makeFixedTooltip(*this, "Ping / Pong Pan", tooltipFacing, tooltipWidthFactor,
-                                         tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+            auto info = fixedTooltip("Ping / Pong Pan");
             info->rmbAction = L"Toggle delay type";
             return info;
         });
@@ -141,9 +140,7 @@ void PingPongPanSliderComponent::moveActiveHandle(int x)
         return;
     const float ping = pingParameter->convertFrom0to1(handle == 1 ? n : pingPosition.load());
     const float pong = pongParameter->convertFrom0to1(handle == 2 ? n : pongPosition.load());
-    auto info =
-        makeFixedTooltip(*this, "Ping " + formatPanValue(ping) + "  Pong " + formatPanValue(pong), tooltipFacing,
-                         tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor, tooltipYOffsetFactor);
+    auto info = fixedTooltip("Ping " + formatPanValue(ping) + "  Pong " + formatPanValue(pong));
     context.tooltipDisplay.showTooltip(std::move(info), true);
 }
 

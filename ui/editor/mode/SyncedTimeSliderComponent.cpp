@@ -17,19 +17,10 @@ SyncedTimeSliderComponent::SyncedTimeSliderComponent(UIContext& c) : SliderCompo
     sensitivity = 0.5f;
     wheelMultiplier = 1.0f;
     setTooltipPlacement(0, 1.5f, 1.0f, 0.0f, 0.2f);
-    setHoverTooltipFunction(
-        [this]
-        {
-            return makeFixedTooltip(*this, "Time", tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
+    setHoverTooltipFunction([this] { return fixedTooltip("Time"); });
     setValueTooltipFunction(
         [this](float value)
-        {
-            return makeFixedTooltip(*this, noteValueName(static_cast<std::uint8_t>(static_cast<int>(value))),
-                                    tooltipFacing, tooltipWidthFactor, tooltipHeightFactor, tooltipXOffsetFactor,
-                                    tooltipYOffsetFactor);
-        });
+        { return fixedTooltip(noteValueName(static_cast<std::uint8_t>(static_cast<int>(value)))); });
     onValueChanged = [this, show = onValueChanged]
     {
         shownValue = currentValue;

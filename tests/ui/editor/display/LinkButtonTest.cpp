@@ -1,11 +1,14 @@
-#include "support/EditorControlScene.h"
-
-#include "ui/editor/display/LinkButtonComponent.h"
+#include "support/ControlScene.h"
+#include "support/GLTestWindow.h"
+#include "support/MessagePump.h"
+#include "tests/ui/editor/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// The link button of the real editor at its built-in size, coloured by the top level's own configuration listener
+// from themes without glow.
 class LinkButtonGL : public ::testing::Test
 {
 protected:
@@ -13,66 +16,89 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "no display";
-        editor = std::make_unique<EditorControlScene>();
-        button = &editor->scene.make<LinkButtonComponent>("button_link");
-        button->setTooltipPlacement(0, 1.3f, 1.0f, 0.0f, 0.0f);
-        button->setTooltip("Link Modes");
-        button->connectToApvtsParameter(editor->processor.getApvtsInterface(), "All Modes Link");
-        button->setLabel("Link");
-        applyTheme(Color::fromHexString("#FF0055FF"), Color::fromHexString("#2F3237FF"));
-        button->setBounds(204, 200, 102, 20);
+        removeEditorSettings();
+        ASSERT_TRUE(harness.open()) << "the editor got no OpenGL 4.1 context";
+        loadTheme("link-first.json", "#FF0055FF", "#2F3237FF");
     }
 
     void TearDown() override
     {
-        if (editor == nullptr)
-            return;
-        editor->scene.window.detach();
-        EXPECT_EQ(editor->scene.window.takeGLErrors(), std::vector<std::string>{});
+        harness.close();
+        if (harness.probe != nullptr)
+        {
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
+        }
+        removeEditorSettings();
     }
 
-    // What the top level's configuration listener does.
-    void applyTheme(Color on, Color off)
+    // A theme with the given "on" and "off" button colours and no glow, loaded as the theme menu loads one.
+    void loadTheme(const std::string& fileName, const std::string& on, const std::string& off)
     {
-        button->labelColorOn = on;
-        button->labelColorOff = off;
-        button->updateStateColour();
+        auto document = builtInConfigDocument();
+        document["bloom"]["intensity"] = 0.0;
+        document["colors"]["buttonEnabled"] = { on };
+        document["colors"]["buttonDisabled"] = { off };
+        harness.editor->getUIConfigProvider().loadTheme(writeTheme(fileName, document));
     }
 
-    // The icon's left arm, left of the centred label.
+    // Sets the link as a host does and lets the attachment deliver it.
+    void linkFromHost(float value)
+    {
+        harness.parameter("All Modes Link").setValueNotifyingHost(value);
+        deliverPostedMessages();
+    }
+
+    // The brightest pixel (largest sum of red, green and blue) of the icon's left arm, left of the centred label.
     std::array<int, 3> icon()
     {
-        editor->scene.render();
-        return editor->brightestPixel({ 206, 200, 30, 20 });
+        const auto frame = harness.render();
+        const auto arm = harness.view().linkButton().getBounds().withWidth(30).withTrimmedLeft(2);
+        std::array<int, 3> best{};
+        for (int y = arm.getY(); y < arm.getBottom(); ++y)
+            for (int x = arm.getX(); x < arm.getRight(); ++x)
+            {
+                const auto p = frame.rgb(x, y);
+                if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+                    best = p;
+            }
+        return best;
     }
 
-    std::unique_ptr<EditorControlScene> editor;
-    LinkButtonComponent* button = nullptr;
+    EditorHarness harness;
 };
+
+std::array<int, 3> rgb(int r, int g, int b)
+{
+    return { r, g, b };
+}
 } // namespace
 
 TEST_F(LinkButtonGL, ClickHostAndThemeSwitchTheIconBetweenItsOnAndOffColours)
 {
-    editor->attachAndRender();
-    EXPECT_EQ(icon(), toPixel(Color::fromHexString("#2F3237FF"))) << "off at first";
+    auto& button = harness.view().linkButton();
+    ASSERT_EQ(button.getBounds(), juce::Rectangle<int>(204, 200, 102, 20));
+    EXPECT_EQ(icon(), rgb(0x2F, 0x32, 0x37)) << "off at first";
 
-    mouse::click(*button, { 50, 10 });
-    EXPECT_EQ(editor->valueOf("All Modes Link"), 1.0f);
-    editor->expectCompleteGestures("All Modes Link", 1);
-    EXPECT_EQ(button->componentColor, Color::fromHexString("#FF0055FF"));
-    EXPECT_EQ(icon(), toPixel(Color::fromHexString("#FF0055FF")));
+    GestureLog gestures(harness.processor, { "All Modes Link" });
+    mouse::click(button, { 50, 10 });
+    EXPECT_EQ(harness.value("All Modes Link"), 1.0f);
+    EXPECT_TRUE(gestures.onlyCompleteGestures("All Modes Link", 1));
+    EXPECT_EQ(button.componentColor, Color::fromHexString("#FF0055FF"));
+    EXPECT_EQ(icon(), rgb(0xFF, 0x00, 0x55));
 
-    editor->setFromHost("All Modes Link", 0.0f);
-    EXPECT_EQ(icon(), toPixel(Color::fromHexString("#2F3237FF"))) << "the host turns it off without a click";
-    editor->setFromHost("All Modes Link", 1.0f);
-    EXPECT_EQ(icon(), toPixel(Color::fromHexString("#FF0055FF"))) << "and on again";
+    linkFromHost(0.0f);
+    EXPECT_EQ(icon(), rgb(0x2F, 0x32, 0x37)) << "the host turns it off without a click";
+    linkFromHost(1.0f);
+    EXPECT_EQ(icon(), rgb(0xFF, 0x00, 0x55)) << "and on again";
 
-    // A theme change while linking is on keeps the on colour, now the new theme's.
-    applyTheme(Color(0.2f, 0.8f, 0.4f, 1.0f), Color(0.1f, 0.1f, 0.1f, 1.0f));
-    EXPECT_EQ(icon(), toPixel(Color(0.2f, 0.8f, 0.4f, 1.0f)));
+    // A theme delivered while linking is on keeps the on colour, now the new theme's; off takes the new off colour.
+    loadTheme("link-second.json", "#33CC66FF", "#1A1A1AFF");
+    EXPECT_EQ(icon(), rgb(0x33, 0xCC, 0x66));
+    linkFromHost(0.0f);
+    EXPECT_EQ(icon(), rgb(0x1A, 0x1A, 0x1A));
 
-    mouse::enter(*button);
-    ASSERT_NE(editor->scene.tooltip.info, nullptr);
-    EXPECT_EQ(editor->scene.tooltip.info->text, "Link Modes");
-    mouse::exit(*button);
+    mouse::enter(button);
+    ASSERT_NE(harness.view().tooltip().info, nullptr);
+    EXPECT_EQ(harness.view().tooltip().info->text, "Link Modes");
+    mouse::exit(button);
 }

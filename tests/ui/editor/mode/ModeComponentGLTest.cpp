@@ -1,14 +1,16 @@
-#include "ModePanelScene.h"
-
 #include "support/ControlScene.h"
 #include "support/MessagePump.h"
+#include "tests/ui/editor/EditorHarness.h"
 
 #include "ui/framework/text/TextComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
+// The three mode panels as the real editor's top level builds, wires, lays out and recolours them.
 class ModePanels : public ::testing::Test
 {
 protected:
@@ -16,25 +18,31 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "no display";
-        s = std::make_unique<ModePanelScene>();
+        removeEditorSettings();
+        ASSERT_TRUE(harness.open()) << "the editor got no OpenGL 4.1 context";
     }
 
     void TearDown() override
     {
-        if (s == nullptr)
-            return;
-        s->scene->window.detach();
-        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string>{});
-        juce::ModifierKeys::currentModifiers = {};
-        s.reset();
+        harness.close();
+        if (harness.probe != nullptr)
+        {
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
+        }
+        removeEditorSettings();
     }
 
-    // Every parameter the editor touched got balanced gestures that carried every change.
-    void expectBalancedGestures() { EXPECT_EQ(s->gestures->unbalanced(), ""); }
+    // Sets a parameter as a host would and lets the attachments deliver it.
+    void setFromHost(const std::string& id, float normalised)
+    {
+        harness.parameter(id).setValueNotifyingHost(normalised);
+        deliverPostedMessages();
+    }
 
-    juce::Point<int> centre(const juce::Component& c) const { return c.getLocalBounds().getCentre(); }
+    ModeComponent& panel(int k) { return harness.view().mode(static_cast<size_t>(k)); }
+    const UIConfig& config() { return harness.editor->getUIConfigProvider().config; }
 
-    std::unique_ptr<ModePanelScene> s;
+    EditorHarness harness;
 };
 
 std::string boundId(BaseComponent* control)
@@ -110,28 +118,35 @@ TEST_F(ModePanels, EachPanelRegistersItsFortyThreeControlsInOrderBoundToItsOwnPa
         { "Character", "" },
     };
     static_assert(std::size(rows) == 43);
-    const auto& registered = s->scene->registered();
-    ASSERT_EQ(registered.size(), 2u + 3u * 43u); // the text renderer and the display first
+    // The three panels one after the other, right after the keytracking group and before the header.
+    auto view = harness.view();
+    const auto& registered = view.renderList();
+    const auto start =
+        static_cast<size_t>(std::find(registered.begin(), registered.end(), panel(0).controlsInRegistrationOrder()[0])
+                            - registered.begin());
+    ASSERT_LT(start + 3u * 43u, registered.size());
+    EXPECT_EQ(registered[start - 1], &view.keytracking().getPitchBendUp());
+    EXPECT_EQ(registered[start + 3u * 43u], &view.header().background);
     const char* letters[] = { "A", "B", "C" };
     for (int k = 0; k < 3; ++k)
     {
         const std::string letter = letters[k];
-        const auto order = s->panel(k).controlsInRegistrationOrder();
+        const auto order = panel(k).controlsInRegistrationOrder();
         for (size_t i = 0; i < 43; ++i)
         {
-            auto* control = registered[2 + static_cast<size_t>(k) * 43 + i];
+            auto* control = registered[start + static_cast<size_t>(k) * 43 + i];
             EXPECT_EQ(control, order[i]) << letter << " row " << i + 1;
             EXPECT_EQ(control->getName().toStdString(), letter + " " + rows[i].name) << "row " << i + 1;
             auto expected = juce::String(rows[i].parameters).replace("Mode X", "Mode " + letter).toStdString();
             EXPECT_EQ(boundId(control), expected) << letter << " row " << i + 1;
         }
         // Solo, Mute and the three boxes follow their parameters.
-        auto& p = s->panel(k);
-        s->setFromHost("Mode " + letter + " Solo", 1.0f);
-        s->setFromHost("Mode " + letter + " Mute", 1.0f);
-        s->setFromHost("Mode " + letter + " Channel", 3.0f / 9.0f);
-        s->setFromHost("Mode " + letter + " Slope", 1.0f);
-        s->setFromHost("Mode " + letter + " Character", 4.0f / 9.0f);
+        auto& p = panel(k);
+        setFromHost("Mode " + letter + " Solo", 1.0f);
+        setFromHost("Mode " + letter + " Mute", 1.0f);
+        setFromHost("Mode " + letter + " Channel", 3.0f / 9.0f);
+        setFromHost("Mode " + letter + " Slope", 1.0f);
+        setFromHost("Mode " + letter + " Character", 4.0f / 9.0f);
         EXPECT_GE(p.soloButton.currentValue, 0.5f);
         EXPECT_GE(p.muteButton.currentValue, 0.5f);
         EXPECT_EQ(p.channelComboBox.getSelectedIndex(), 3);
@@ -139,16 +154,16 @@ TEST_F(ModePanels, EachPanelRegistersItsFortyThreeControlsInOrderBoundToItsOwnPa
         EXPECT_EQ(p.characterComboBox.getSelectedIndex(), 4);
         EXPECT_FALSE(p.characterComboBox.isListOpen());
     }
-    EXPECT_EQ(s->panel(1).characterComboBox.getItems().at(3), "PITCH SHIFT");
-    EXPECT_EQ(s->panel(2).slopeComboBox.getItems(), (std::vector<std::string>{ "WIDE", "6dB", "12dB", "24dB" }));
-    EXPECT_EQ(s->panel(0).channelComboBox.getItems().front(), "OFF");
+    EXPECT_EQ(panel(1).characterComboBox.getItems().at(3), "PITCH SHIFT");
+    EXPECT_EQ(panel(2).slopeComboBox.getItems(), (std::vector<std::string>{ "WIDE", "6dB", "12dB", "24dB" }));
+    EXPECT_EQ(panel(0).channelComboBox.getItems().front(), "OFF");
 }
 
 TEST_F(ModePanels, ViewsFollowTheHostsTimeModeDelayTypeAndCharacter)
 {
     for (int k = 0; k < 3; ++k)
     {
-        auto& p = s->panel(k);
+        auto& p = panel(k);
         const std::string m = std::string("Mode ") + char('A' + k) + " ";
         const auto lit = [&]
         {
@@ -158,31 +173,31 @@ TEST_F(ModePanels, ViewsFollowTheHostsTimeModeDelayTypeAndCharacter)
             return text;
         };
 
-        s->setFromHost(m + "TimeMode", 1.0f);
+        setFromHost(m + "TimeMode", 1.0f);
         EXPECT_EQ(lit(), "1000");
         const auto timeSliderArea = p.freeTimeSlider.getBounds();
         EXPECT_FALSE(timeSliderArea.isEmpty());
         EXPECT_TRUE(p.syncedTimeSlider.getBounds().isEmpty());
-        s->setFromHost(m + "TimeMode", 0.0f);
-        s->setFromHost(m + "Note Modifier", 1.0f);
+        setFromHost(m + "TimeMode", 0.0f);
+        setFromHost(m + "Note Modifier", 1.0f);
         EXPECT_EQ(lit(), "0010"); // dotted
         EXPECT_EQ(p.syncedTimeSlider.noteModifier.load(), 2);
         EXPECT_TRUE(p.freeTimeSlider.getBounds().isEmpty());
         EXPECT_EQ(p.syncedTimeSlider.getBounds(), timeSliderArea);
-        s->setFromHost(m + "Note Modifier", 0.5f);
+        setFromHost(m + "Note Modifier", 0.5f);
         EXPECT_EQ(lit(), "0001"); // triplet
 
         const juce::Component* strips[] = { &p.balanceSlider, &p.pingPongPanSlider, &p.noneDelay };
         for (int t = 0; t < 3; ++t)
         {
-            s->setFromHost(m + "Delay Type", 0.5f * float(t));
+            setFromHost(m + "Delay Type", 0.5f * float(t));
             for (int j = 0; j < 3; ++j)
                 EXPECT_EQ(strips[j]->getBounds().isEmpty(), j != t) << k << " type " << t << " strip " << j;
         }
 
         for (int c = 0; c < 10; ++c)
         {
-            s->setFromHost(m + "Character", float(c) / 9.0f);
+            setFromHost(m + "Character", float(c) / 9.0f);
             for (int j = 0; j < 10; ++j)
             {
                 EXPECT_EQ(p.pad(j).getBounds().isEmpty(), j != c) << "character " << c << " pad " << j;
@@ -192,29 +207,24 @@ TEST_F(ModePanels, ViewsFollowTheHostsTimeModeDelayTypeAndCharacter)
             EXPECT_EQ(p.syncedTimeSlider.pitchShiftTimeLimit.load(), c == 3);
         }
     }
-    // A new layout keeps the views.
-    s->setFromHost("Mode B Character", 3.0f / 9.0f);
-    s->setFromHost("Mode B Delay Type", 0.5f);
-    for (int k = 0; k < 3; ++k)
-        s->panel(k).setBoundsFromConfig(s->panelArea(k).withSizeKeepingCentre(380, 400));
-    EXPECT_FALSE(s->panel(1).pad(3).getBounds().isEmpty());
-    EXPECT_FALSE(s->panel(1).pingPongPanSlider.getBounds().isEmpty());
-    EXPECT_TRUE(s->panel(1).balanceSlider.getBounds().isEmpty());
+    // A new layout (the window at twice its size) keeps the views.
+    setFromHost("Mode B Character", 3.0f / 9.0f);
+    setFromHost("Mode B Delay Type", 0.5f);
+    harness.editor->setSize(1024, 912);
+    ASSERT_EQ(harness.top().getWidth(), 1024);
+    EXPECT_FALSE(panel(1).pad(3).getBounds().isEmpty());
+    EXPECT_FALSE(panel(1).pingPongPanSlider.getBounds().isEmpty());
+    EXPECT_TRUE(panel(1).balanceSlider.getBounds().isEmpty());
 }
 
 TEST_F(ModePanels, ColoursFollowModeSoloMuteAndDelayTypeNone)
 {
     const Color grey = Color::fromHexString("62656a");
-    const Color silenced = s->config.mode.silencedColor;
+    const Color silenced = config().mode.silencedColor;
     const Color own[] = { modeColour("A"), modeColour("B"), modeColour("C") };
-    const auto refresh = [&]
-    {
-        for (int k = 0; k < 3; ++k)
-            s->panel(k).applyColours(s->config.mode);
-    };
     const auto expectActive = [&](int k, Color c, Color timeColour)
     {
-        auto& p = s->panel(k);
+        auto& p = panel(k);
         EXPECT_EQ(p.activeColour, c) << k;
         EXPECT_EQ(p.bandpass.componentColor, c) << k;
         EXPECT_EQ(p.gainSlider.componentColor, c) << k;
@@ -231,29 +241,26 @@ TEST_F(ModePanels, ColoursFollowModeSoloMuteAndDelayTypeNone)
     for (int k = 0; k < 3; ++k)
         expectActive(k, own[k], own[k]);
 
-    s->setFromHost("Mode A Mute", 1.0f);
-    refresh();
+    setFromHost("Mode A Mute", 1.0f);
     expectActive(0, silenced, silenced);
     expectActive(1, own[1], own[1]);
     expectActive(2, own[2], own[2]);
-    s->setFromHost("Mode A Mute", 0.0f);
+    setFromHost("Mode A Mute", 0.0f);
 
-    s->setFromHost("Mode B Solo", 1.0f);
-    refresh();
+    setFromHost("Mode B Solo", 1.0f);
     expectActive(0, silenced, silenced);
     expectActive(1, own[1], own[1]);
     expectActive(2, silenced, silenced);
-    s->setFromHost("Mode C Solo", 1.0f);
-    refresh();
+    setFromHost("Mode C Solo", 1.0f);
     expectActive(0, silenced, silenced);
     expectActive(2, own[2], own[2]);
 
     // Without a delay line feedback and time are grey, on a silenced mode too; Simple brings the colour back.
-    s->setFromHost("Mode A Delay Type", 1.0f);
+    setFromHost("Mode A Delay Type", 1.0f);
     expectActive(0, silenced, grey);
-    s->setFromHost("Mode C Delay Type", 1.0f);
+    setFromHost("Mode C Delay Type", 1.0f);
     expectActive(2, own[2], grey);
-    s->setFromHost("Mode C Delay Type", 0.0f);
+    setFromHost("Mode C Delay Type", 0.0f);
     expectActive(2, own[2], own[2]);
 }
 
@@ -261,10 +268,10 @@ TEST_F(ModePanels, LayoutPlacesEachControlInItsParentsRectangle)
 {
     // The built-in layout in a 400 x 460 panel at (0, 200): the band-pass row in the top third, the delay row
     // from 17/48, the character row from 31/48.
-    auto& p = s->panel(0);
-    s->setFromHost("Mode A TimeMode", 1.0f);
-    s->setFromHost("Mode A Delay Type", 0.0f);
-    s->setFromHost("Mode A Character", 0.0f);
+    auto& p = panel(0);
+    setFromHost("Mode A TimeMode", 1.0f);
+    setFromHost("Mode A Delay Type", 0.0f);
+    setFromHost("Mode A Character", 0.0f);
     p.setBoundsFromConfig({ 0, 200, 400, 460 });
     struct Case
     {

@@ -50,12 +50,8 @@ void CharacterPadBase::connectToApvtsParameters(const APVTSInterface& apvts, con
 
 void CharacterPadBase::setTooltip(const std::string& xLabel, const std::string& yLabel)
 {
-    setHoverTooltipFunction(
-        [this, text = yLabel.empty() ? xLabel : xLabel + " / " + yLabel]
-        {
-            return makeFixedTooltip(*this, text, tooltipFacing, tooltipWidthFactor, tooltipHeightFactor,
-                                    tooltipXOffsetFactor, tooltipYOffsetFactor);
-        });
+    setHoverTooltipFunction([this, text = yLabel.empty() ? xLabel : xLabel + " / " + yLabel]
+                            { return fixedTooltip(text); });
     setValueTooltipFunction(
         [this, xLabel, yLabel](float)
         {
