@@ -204,10 +204,10 @@ TEST_P(HostedEditorTest, RestoresTheSavedSizeAndTheme)
 }
 
 // JUCE's LV2 hosting embeds the plug-in's window in a window of an inner embedding component of its own, which sizes
-// the plug-in's window to its bounds. Under load that component can be left at 1 x 1 when the editor opens (its first
-// paint sets its window to its bounds before it has learnt its size): the plug-in's window is then made 1 x 1 by the
-// window system, not by the host's resize request. The editor keeps its size, gives its window that size again and
-// the host's embedding follows it; closing saves the size the editor had.
+// the plug-in's window to its bounds. Under load that component is sometimes left at 1 x 1 when the editor opens
+// (while its own window has the editor's size): the plug-in's window is then made 1 x 1 by the window system, not by
+// the host's resize request. The editor keeps its size, gives its window that size again and the host's embedding
+// follows it; closing saves the size the editor had.
 TEST_P(HostedEditorTest, KeepsItsSizeWhenTheEmbeddingShrinksItsWindow)
 {
     if (GetParam() != PluginFormat::lv2)
