@@ -3,6 +3,7 @@
 #include "support/TestTheme.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <atomic>
 #include <chrono>
@@ -200,6 +201,44 @@ TEST_P(HostedEditorTest, RestoresTheSavedSizeAndTheme)
         EXPECT_EQ(settings.value("currentWindowSize", nlohmann::json()), nlohmann::json({ 640, 570 }));
         EXPECT_EQ(settings.value("theme", std::string()), testThemePath());
     }
+}
+
+// JUCE's LV2 hosting embeds the plug-in's window in a window of an inner embedding component of its own, which sizes
+// the plug-in's window to its bounds. Under load that component is sometimes left at 1 x 1 when the editor opens
+// (while its own window has the editor's size): the plug-in's window is then made 1 x 1 by the window system, not by
+// the host's resize request. The editor keeps its size, gives its window that size again and the host's embedding
+// follows it; closing saves the size the editor had.
+TEST_P(HostedEditorTest, KeepsItsSizeWhenTheEmbeddingShrinksItsWindow)
+{
+    if (GetParam() != PluginFormat::lv2)
+        GTEST_SKIP() << "only JUCE's LV2 hosting embeds the plug-in's window through an embedding component of its own";
+    ASSERT_TRUE(tesselDataFolder().createDirectory());
+    writeEditorSettings(640, 570, "");
+    {
+        HostedEditor editor(*plugin);
+        ASSERT_NE(editor.get(), nullptr);
+        const auto before = settledFrame();
+        ASSERT_EQ(before.width, 640);
+        ASSERT_EQ(before.height, 570);
+
+        juce::XEmbedComponent* embedding = nullptr;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* component = dynamic_cast<juce::XEmbedComponent*>(juce::Desktop::getInstance().getComponent(i)))
+                embedding = component;
+        ASSERT_NE(embedding, nullptr) << "the host's inner embedding component";
+        const auto embeddingHasTheEditorsSize = [&]
+        { return pumpMessagesUntil([&] { return embedding->getBounds() == juce::Rectangle<int>(640, 570); }, 30000); };
+        ASSERT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
+        embedding->setSize(1, 1);
+
+        EXPECT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
+        const auto after = captureFrameWhere([](const SwappedFrame& f) { return f.width == 640 && f.height == 570; });
+        EXPECT_EQ(after.width, 640);
+        EXPECT_EQ(after.height, 570);
+        EXPECT_EQ(editor.get()->getWidth(), 640);
+        EXPECT_EQ(editor.get()->getHeight(), 570);
+    }
+    EXPECT_EQ(readEditorSettings().value("currentWindowSize", nlohmann::json()), nlohmann::json({ 640, 570 }));
 }
 
 // A person never sees the new window's empty surface (black, or what lay behind it) while the editor builds its
