@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #if TESSEL_STEREO_LANES_SSE && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #include <immintrin.h>
@@ -224,23 +225,24 @@ void runWavefrontPaired(const WavefrontRun& run, size_t begin, size_t n) noexcep
 #if TESSEL_BANDPASS_AVX
 #pragma GCC push_options
 #pragma GCC target("avx")
-// One register of eight lanes (AVX, chosen at run time): all four stages, both channels, at once; the same operations
-// as runWavefrontPaired in the same order on every lane.
-void runWavefrontWide(const WavefrontRun& run, size_t begin, size_t n) noexcept
+// The whole wavefront in one register of eight lanes (AVX, chosen at run time): all four stages, both channels, at
+// once, with the same operations as the stage steps and runWavefrontPaired in the same order on every lane. The
+// stages that have no frame yet (at the start) or any more (at the end) are worked on too, and keep their states.
+void runWavefrontWide(const WavefrontRun& run, size_t n) noexcept
 {
     const __m256 coefficient = _mm256_set1_ps(run.coefficient);
     const __m256 damping = _mm256_set1_ps(run.damping);
     const __m256 normaliser = _mm256_set1_ps(run.normaliser);
     __m256 z1 = _mm256_loadu_ps(run.z1);
     __m256 z2 = _mm256_loadu_ps(run.z2);
-    __m256d last = _mm256_castps_pd(_mm256_loadu_ps(run.last));
+    __m256d last = _mm256_setzero_pd();
     const float* __restrict left = run.left;
     const float* __restrict right = run.right;
     float* __restrict out = run.out;
-    for (size_t t = begin; t < n; ++t)
+    // Stage 0 takes the frame's two channels, stages 1 to 3 the last outputs of the stage before (each pair of lanes
+    // taken as one double).
+    const auto step = [&](__m128 input)
     {
-        // The frame's two channels, then the last outputs of stages 0 to 2, each pair of lanes taken as one double.
-        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(left + t), _mm_load_ss(right + t));
         const __m256d inputAndFirst = _mm256_permute2f128_pd(last, _mm256_castpd128_pd256(_mm_castps_pd(input)), 0x02);
         const __m256 x = _mm256_castpd_ps(_mm256_shuffle_pd(inputAndFirst, last, 0x4));
         const __m256 hp = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(damping, z1)), z2), normaliser);
@@ -250,11 +252,32 @@ void runWavefrontWide(const WavefrontRun& run, size_t begin, size_t n) noexcept
         const __m256 bpg = _mm256_mul_ps(bp, coefficient);
         z2 = _mm256_add_ps(_mm256_add_ps(bpg, z2), bpg);
         last = _mm256_castps_pd(bp);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 2 * (t - 3)), _mm256_extractf128_ps(bp, 1));
-    }
+        return bp;
+    };
+    const auto frame = [&](size_t t) { return _mm_unpacklo_ps(_mm_load_ss(left + t), _mm_load_ss(right + t)); };
+    // A step in which the stages of the lanes set in Idle keep their states.
+    const auto idle = [&]<int Idle>(std::integral_constant<int, Idle>, __m128 input)
+    {
+        const __m256 held1 = z1, held2 = z2;
+        const __m256 bp = step(input);
+        z1 = _mm256_blend_ps(z1, held1, Idle);
+        z2 = _mm256_blend_ps(z2, held2, Idle);
+        return bp;
+    };
+    const auto store = [&](size_t t, __m256 bp)
+    { _mm_storeh_pi(reinterpret_cast<__m64*>(out + 2 * t), _mm256_extractf128_ps(bp, 1)); };
+
+    idle(std::integral_constant<int, 0xfc>{}, frame(0)); // stage 0 alone
+    idle(std::integral_constant<int, 0xf0>{}, frame(1)); // stages 0 and 1
+    idle(std::integral_constant<int, 0xc0>{}, frame(2)); // stages 0 to 2
+    for (size_t t = 3; t < n; ++t)
+        store(t - 3, step(frame(t)));
+    const __m128 none = _mm_setzero_ps();
+    store(n - 3, idle(std::integral_constant<int, 0x03>{}, none)); // stages 1 to 3
+    store(n - 2, idle(std::integral_constant<int, 0x0f>{}, none)); // stages 2 and 3
+    store(n - 1, idle(std::integral_constant<int, 0x3f>{}, none)); // stage 3 alone
     _mm256_storeu_ps(run.z1, z1);
     _mm256_storeu_ps(run.z2, z2);
-    _mm256_storeu_ps(run.last, _mm256_castpd_ps(last));
 }
 
 // applyMakeUp with eight lanes.
@@ -352,9 +375,19 @@ void BandpassFilter::Cascade::wavefront(const float* left, const float* right, s
 {
     // While stage 0 takes frame t, stage 1 takes frame t - 1, stage 2 frame t - 2 and stage 3 frame t - 3, so the
     // stages of several frames share a register and each operation works for several stages at once. Every lane does
-    // the arithmetic of the stage it holds, so the outputs are those of runStereo<4> before its make-up gain. The
-    // stages that run ahead at the start (and behind at the end) take their frames one stage at a time. out receives
-    // stage 3's output of each frame, both channels side by side; n is at least 3.
+    // the arithmetic of the stage it holds, so the outputs are those of runStereo<4> before its make-up gain. out
+    // receives stage 3's output of each frame, both channels side by side; n is at least 3.
+    float last[2 * maxStages] = {};
+    const WavefrontRun run{ left, right, out, g, g + r2, h, &s1[0][0], &s2[0][0], last };
+#if TESSEL_BANDPASS_AVX
+    if (processorHasAvx)
+    {
+        runWavefrontWide(run, n);
+        return;
+    }
+#endif
+
+    // The stages that run ahead at the start (and behind at the end) take their frames one stage at a time.
     const auto frame = [&](size_t t) { return StereoLanes::make(left[t], right[t]); };
     const StereoLanes first0 = stageStep(0, frame(0));
     const StereoLanes first1 = stageStep(0, frame(1));
@@ -364,17 +397,10 @@ void BandpassFilter::Cascade::wavefront(const float* left, const float* right, s
     const StereoLanes third0 = stageStep(2, second0);
 
     // The last output of each stage, stage 0 first (stage 3 has none yet).
-    float last[2 * maxStages] = {};
     first2.store(last);
     second1.store(last + 2);
     third0.store(last + 4);
-    const WavefrontRun run{ left, right, out, g, g + r2, h, &s1[0][0], &s2[0][0], last };
-#if TESSEL_BANDPASS_AVX
-    if (processorHasAvx)
-        runWavefrontWide(run, 3, n);
-    else
-#endif
-        runWavefrontPaired(run, 3, n);
+    runWavefrontPaired(run, 3, n);
 
     // Left waiting: stage 1's frame n - 1, stage 2's frames n - 2 and n - 1, stage 3's frames n - 3 to n - 1.
     const StereoLanes firstLast = StereoLanes::load(last);
