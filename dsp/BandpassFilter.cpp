@@ -1,11 +1,19 @@
 #include "dsp/BandpassFilter.h"
 
 #include "dsp/FourLanes.h"
+#include "dsp/ProcessorFeatures.h"
 #include "dsp/SampleChecks.h"
 #include "dsp/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#if TESSEL_STEREO_LANES_SSE && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+// Not for Windows builds, whose compiler does not keep eight-lane values on the stack aligned.
+#define TESSEL_BANDPASS_AVX 1
+#endif
 
 const float bandpassStageQFactor2 = std::sqrt(std::pow(2.0f, 1.0f / 2.0f) - 1.0f);
 const float bandpassStageQFactor4 = std::sqrt(std::pow(2.0f, 1.0f / 4.0f) - 1.0f);
@@ -160,6 +168,162 @@ bool BandpassFilter::Cascade::runStereo(float* left, float* right, size_t numFra
 }
 
 #if TESSEL_STEREO_LANES_SSE
+namespace
+{
+// The wavefront's steady part, frames begin to n - 1: the stages' states (stage 0's left and right first) and the
+// last output of each stage are read from memory and written back at the end.
+struct WavefrontRun
+{
+    const float* left;
+    const float* right;
+    float* out;
+    float coefficient, damping, normaliser;
+    float* z1;
+    float* z2;
+    float* last;
+};
+
+// Two registers of four lanes: stages 0 and 1 in one, 2 and 3 in the other.
+void runWavefrontPaired(const WavefrontRun& run, size_t begin, size_t n) noexcept
+{
+    const __m128 coefficient = _mm_set1_ps(run.coefficient);
+    const __m128 damping = _mm_set1_ps(run.damping);
+    const __m128 normaliser = _mm_set1_ps(run.normaliser);
+    __m128 z1a = _mm_loadu_ps(run.z1);
+    __m128 z2a = _mm_loadu_ps(run.z2);
+    __m128 z1b = _mm_loadu_ps(run.z1 + 4);
+    __m128 z2b = _mm_loadu_ps(run.z2 + 4);
+    __m128 outA = _mm_loadu_ps(run.last);
+    __m128 outB = _mm_loadu_ps(run.last + 4);
+    const auto stage = [&](__m128 x, __m128& z1, __m128& z2)
+    {
+        const __m128 hp = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(damping, z1)), z2), normaliser);
+        const __m128 hpg = _mm_mul_ps(hp, coefficient);
+        const __m128 bp = _mm_add_ps(hpg, z1);
+        z1 = _mm_add_ps(bp, hpg);
+        const __m128 bpg = _mm_mul_ps(bp, coefficient);
+        z2 = _mm_add_ps(_mm_add_ps(bpg, z2), bpg);
+        return bp;
+    };
+    for (size_t t = begin; t < n; ++t)
+    {
+        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(run.left + t), _mm_load_ss(run.right + t));
+        const __m128 xa = _mm_movelh_ps(input, outA);
+        const __m128 xb = _mm_shuffle_ps(outA, outB, _MM_SHUFFLE(1, 0, 3, 2));
+        outA = stage(xa, z1a, z2a);
+        outB = stage(xb, z1b, z2b);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(run.out + 2 * (t - 3)), outB);
+    }
+    _mm_storeu_ps(run.z1, z1a);
+    _mm_storeu_ps(run.z2, z2a);
+    _mm_storeu_ps(run.z1 + 4, z1b);
+    _mm_storeu_ps(run.z2 + 4, z2b);
+    _mm_storeu_ps(run.last, outA);
+    _mm_storeu_ps(run.last + 4, outB);
+}
+
+#if TESSEL_BANDPASS_AVX
+#pragma GCC push_options
+#pragma GCC target("avx")
+// The whole wavefront in one register of eight lanes (AVX, chosen at run time): all four stages, both channels, at
+// once, with the same operations as the stage steps and runWavefrontPaired in the same order on every lane. The
+// stages that have no frame yet (at the start) or any more (at the end) are worked on too, and keep their states.
+void runWavefrontWide(const WavefrontRun& run, size_t n) noexcept
+{
+    const __m256 coefficient = _mm256_set1_ps(run.coefficient);
+    const __m256 damping = _mm256_set1_ps(run.damping);
+    const __m256 normaliser = _mm256_set1_ps(run.normaliser);
+    __m256 z1 = _mm256_loadu_ps(run.z1);
+    __m256 z2 = _mm256_loadu_ps(run.z2);
+    __m256d last = _mm256_setzero_pd();
+    const float* __restrict left = run.left;
+    const float* __restrict right = run.right;
+    float* __restrict out = run.out;
+    // Stage 0 takes the frame's two channels, stages 1 to 3 the last outputs of the stage before (each pair of lanes
+    // taken as one double).
+    const auto step = [&](__m128 input)
+    {
+        const __m256d inputAndFirst = _mm256_permute2f128_pd(last, _mm256_castpd128_pd256(_mm_castps_pd(input)), 0x02);
+        const __m256 x = _mm256_castpd_ps(_mm256_shuffle_pd(inputAndFirst, last, 0x4));
+        const __m256 hp = _mm256_mul_ps(_mm256_sub_ps(_mm256_sub_ps(x, _mm256_mul_ps(damping, z1)), z2), normaliser);
+        const __m256 hpg = _mm256_mul_ps(hp, coefficient);
+        const __m256 bp = _mm256_add_ps(hpg, z1);
+        z1 = _mm256_add_ps(bp, hpg);
+        const __m256 bpg = _mm256_mul_ps(bp, coefficient);
+        z2 = _mm256_add_ps(_mm256_add_ps(bpg, z2), bpg);
+        last = _mm256_castps_pd(bp);
+        return bp;
+    };
+    const auto frame = [&](size_t t) { return _mm_unpacklo_ps(_mm_load_ss(left + t), _mm_load_ss(right + t)); };
+    // A step in which the stages of the lanes set in Idle keep their states.
+    const auto idle = [&]<int Idle>(std::integral_constant<int, Idle>, __m128 input)
+    {
+        const __m256 held1 = z1, held2 = z2;
+        const __m256 bp = step(input);
+        z1 = _mm256_blend_ps(z1, held1, Idle);
+        z2 = _mm256_blend_ps(z2, held2, Idle);
+        return bp;
+    };
+    const auto store = [&](size_t t, __m256 bp)
+    { _mm_storeh_pi(reinterpret_cast<__m64*>(out + 2 * t), _mm256_extractf128_ps(bp, 1)); };
+
+    idle(std::integral_constant<int, 0xfc>{}, frame(0)); // stage 0 alone
+    idle(std::integral_constant<int, 0xf0>{}, frame(1)); // stages 0 and 1
+    idle(std::integral_constant<int, 0xc0>{}, frame(2)); // stages 0 to 2
+    for (size_t t = 3; t < n; ++t)
+        store(t - 3, step(frame(t)));
+    const __m128 none = _mm_setzero_ps();
+    store(n - 3, idle(std::integral_constant<int, 0x03>{}, none)); // stages 1 to 3
+    store(n - 2, idle(std::integral_constant<int, 0x0f>{}, none)); // stages 2 and 3
+    store(n - 1, idle(std::integral_constant<int, 0x3f>{}, none)); // stage 3 alone
+    _mm256_storeu_ps(run.z1, z1);
+    _mm256_storeu_ps(run.z2, z2);
+}
+
+// applyMakeUp with eight lanes.
+bool applyMakeUpWide(float* raw, size_t n, float gain, float* left, float* right) noexcept
+{
+    const __m256 makeUp = _mm256_set1_ps(gain);
+    // y - y is 0 for a finite y and not a number otherwise, so the sum of them stays 0 while every result is finite.
+    __m256 differences = _mm256_setzero_ps();
+    const size_t values = 2 * n;
+    size_t k = 0;
+    for (; k + 8 <= values; k += 8)
+    {
+        const __m256 y = _mm256_mul_ps(_mm256_loadu_ps(raw + k), makeUp);
+        differences = _mm256_add_ps(differences, _mm256_sub_ps(y, y));
+        _mm256_storeu_ps(raw + k, y);
+    }
+    bool finite = _mm256_movemask_ps(_mm256_cmp_ps(differences, differences, _CMP_UNORD_Q)) == 0;
+    for (; k < values; ++k)
+    {
+        raw[k] *= gain;
+        finite = finite && isFiniteSample(raw[k]);
+    }
+    if (!finite)
+        return false;
+
+    size_t j = 0;
+    for (; j + 8 <= n; j += 8)
+    {
+        const __m256 earlier = _mm256_loadu_ps(raw + 2 * j); // frames j to j + 3
+        const __m256 later = _mm256_loadu_ps(raw + 2 * j + 8);
+        const __m256 firstHalves = _mm256_permute2f128_ps(earlier, later, 0x20);
+        const __m256 secondHalves = _mm256_permute2f128_ps(earlier, later, 0x31);
+        _mm256_storeu_ps(left + j, _mm256_shuffle_ps(firstHalves, secondHalves, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm256_storeu_ps(right + j, _mm256_shuffle_ps(firstHalves, secondHalves, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; j < n; ++j)
+    {
+        left[j] = raw[2 * j];
+        right[j] = raw[2 * j + 1];
+    }
+    return true;
+}
+#pragma GCC pop_options
+#endif
+} // namespace
+
 bool BandpassFilter::Cascade::runFourStagesStereo(float* left, float* right, size_t numFrames, float gain) noexcept
 {
     // The four stages of runStereo<4> as a wavefront (see wavefront), a piece at a time; the make-up gain and the
@@ -210,11 +374,20 @@ StereoLanes BandpassFilter::Cascade::stageStep(int stage, StereoLanes x) noexcep
 void BandpassFilter::Cascade::wavefront(const float* left, const float* right, size_t n, float* out) noexcept
 {
     // While stage 0 takes frame t, stage 1 takes frame t - 1, stage 2 frame t - 2 and stage 3 frame t - 3, so the
-    // stages of two frames share a register (lanes 0, 1: stage 0 or 2, lanes 2, 3: stage 1 or 3) and each operation
-    // works for two stages at once. Every lane does the arithmetic of the stage it holds, so the outputs are those of
-    // runStereo<4> before its make-up gain. The stages that run ahead at the start (and behind at the end) take their
-    // frames one stage at a time. out receives stage 3's output of each frame, both channels side by side; n is at
-    // least 3.
+    // stages of several frames share a register and each operation works for several stages at once. Every lane does
+    // the arithmetic of the stage it holds, so the outputs are those of runStereo<4> before its make-up gain. out
+    // receives stage 3's output of each frame, both channels side by side; n is at least 3.
+    float last[2 * maxStages] = {};
+    const WavefrontRun run{ left, right, out, g, g + r2, h, &s1[0][0], &s2[0][0], last };
+#if TESSEL_BANDPASS_AVX
+    if (processorHasAvx)
+    {
+        runWavefrontWide(run, n);
+        return;
+    }
+#endif
+
+    // The stages that run ahead at the start (and behind at the end) take their frames one stage at a time.
     const auto frame = [&](size_t t) { return StereoLanes::make(left[t], right[t]); };
     const StereoLanes first0 = stageStep(0, frame(0));
     const StereoLanes first1 = stageStep(0, frame(1));
@@ -223,49 +396,16 @@ void BandpassFilter::Cascade::wavefront(const float* left, const float* right, s
     const StereoLanes second1 = stageStep(1, first1);
     const StereoLanes third0 = stageStep(2, second0);
 
-    const __m128 coefficient = _mm_set1_ps(g);
-    const __m128 damping = _mm_set1_ps(g + r2);
-    const __m128 normaliser = _mm_set1_ps(h);
-    __m128 z1a = _mm_setr_ps(s1[0][0], s1[0][1], s1[1][0], s1[1][1]);
-    __m128 z2a = _mm_setr_ps(s2[0][0], s2[0][1], s2[1][0], s2[1][1]);
-    __m128 z1b = _mm_setr_ps(s1[2][0], s1[2][1], s1[3][0], s1[3][1]);
-    __m128 z2b = _mm_setr_ps(s2[2][0], s2[2][1], s2[3][0], s2[3][1]);
-    __m128 outA = _mm_movelh_ps(first2.v, second1.v); // the last outputs of stages 0 and 1
-    __m128 outB = third0.v;                           // of stages 2 and 3
-    const auto stage = [&](__m128 x, __m128& z1, __m128& z2)
-    {
-        const __m128 hp = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(damping, z1)), z2), normaliser);
-        const __m128 hpg = _mm_mul_ps(hp, coefficient);
-        const __m128 bp = _mm_add_ps(hpg, z1);
-        z1 = _mm_add_ps(bp, hpg);
-        const __m128 bpg = _mm_mul_ps(bp, coefficient);
-        z2 = _mm_add_ps(_mm_add_ps(bpg, z2), bpg);
-        return bp;
-    };
-    for (size_t t = 3; t < n; ++t)
-    {
-        const __m128 input = _mm_unpacklo_ps(_mm_load_ss(left + t), _mm_load_ss(right + t));
-        const __m128 xa = _mm_movelh_ps(input, outA);
-        const __m128 xb = _mm_shuffle_ps(outA, outB, _MM_SHUFFLE(1, 0, 3, 2));
-        outA = stage(xa, z1a, z2a);
-        outB = stage(xb, z1b, z2b);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + 2 * (t - 3)), outB);
-    }
-
-    float z[4];
-    _mm_storeu_ps(z, z1a);
-    s1[0][0] = z[0], s1[0][1] = z[1], s1[1][0] = z[2], s1[1][1] = z[3];
-    _mm_storeu_ps(z, z2a);
-    s2[0][0] = z[0], s2[0][1] = z[1], s2[1][0] = z[2], s2[1][1] = z[3];
-    _mm_storeu_ps(z, z1b);
-    s1[2][0] = z[0], s1[2][1] = z[1], s1[3][0] = z[2], s1[3][1] = z[3];
-    _mm_storeu_ps(z, z2b);
-    s2[2][0] = z[0], s2[2][1] = z[1], s2[3][0] = z[2], s2[3][1] = z[3];
+    // The last output of each stage, stage 0 first (stage 3 has none yet).
+    first2.store(last);
+    second1.store(last + 2);
+    third0.store(last + 4);
+    runWavefrontPaired(run, 3, n);
 
     // Left waiting: stage 1's frame n - 1, stage 2's frames n - 2 and n - 1, stage 3's frames n - 3 to n - 1.
-    const StereoLanes firstLast{ outA };
-    const StereoLanes secondLast{ _mm_movehl_ps(outA, outA) };
-    const StereoLanes thirdLast{ outB };
+    const StereoLanes firstLast = StereoLanes::load(last);
+    const StereoLanes secondLast = StereoLanes::load(last + 2);
+    const StereoLanes thirdLast = StereoLanes::load(last + 4);
     const StereoLanes secondFinal = stageStep(1, firstLast);
     const StereoLanes thirdBeforeFinal = stageStep(2, secondLast);
     const StereoLanes thirdFinal = stageStep(2, secondFinal);
@@ -278,6 +418,10 @@ bool BandpassFilter::Cascade::applyMakeUp(float* raw, size_t n, float gain, floa
 {
     // The make-up gain on the cascade's outputs (both channels of each frame side by side); only when every result
     // is finite are they written out, one channel to each array.
+#if TESSEL_BANDPASS_AVX
+    if (processorHasAvx)
+        return applyMakeUpWide(raw, n, gain, left, right);
+#endif
     using namespace fourLanes;
     const Lanes makeUp = all(gain);
     // Lanes of a result that is not finite (all exponent bits set) are marked, and the marks gathered.

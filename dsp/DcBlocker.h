@@ -3,6 +3,7 @@
 #include "dsp/SampleChecks.h"
 
 #include <cmath>
+#include <cstddef>
 
 // Second-order Butterworth high-pass at 10 Hz (transposed direct form II) that keeps DC out of a feedback loop.
 //
@@ -60,6 +61,13 @@ public:
         }
         return y;
     }
+
+    // The single-precision arithmetic of process for two blockers (the two channels) side by side over a run of
+    // frames, without the checks: first and second are their inputs, out receives both results of each frame next to
+    // each other. True when the states stayed finite, which are then kept; otherwise both blockers are left as they
+    // were (a value that is not a number, once in a state, stays there to the run's end).
+    static bool processPair(const Coefficients& c, DcBlocker& firstBlocker, DcBlocker& secondBlocker,
+                            const float* first, const float* second, float* out, size_t numFrames) noexcept;
 
     // The two state values, for a caller that runs several blockers side by side with the same arithmetic.
     float getState1() const noexcept { return s1; }

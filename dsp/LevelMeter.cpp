@@ -75,8 +75,15 @@ void LevelMeter::process(const float* samples, size_t numSamples, float gain)
 
 namespace
 {
-// The last position of the largest magnitude, the sum of all and the sum of those after it (in double precision, so
-// that the mean of magnitudes near the largest float stays finite).
+// The largest magnitude and the sum of all (in double precision, so that the mean of magnitudes near the largest float
+// stays finite).
+struct PartTotal
+{
+    float largest = 0.0f;
+    double sum = 0.0;
+};
+
+// The same with the last position of the largest magnitude and the sum of those after it.
 struct PartScan
 {
     size_t peak = 0;
@@ -84,24 +91,52 @@ struct PartScan
     double sumAfterPeak = 0.0;
 };
 
+#if defined(__SSE2__)
+// For a count of magnitudes that is a multiple of four: four at a time; they are numbers, not negative.
+PartTotal totalOfFours(const float* v, size_t numSamples, __m128& largest) noexcept
+{
+    __m128 top = _mm_loadu_ps(v);
+    __m128d total = _mm_setzero_pd();
+    for (size_t k = 0; k < numSamples; k += 4)
+    {
+        const __m128 x = _mm_loadu_ps(v + k);
+        top = _mm_max_ps(top, x);
+        total = _mm_add_pd(total, _mm_add_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))));
+    }
+    top = _mm_max_ps(top, _mm_movehl_ps(top, top));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 1, 1, 1)));
+    largest = _mm_shuffle_ps(top, top, _MM_SHUFFLE(0, 0, 0, 0));
+    return { _mm_cvtss_f32(top), _mm_cvtsd_f64(_mm_add_sd(total, _mm_unpackhi_pd(total, total))) };
+}
+#endif
+
+PartTotal totalPart(const float* v, size_t numSamples) noexcept
+{
+#if defined(__SSE2__)
+    if (numSamples % 4 == 0)
+    {
+        __m128 largest;
+        return totalOfFours(v, numSamples, largest);
+    }
+#endif
+    PartTotal total;
+    total.largest = v[0];
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        total.sum += v[i];
+        total.largest = std::max(total.largest, v[i]);
+    }
+    return total;
+}
+
 PartScan scanPart(const float* v, size_t numSamples) noexcept
 {
     PartScan scan;
 #if defined(__SSE2__)
     if (numSamples % 4 == 0)
     {
-        // Four magnitudes at a time; they are numbers, not negative.
-        __m128 top = _mm_loadu_ps(v);
-        __m128d total = _mm_setzero_pd();
-        for (size_t k = 0; k < numSamples; k += 4)
-        {
-            const __m128 x = _mm_loadu_ps(v + k);
-            top = _mm_max_ps(top, x);
-            total = _mm_add_pd(total, _mm_add_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))));
-        }
-        top = _mm_max_ps(top, _mm_movehl_ps(top, top));
-        top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 1, 1, 1)));
-        const __m128 largest = _mm_shuffle_ps(top, top, _MM_SHUFFLE(0, 0, 0, 0));
+        __m128 largest;
+        scan.sum = totalOfFours(v, numSamples, largest).sum;
         for (size_t k = numSamples; k > 0; k -= 4)
         {
             const int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + k - 4), largest));
@@ -111,7 +146,6 @@ PartScan scanPart(const float* v, size_t numSamples) noexcept
                 break;
             }
         }
-        scan.sum = _mm_cvtsd_f64(_mm_add_sd(total, _mm_unpackhi_pd(total, total)));
         // The magnitudes after the peak, from the group of four that holds the first of them.
         const __m128i peak = _mm_set1_epi32(static_cast<int>(scan.peak));
         __m128d after = _mm_setzero_pd();
@@ -145,6 +179,20 @@ void LevelMeter::followPart(const float* v, size_t numSamples) noexcept
     // Sample by sample, a magnitude at or above the value takes it at once, and each lower one becomes the target of
     // a new fall when it differs from the last. Over a part, the value rises to the part's largest magnitude and falls
     // towards the mean of the magnitudes after it, or, when nothing in the part reaches it, falls towards their mean.
+    // The hold time runs on through a part that reaches neither value and ends before the time is up; the follower
+    // then falls towards the part's mean, which needs neither the position of its largest magnitude nor the sum after
+    // it (the same result as below, for less work: the case of most parts of a steady signal).
+    if (samplesSinceHoldPeak + numSamples < holdSamples)
+    {
+        const PartTotal total = totalPart(v, numSamples);
+        if (total.largest < follower.getCurrentValue() && total.largest < hold.getCurrentValue())
+        {
+            fall(follower, static_cast<float>(total.sum / static_cast<double>(numSamples)), numSamples);
+            samplesSinceHoldPeak = std::min(samplesSinceHoldPeak + numSamples, holdSamples);
+            return;
+        }
+    }
+
     const PartScan scan = scanPart(v, numSamples);
     const size_t peak = scan.peak;
     const double sum = scan.sum;

@@ -375,28 +375,8 @@ bool ModeDelayProcessor::blockRun(bool crossed, const float frames[2][maxRunFram
 {
     // DcBlocker::process on both channels side by side (the feedback source, crossed for ping-pong), without its
     // checks; true when the states stayed finite, which are then kept.
-    const float* first = frames[crossed ? 1 : 0];
-    const float* second = frames[crossed ? 0 : 1];
-    const auto b0 = StereoLanes::both(dcCoefficients.b0);
-    const auto b1 = StereoLanes::both(dcCoefficients.b1);
-    const auto b2 = StereoLanes::both(dcCoefficients.b2);
-    const auto a1 = StereoLanes::both(dcCoefficients.a1);
-    const auto a2 = StereoLanes::both(dcCoefficients.a2);
-    auto s1 = StereoLanes::make(dcBlockers[0].getState1(), dcBlockers[1].getState1());
-    auto s2 = StereoLanes::make(dcBlockers[0].getState2(), dcBlockers[1].getState2());
-    for (size_t j = 0; j < length; ++j)
-    {
-        const auto x = StereoLanes::make(first[j], second[j]);
-        const auto y = b0 * x + s1;
-        s1 = b1 * x - a1 * y + s2;
-        s2 = b2 * x - a2 * y;
-        y.store(blocked + 2 * j);
-    }
-    if (!s1.bothFinite() || !s2.bothFinite())
-        return false;
-    dcBlockers[0].setState(s1.first(), s2.first());
-    dcBlockers[1].setState(s1.second(), s2.second());
-    return true;
+    return DcBlocker::processPair(dcCoefficients, dcBlockers[0], dcBlockers[1], frames[crossed ? 1 : 0],
+                                  frames[crossed ? 0 : 1], blocked, length);
 }
 
 bool ModeDelayProcessor::blockPreciseRun(bool crossed, const float frames[2][maxRunFrames], float* blocked,

@@ -1,11 +1,18 @@
 #pragma once
 
 #include "dsp/FourLanes.h"
+#include "dsp/ProcessorFeatures.h"
 #include "dsp/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#if TESSEL_STEREO_LANES_SSE && defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#include <immintrin.h>
+// Not for Windows builds, whose compiler does not keep eight-lane values on the stack aligned.
+#define TESSEL_DELAY_LINE_AVX 1
+#endif
 
 // A stereo delay line read with third-order Lagrange interpolation; both channels of a frame sit next to each
 // other. Reads come before the write of the frame: a delay of k reads the frame written k frames ago, so
@@ -70,6 +77,10 @@ public:
             return fourLanes::load(at) * w1
                    + f * (fourLanes::load(at + 2) * w2 + fourLanes::load(at + 4) * w3 + fourLanes::load(at + 6) * w4);
         };
+#if TESSEL_DELAY_LINE_AVX
+        if (processorHasAvx)
+            j = readFoursWide(data, index, size, numFrames, w, tap.fraction, left, right);
+#endif
         for (; j + 4 <= numFrames && index >= 3 && index + 3 < size; j += 4, index -= 4)
         {
             const Lanes later = pair(data + 2 * (index - 1));  // frames j + 1 and j
@@ -148,8 +159,14 @@ public:
     }
 
     // Where the next write goes; a writer can go back there and write the same frames again.
-    int getWritePosition() const noexcept { return writeIndex; }
-    void rewindTo(int position) noexcept { writeIndex = position; }
+    int getWritePosition() const noexcept
+    {
+        return writeIndex;
+    }
+    void rewindTo(int position) noexcept
+    {
+        writeIndex = position;
+    }
 
 private:
     struct Tap
@@ -181,6 +198,34 @@ private:
         return { index, fraction };
     }
 
+#if TESSEL_DELAY_LINE_AVX
+    // readRun's runs of four frames with eight lanes (AVX, chosen at run time): one register holds the four frames
+    // (the latest first) and each lane does the operations of the four-lane form in the same order. Returns the
+    // frames done; index moves back by as many.
+    __attribute__((target("avx"))) static size_t readFoursWide(const float* data, int& index, int size,
+                                                               size_t numFrames, Weights w, float fraction,
+                                                               float* __restrict left, float* __restrict right) noexcept
+    {
+        const __m256 w1 = _mm256_set1_ps(w.c1), w2 = _mm256_set1_ps(w.c2), w3 = _mm256_set1_ps(w.c3);
+        const __m256 w4 = _mm256_set1_ps(w.c4), f = _mm256_set1_ps(fraction);
+        size_t j = 0;
+        for (; j + 4 <= numFrames && index >= 3 && index + 3 < size; j += 4, index -= 4)
+        {
+            const float* at = data + 2 * (index - 3); // frames j + 3, j + 2, j + 1 and j
+            const __m256 y =
+                _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(at), w1),
+                              _mm256_mul_ps(f, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(at + 2), w2),
+                                                                           _mm256_mul_ps(_mm256_loadu_ps(at + 4), w3)),
+                                                             _mm256_mul_ps(_mm256_loadu_ps(at + 6), w4))));
+            const __m128 latest = _mm256_castps256_ps128(y);  // frames j + 3 and j + 2
+            const __m128 later = _mm256_extractf128_ps(y, 1); // frames j + 1 and j
+            _mm_storeu_ps(left + j, _mm_shuffle_ps(later, latest, _MM_SHUFFLE(0, 2, 0, 2)));
+            _mm_storeu_ps(right + j, _mm_shuffle_ps(later, latest, _MM_SHUFFLE(1, 3, 1, 3)));
+        }
+        return j;
+    }
+#endif
+
     static Weights weights(float fraction) noexcept
     {
         const float d1 = fraction - 1.0f;
@@ -201,8 +246,14 @@ private:
         return value1 * w.c1 + fraction * (value2 * w.c2 + value3 * w.c3 + value4 * w.c4);
     }
 
-    int next(int index) const noexcept { return index + 1 == size ? 0 : index + 1; }
-    float sampleAt(int index, int channel) const noexcept { return frames[static_cast<size_t>(2 * index + channel)]; }
+    int next(int index) const noexcept
+    {
+        return index + 1 == size ? 0 : index + 1;
+    }
+    float sampleAt(int index, int channel) const noexcept
+    {
+        return frames[static_cast<size_t>(2 * index + channel)];
+    }
 
     std::vector<float> frames;
     int size = 4;

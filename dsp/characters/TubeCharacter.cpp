@@ -253,8 +253,9 @@ __attribute__((always_inline)) inline __m256d settledWide(__m256d r, __m256d del
                          _mm256_set1_pd(1.923076923076923));
 }
 
-// The steady run without averaging, two frames at a time in four lanes; the later frame's history is the earlier
-// frame's shaped input. Returns how many frames it took (an even number).
+// The steady run without averaging, two frames at a time in four lanes (two such groups of two frames per step while
+// four frames are left); the later frame's history is the earlier frame's shaped input. Returns how many frames it
+// took (an even number).
 template <int32_t Order>
 size_t processSteadyWide(float* left, float* right, size_t numFrames, float gain, float mix, DoublePair& s2) noexcept
 {
@@ -264,6 +265,30 @@ size_t processSteadyWide(float* left, float* right, size_t numFrames, float gain
     const __m128 dry = _mm_set1_ps(1.0f - mix);
     __m128d history = s2.v;
     size_t i = 0;
+    const __m256 gainsWide = _mm256_set1_ps(gain);
+    const __m256 wetWide = _mm256_set1_ps(mix);
+    const __m256 dryWide = _mm256_set1_ps(1.0f - mix);
+    for (; i + 4 <= numFrames; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
+        // Left and right of frames i and i + 1, then of i + 2 and i + 3.
+        const __m256 x = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_unpacklo_ps(l, r)), _mm_unpackhi_ps(l, r), 1);
+        const __m256 scaled = _mm256_mul_ps(x, gainsWide);
+        const __m256d y0 = shapedInputWide<Order>(_mm256_cvtps_pd(_mm256_castps256_ps128(scaled)));
+        const __m256d y1 = shapedInputWide<Order>(_mm256_cvtps_pd(_mm256_extractf128_ps(scaled, 1)));
+        const __m256d before0 = _mm256_insertf128_pd(_mm256_castpd128_pd256(history), _mm256_castpd256_pd128(y0), 1);
+        const __m256d before1 = _mm256_permute2f128_pd(y0, y1, 0x21);
+        history = _mm256_extractf128_pd(y1, 1);
+        const __m128 shaped0 = _mm256_cvtpd_ps(settledWide(y0, _mm256_sub_pd(before0, y0), c));
+        const __m128 shaped1 = _mm256_cvtpd_ps(settledWide(y1, _mm256_sub_pd(before1, y1), c));
+        const __m256 shaped = _mm256_insertf128_ps(_mm256_castps128_ps256(shaped0), shaped1, 1);
+        const __m256 out = _mm256_add_ps(_mm256_mul_ps(wetWide, shaped), _mm256_mul_ps(dryWide, x));
+        const __m128 earlier = _mm256_castps256_ps128(out);
+        const __m128 later = _mm256_extractf128_ps(out, 1);
+        _mm_storeu_ps(left + i, _mm_shuffle_ps(earlier, later, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right + i, _mm_shuffle_ps(earlier, later, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
     for (; i + 2 <= numFrames; i += 2)
     {
         const __m128 x = _mm_unpacklo_ps(loadTwoFloats(left + i), loadTwoFloats(right + i));
