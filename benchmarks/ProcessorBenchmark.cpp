@@ -55,8 +55,8 @@ juce::AudioBuffer<float> makeNoise()
 
 // Blocks of noise through the processor; "cpu_percent" is the share of one core that real time needs. Blocks processed
 // before the timed ones (`settlingBlocks`) count in "blocks", as scripts/count-instructions.sh expects.
-void timeNoiseBlocks(benchmark::State& state, AudioPluginAudioProcessor& processor, const juce::AudioBuffer<float>* noise,
-                     int settlingBlocks = 0)
+void timeNoiseBlocks(benchmark::State& state, AudioPluginAudioProcessor& processor,
+                     const juce::AudioBuffer<float>* noise, int settlingBlocks = 0)
 {
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;

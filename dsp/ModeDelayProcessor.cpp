@@ -61,15 +61,14 @@ bool sameBits(float a, float b)
 bool sameSound(const ModeParameters& a, const ModeParameters& b)
 {
     static_assert(sizeof(CharacterValues) == 31 * sizeof(float), "the character values are floats without gaps");
-    return sameBits(a.frequency, b.frequency) && sameBits(a.q, b.q) && a.slope == b.slope
-           && a.delayType == b.delayType && a.character == b.character
+    return sameBits(a.frequency, b.frequency) && sameBits(a.q, b.q) && a.slope == b.slope && a.delayType == b.delayType
+           && a.character == b.character
            && std::memcmp(&a.characterValues, &b.characterValues, sizeof(CharacterValues)) == 0;
 }
 
 bool quiet(const float* samples, size_t n)
 {
-    return std::all_of(samples, samples + n,
-                       [](float x) { return std::abs(x) <= ModeDelayProcessor::quietLevel; });
+    return std::all_of(samples, samples + n, [](float x) { return std::abs(x) <= ModeDelayProcessor::quietLevel; });
 }
 
 bool quiet(double x)
