@@ -520,7 +520,7 @@ bool ModeDelayProcessor::blockPreciseRun(bool crossed, const float frames[2][max
 void ModeDelayProcessor::panRun(uint8_t type, const float frames[2][maxRunFrames], float* __restrict out0,
                                 float* __restrict out1, size_t length) noexcept
 {
-    if (!gain.isSmoothing() && gain.getTargetValue() == 0.0f)
+    if (skipsInaudibleWork && !gain.isSmoothing() && gain.getTargetValue() == 0.0f)
     {
         // Silenced (muted, or another mode soloed): the frames, finite, times a gain of 0 add zeros. The pans still
         // follow their targets, so that they stand where they would when the mode is heard again.

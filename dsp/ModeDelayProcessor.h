@@ -43,7 +43,8 @@ public:
     static constexpr float quietLevel = 1.0e-15f;
     // Whether the last block found the voice at rest (see canRest) and skipped its work.
     bool isResting() const noexcept { return resting; }
-    // On by default; off, the voice does all its work on every block (for comparing against).
+    // On by default: a silenced voice skips its pan and gain, a resting one all its work. Off, the voice does all its
+    // work on every block (for comparing against).
     void setSkipsInaudibleWork(bool skips) noexcept { skipsInaudibleWork = skips; }
 
     // Any thread (the editor): the band-pass response and the mode gain last handed over (0 while silenced).
