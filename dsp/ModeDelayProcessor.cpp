@@ -80,10 +80,6 @@ bool quiet(double x)
 // parameters last changed, the selected unit's ramps and crossfades have ended (each unit's ramps run while it works).
 constexpr double settleSeconds = 0.1;
 
-// Zeros that the line is given while the voice rests, a run at a time.
-constexpr size_t silentFrames = 64;
-const float silentRun[2 * silentFrames] = {};
-
 void blend(float into[2], const float old[2], float position)
 {
     into[0] = (1.0f - position) * old[0] + position * into[0];
@@ -280,6 +276,10 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
 
 bool ModeDelayProcessor::canRest(const float* in0, const float* in1, size_t numSamples) const noexcept
 {
+    // While the voice plays, the count of quiet frames stands at 0 and this is all that is asked.
+    const auto settle = static_cast<uint64_t>(std::ceil(settleSeconds * sampleRate));
+    if (quietFrames < settle)
+        return false;
     const uint8_t character = parameters.character;
     if (!characters.restsInSilence(character) || characterFade < 1.0f || delayTypeFade < 1.0f)
         return false;
@@ -295,7 +295,6 @@ bool ModeDelayProcessor::canRest(const float* in0, const float* in1, size_t numS
         parameters.delayType == DelayType::none
             ? uint64_t{ 0 }
             : static_cast<uint64_t>(readDelaySamples(delayTime.getTargetValue(), character)) + uint64_t{ 3 };
-    const auto settle = static_cast<uint64_t>(std::ceil(settleSeconds * sampleRate));
     if (quietFrames < reach + settle)
         return false;
     return quiet(in0, numSamples) && quiet(in1, numSamples);
@@ -303,8 +302,7 @@ bool ModeDelayProcessor::canRest(const float* in0, const float* in1, size_t numS
 
 void ModeDelayProcessor::rest(size_t numSamples) noexcept
 {
-    for (size_t done = 0; done < numSamples; done += silentFrames)
-        delayLine.writeFrames(silentRun, std::min(silentFrames, numSamples - done));
+    delayLine.writeSilence(numSamples);
     countQuietFrames(true, numSamples);
 }
 
