@@ -41,6 +41,13 @@ public:
     const ModeDelayProcessor& getMode(size_t index) const { return modes[index]; }
     const std::array<ModeDelayProcessor, 3>& getModes() const { return modes; }
 
+    // On by default: silenced and resting voices skip the work that cannot be heard (see ModeDelayProcessor).
+    void setSkipsInaudibleWork(bool skips) noexcept
+    {
+        for (auto& mode : modes)
+            mode.setSkipsInaudibleWork(skips);
+    }
+
     // Audio thread only: the parameters last applied, solo and mute included.
     const DelayEngineParameters& getParameters() const { return parameters; }
     // Audio thread only: whether the voices hold storage for the engine's rate (they are silent while not).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -49,6 +50,35 @@ float lineSample(float x)
 {
     return std::clamp(finiteOrZero(x), -lineCeiling, lineCeiling);
 }
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether the band-pass, the delay type, the character and its values stay as they were; the values that the voice's
+// own smoothers follow are left out (whether those glide is asked of the smoothers).
+bool sameSound(const ModeParameters& a, const ModeParameters& b)
+{
+    static_assert(sizeof(CharacterValues) == 31 * sizeof(float), "the character values are floats without gaps");
+    return sameBits(a.frequency, b.frequency) && sameBits(a.q, b.q) && a.slope == b.slope && a.delayType == b.delayType
+           && a.character == b.character
+           && std::memcmp(&a.characterValues, &b.characterValues, sizeof(CharacterValues)) == 0;
+}
+
+bool quiet(const float* samples, size_t n)
+{
+    return std::all_of(samples, samples + n, [](float x) { return std::abs(x) <= ModeDelayProcessor::quietLevel; });
+}
+
+bool quiet(double x)
+{
+    return std::abs(x) <= static_cast<double>(ModeDelayProcessor::quietLevel);
+}
+
+// The longest ramp of a band-pass filter or a character unit is 0.05 s: twice that of quiet frames after the sound's
+// parameters last changed, the selected unit's ramps and crossfades have ended (each unit's ramps run while it works).
+constexpr double settleSeconds = 0.1;
 
 void blend(float into[2], const float old[2], float position)
 {
@@ -112,6 +142,8 @@ void ModeDelayProcessor::restart() noexcept
     delayTypeFade = 1.0f;
     initialised = false;
     delayTimeRampSeconds = -1.0f;
+    quietFrames = 0;
+    resting = false;
 }
 
 void ModeDelayProcessor::setParameters(const ModeParameters& p)
@@ -123,6 +155,9 @@ void ModeDelayProcessor::setParameters(const ModeParameters& p)
     const float targetPing = finiteOrZero(p.pingPan);
     const float targetPong = finiteOrZero(p.pongPan);
     const float fadeStep = 1.0f / std::max(0.02f * static_cast<float>(sampleRate), 1.0f);
+
+    if (!initialised || !sameSound(p, parameters))
+        quietFrames = 0;
 
     if (initialised)
     {
@@ -219,6 +254,13 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
     float* out0 = output.getChannelPointer(0);
     float* out1 = output.getNumChannels() > 1 ? output.getChannelPointer(1) : nullptr;
 
+    resting = skipsInaudibleWork && canRest(in0, in1, numSamples);
+    if (resting)
+    {
+        rest(numSamples);
+        return;
+    }
+
     size_t i = 0;
     while (i < numSamples)
     {
@@ -230,6 +272,47 @@ void ModeDelayProcessor::process(const juce::dsp::AudioBlock<float>& input, juce
         else
             i += processSteadyRun(in0 + i, in1 + i, out0 + i, out1 != nullptr ? out1 + i : nullptr, numSamples - i);
     }
+}
+
+bool ModeDelayProcessor::canRest(const float* in0, const float* in1, size_t numSamples) const noexcept
+{
+    // While the voice plays, the count of quiet frames stands at 0 and this is all that is asked.
+    const auto settle = static_cast<uint64_t>(std::ceil(settleSeconds * sampleRate));
+    if (quietFrames < settle)
+        return false;
+    const uint8_t character = parameters.character;
+    if (!characters.restsInSilence(character) || characterFade < 1.0f || delayTypeFade < 1.0f)
+        return false;
+    if (delayTime.isSmoothing() || gain.isSmoothing() || feedback.isSmoothing() || balance.isSmoothing()
+        || pingPan.isSmoothing() || pongPan.isSmoothing())
+        return false;
+    if (!blockersQuiet())
+        return false;
+
+    // Every tap that the block reads lies among the quiet frames (the newest of them written in the block itself),
+    // and the character has heard no more than quiet frames from them for long enough to have settled.
+    const auto reach =
+        parameters.delayType == DelayType::none
+            ? uint64_t{ 0 }
+            : static_cast<uint64_t>(readDelaySamples(delayTime.getTargetValue(), character)) + uint64_t{ 3 };
+    if (quietFrames < reach + settle)
+        return false;
+    return quiet(in0, numSamples) && quiet(in1, numSamples);
+}
+
+void ModeDelayProcessor::rest(size_t numSamples) noexcept
+{
+    delayLine.writeSilence(numSamples);
+    countQuietFrames(true, numSamples);
+}
+
+bool ModeDelayProcessor::blockersQuiet() const noexcept
+{
+    for (const auto& blocker : dcBlockers)
+        if (!quiet(blocker.getState1()) || !quiet(blocker.getState2()) || !quiet(blocker.getPreciseState1())
+            || !quiet(blocker.getPreciseState2()))
+            return false;
+    return true;
 }
 
 size_t ModeDelayProcessor::steadyRunLength(size_t available) const noexcept
@@ -264,6 +347,10 @@ size_t ModeDelayProcessor::processSteadyRun(const float* in0, const float* in1, 
     bandpass.processFrames(inputs[0], inputs[1], length);
     readRun(type, character, inputs, frames, length);
     characters.processFrames(character, frames[0], frames[1], length);
+    // The blockers' state as the run starts, and what enters the loop and leaves the character in it.
+    countQuietFrames(quiet(inputs[0], length) && quiet(inputs[1], length) && quiet(frames[0], length)
+                         && quiet(frames[1], length) && blockersQuiet(),
+                     length);
     writeRun(type, inputs, frames, length);
     panRun(type, frames, out0, out1, length);
     return length;
@@ -411,6 +498,20 @@ bool ModeDelayProcessor::blockPreciseRun(bool crossed, const float frames[2][max
 void ModeDelayProcessor::panRun(uint8_t type, const float frames[2][maxRunFrames], float* __restrict out0,
                                 float* __restrict out1, size_t length) noexcept
 {
+    if (skipsInaudibleWork && !gain.isSmoothing() && gain.getTargetValue() == 0.0f)
+    {
+        // Silenced (muted, or another mode soloed): the frames, finite, times a gain of 0 add zeros. The pans still
+        // follow their targets, so that they stand where they would when the mode is heard again.
+        if (balance.isSmoothing() || pingPan.isSmoothing() || pongPan.isSmoothing())
+            for (size_t j = 0; j < length; ++j)
+            {
+                balance.getNextValue();
+                pingPan.getNextValue();
+                pongPan.getNextValue();
+            }
+        return;
+    }
+
     if (gain.isSmoothing() || balance.isSmoothing() || pingPan.isSmoothing() || pongPan.isSmoothing())
     {
         for (size_t j = 0; j < length; ++j)
@@ -499,6 +600,7 @@ void ModeDelayProcessor::panWith(uint8_t panType, float beta, const float frame[
 
 void ModeDelayProcessor::processTransitionSample(float a, float b, float* out0, float* out1)
 {
+    quietFrames = 0;
     const uint8_t type = parameters.delayType;
     const uint8_t character = parameters.character;
 

@@ -38,6 +38,15 @@ public:
     // Reads channels 0 and 1 of input and adds the voice's output into channels 0 and 1 of output.
     void process(const juce::dsp::AudioBlock<float>& input, juce::dsp::AudioBlock<float>& output);
 
+    // At and below this magnitude (-300 dBFS, far below what any converter resolves: a 24-bit step is -144 dBFS) a
+    // sample counts as silence for the voice's rest (see canRest).
+    static constexpr float quietLevel = 1.0e-15f;
+    // Whether the last block found the voice at rest (see canRest) and skipped its work.
+    bool isResting() const noexcept { return resting; }
+    // On by default: a silenced voice skips its pan and gain, a resting one all its work. Off, the voice does all its
+    // work on every block (for comparing against).
+    void setSkipsInaudibleWork(bool skips) noexcept { skipsInaudibleWork = skips; }
+
     // Any thread (the editor): the band-pass response and the mode gain last handed over (0 while silenced).
     const BandpassFilter& getBandpassFilter() const noexcept { return bandpass; }
     float getBandpassResponseValue(size_t index) const noexcept { return bandpass.getResponseValue(index); }
@@ -74,6 +83,20 @@ private:
     void panFrame(uint8_t type, const float frame[2], float& left, float& right) noexcept;
     void panWith(uint8_t panType, float beta, const float frame[2], float& left, float& right) const noexcept;
 
+    // At rest the voice hears silence and has nothing left to play: its input and everything it made (the band-pass
+    // output, the character's output, the DC blockers' state and so the line's input) have stayed at or below
+    // quietLevel for long enough that every tap it reads lies among those quiet frames, and for 0.1 s more, in which
+    // the character, given no more than that, has settled; no ramp or crossfade runs and the sound's parameters have
+    // not changed since. Rest then skips the voice's work for the block and writes zeros into the line in place of
+    // what the loop would have written there, leaving the filters' and the character's states where they stand
+    // (at or below quietLevel). What the voice would still have given, and what it then loses, lies below quietLevel
+    // times the mode's gains; once the voice hears more than silence it works again from where it stopped.
+    bool canRest(const float* in0, const float* in1, size_t numSamples) const noexcept;
+    void rest(size_t numSamples) noexcept;
+    bool blockersQuiet() const noexcept;
+    // Counts the frames in a row in which everything the voice made was quiet; a louder frame starts again.
+    void countQuietFrames(bool quiet, size_t length) noexcept { quietFrames = quiet ? quietFrames + length : 0; }
+
     float readDelaySamples(float delaySeconds, uint8_t character) const noexcept;
     void updatePan(float ping, float pong) noexcept;
 
@@ -108,6 +131,12 @@ private:
     // Gains of the two ping-pong pans, recomputed only when a pan moves.
     float pannedPing = 2.0f, pannedPong = 2.0f;
     float pingCos = 0.0f, pingSin = 0.0f, pongCos = 0.0f, pongSin = 0.0f;
+
+    // Frames in a row in which the band-pass output, the character's output and the DC blockers' state were quiet
+    // and the sound's parameters did not change.
+    uint64_t quietFrames = 0;
+    bool resting = false;
+    bool skipsInaudibleWork = true;
 
     std::atomic<float> storedGain{ 1.0f };
     uint32_t preparations = 0;

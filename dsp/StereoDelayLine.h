@@ -158,6 +158,21 @@ public:
         }
     }
 
+    // The same as writeFrames on numFrames frames of zeros.
+    void writeSilence(size_t numFrames) noexcept
+    {
+        float* data = frames.data();
+        while (numFrames > 0)
+        {
+            const size_t count = std::min(numFrames, static_cast<size_t>(writeIndex) + 1);
+            std::fill(data + 2 * (static_cast<size_t>(writeIndex) + 1 - count), data + 2 * (writeIndex + 1), 0.0f);
+            writeIndex -= static_cast<int>(count);
+            if (writeIndex < 0)
+                writeIndex += size;
+            numFrames -= count;
+        }
+    }
+
     // Where the next write goes; a writer can go back there and write the same frames again.
     int getWritePosition() const noexcept
     {

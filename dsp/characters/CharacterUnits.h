@@ -51,6 +51,27 @@ public:
         }
     }
 
+    // Whether the character's unit, once its ramps and crossfades have ended and it has heard and given only zeros for
+    // 0.1 s, may be skipped while the voice rests: it runs no oscillator, noise or history line of its own, and its
+    // state is the last input it heard (tube), nothing (saturation, bitcrusher) or filters whose output has been
+    // exactly zero all that time (disperser). A character without a unit passes zeros on. The units with oscillators,
+    // noise or history lines (BBD, pitch shift, frequency shift, flanger, chorus, flutter) are always worked.
+    static bool restsInSilence(uint8_t character) noexcept
+    {
+        switch (character)
+        {
+        case CharacterType::bbd:
+        case CharacterType::pitchShift:
+        case CharacterType::frequencyShift:
+        case CharacterType::flanger:
+        case CharacterType::chorus:
+        case CharacterType::flutter:
+            return false;
+        default:
+            return true;
+        }
+    }
+
     // On being selected: a unit that keeps its own history of its input (flanger, chorus, flutter, pitch shift) takes
     // up what it would have heard while another character played (frameAt(k, frame) gives the stereo frame of k
     // frames ago at the character's own read position); every other unit starts clean.
