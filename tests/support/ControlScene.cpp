@@ -1,7 +1,7 @@
 #include "support/ControlScene.h"
 
 #include "ui/framework/text/EmbeddedFonts.h"
-#include "ui/framework/programs/ShaderRegistry.h"
+#include "ui/editor/EditorPrograms.h"
 
 #include <stdexcept>
 
@@ -115,7 +115,9 @@ ControlScene::ControlScene(APVTSInterface& parameterAccess, int width, int heigh
 
     window.onCreated = [this]
     {
-        failedPrograms = registerAllShaders(window.context, shaderCache);
+        // Every program of the library at once, so that a scene's test sees a broken one at the start.
+        shaderCache.setLibrary(editorPrograms());
+        failedPrograms = shaderCache.buildAll(window.context);
         failedFonts = loadEmbeddedFonts(fonts);
         for (auto* control : controls)
             errors.run(control->getName().toStdString(), [control] { control->newOpenGLContextCreated(); });

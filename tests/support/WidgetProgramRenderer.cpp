@@ -1,6 +1,6 @@
 #include "support/WidgetProgramRenderer.h"
 
-#include "ui/framework/programs/ShaderRegistry.h"
+#include "ui/editor/EditorPrograms.h"
 #include "ui/framework/programs/ShaderSources.h"
 
 #include <algorithm>
@@ -28,20 +28,16 @@ bool WidgetProgramRenderer::start()
 {
     window = std::make_unique<GLTestWindow>(64, 64);
     window->onClosing = [this] { cache.clear(); };
+    cache.setLibrary(editorPrograms());
     return window->attach();
 }
 
-void WidgetProgramRenderer::ensureProgram(const std::string& name)
+std::shared_ptr<juce::OpenGLShaderProgram> WidgetProgramRenderer::programNamed(const std::string& name)
 {
-    if (cache.contains(name))
-        return;
-    for (const auto& source : allShaderProgramSources())
-        if (source.name == name)
-        {
-            compileAndStoreProgram(window->context, cache, source);
-            return;
-        }
-    throw std::invalid_argument("no program named " + name);
+    auto built = cache.acquire(window->context, name);
+    if (built == nullptr)
+        throw std::invalid_argument("no program named " + name);
+    return built;
 }
 
 ProgramPicture WidgetProgramRenderer::draw(const ProgramDraw& d)
@@ -52,8 +48,7 @@ ProgramPicture WidgetProgramRenderer::draw(const ProgramDraw& d)
     window->runOnRenderThread(
         [&]
         {
-            ensureProgram(d.program);
-            auto program = cache.get(d.program);
+            auto program = programNamed(d.program);
 
             GLuint targets[2]{};
             glGenTextures(2, targets);

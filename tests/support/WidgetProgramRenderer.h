@@ -87,7 +87,8 @@ public:
     std::vector<std::string> takeGLErrors() { return window->takeGLErrors(); }
 
 private:
-    void ensureProgram(const std::string& name);
+    // The program of that name from the editor's library, built on first use. Render thread.
+    std::shared_ptr<juce::OpenGLShaderProgram> programNamed(const std::string& name);
 
     std::unique_ptr<GLTestWindow> window;
     ShaderCache cache;

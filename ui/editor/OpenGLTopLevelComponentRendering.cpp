@@ -1,6 +1,6 @@
 #include "ui/editor/OpenGLTopLevelComponent.h"
 
-#include "ui/framework/programs/ShaderRegistry.h"
+#include "ui/editor/EditorPrograms.h"
 #include "ui/framework/text/EmbeddedFonts.h"
 
 #include <iostream>
@@ -22,7 +22,8 @@ std::string errorKey(const char* step, const BaseComponent& control, size_t inde
 void OpenGLTopLevelComponent::newOpenGLContextCreated()
 {
     // The window shows whatever its new GL surface holds (black, or what was behind it) until the first frame is
-    // swapped, and building the programs takes a while on a software renderer: show the theme's background first.
+    // swapped, and that frame builds the programs it draws with, which takes a while on a software renderer: show
+    // the theme's background first.
     renderErrors.run("showing the background",
                      [this]
                      {
@@ -32,8 +33,8 @@ void OpenGLTopLevelComponent::newOpenGLContextCreated()
                          glClear(GL_COLOR_BUFFER_BIT);
                          context.swapBuffers();
                      });
-    // Failing programs and fonts are logged and left out by the builders themselves.
-    renderErrors.run("building the programs", [this] { registerAllShaders(context, shaderCache); });
+    // Failing programs and fonts are logged and left out by the cache and the font loader themselves.
+    renderErrors.run("offering the programs", [this] { shaderCache.setLibrary(editorPrograms()); });
     renderErrors.run("loading the fonts", [this] { loadEmbeddedFonts(fonts); });
     for (size_t i = 0; i < renderList.size(); ++i)
     {

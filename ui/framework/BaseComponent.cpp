@@ -283,7 +283,6 @@ void BaseComponent::newOpenGLContextCreated()
 {
     // A program of an earlier context is gone with it; resolve again at the next draw.
     program.reset();
-    programName.clear();
     context.glInterface.genBuffers(1, &vbo);
     context.glInterface.genBuffers(1, &ebo);
     indices = { 0, 1, 2, 0, 2, 3 };
@@ -304,7 +303,6 @@ void BaseComponent::newOpenGLContextCreated()
 void BaseComponent::openGLContextClosing()
 {
     program.reset();
-    programName.clear();
     if (vbo != 0)
         glDeleteBuffers(1, &vbo);
     if (ebo != 0)
@@ -333,14 +331,14 @@ void BaseComponent::uploadVerticesIfChanged()
 
 juce::OpenGLShaderProgram& BaseComponent::useProgram(const std::string& name)
 {
-    if (!context.shaderCache.contains(name))
-        throw std::invalid_argument("shader '" + name + "' not found in ShaderCache");
+    auto found = context.shaderCache.acquire(context.openGLContext, name);
+    if (found == nullptr)
+        throw std::invalid_argument(
+            "shader '" + name + "' "
+            + (context.shaderCache.hasFailed(name) ? "could not be built" : "not found in ShaderCache"));
     renderingScale = context.glInterface.getRenderingScale();
-    if (program == nullptr || programName != name)
-    {
-        program = context.shaderCache.get(name);
-        programName = name;
-    }
+    if (program != found)
+        program = std::move(found);
     program->use();
     setStandardUniforms(*program);
     setUniforms(*program);
@@ -350,7 +348,9 @@ juce::OpenGLShaderProgram& BaseComponent::useProgram(const std::string& name)
 void BaseComponent::renderOpenGL()
 {
     takeDrawState();
-    if (!drawing.visible || drawing.shaderName.empty() || drawing.targetBounds.isEmpty())
+    // A control without area (the mode panels park the pads and mix sliders of the characters they do not show at
+    // zero size) would draw no pixel: it does not even need its program.
+    if (!drawing.visible || drawing.shaderName.empty() || drawing.targetBounds.isEmpty() || drawing.bounds.isEmpty())
         return;
 
     useProgram(drawing.shaderName);

@@ -97,8 +97,10 @@ public:
 
     // Render thread. Creates the quad's buffers and forgets the program of an earlier context.
     void newOpenGLContextCreated() override;
-    // Render thread. Draws the quad. Throws std::invalid_argument "shader '<name>' not found in ShaderCache" when
-    // the program is not registered; the top level's draw loop catches it.
+    // Render thread. Draws the quad with its program, which the ShaderCache builds on the first draw that needs it;
+    // draws nothing while the control is hidden or has no area.
+    // Throws std::invalid_argument "shader '<name>' not found in ShaderCache" when the library has no such program
+    // and "shader '<name>' could not be built" when building it failed; the top level's draw loop catches it.
     void renderOpenGL() override;
     // Render thread. Releases the buffers and the program reference.
     void openGLContextClosing() override;
@@ -216,7 +218,6 @@ private:
 
     RenderState drawing; // render thread only
     std::shared_ptr<juce::OpenGLShaderProgram> program;
-    std::string programName;
     juce::RangedAudioParameter* const bypassParameter; // looked up once, when the control is made
 };
 

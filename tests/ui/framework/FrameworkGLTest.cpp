@@ -16,8 +16,9 @@ namespace
 constexpr int sceneWidth = 1030; // text size factor 0.5
 constexpr int sceneHeight = 300;
 
-// A stand-in for the editor's top level: a window whose context steps build the programs and fonts, and draw the
-// registered controls in order, each guarded, the way the editor does.
+// A stand-in for the editor's top level: a window whose context steps offer the programs and load the fonts, and
+// draw the registered controls in order, each guarded, the way the editor does (a program is built when a control
+// first draws with it).
 class Scene
 {
 public:
@@ -25,7 +26,7 @@ public:
     {
         window.onCreated = [this]
         {
-            failedPrograms = registerAllShaders(window.context, services.shaderCache);
+            services.shaderCache.setLibrary(widgetPrograms());
             failedFonts = loadEmbeddedFonts(services.fonts);
             for (auto* control : controls)
                 errors.run(control->getName().toStdString(), [control] { control->newOpenGLContextCreated(); });
@@ -115,7 +116,6 @@ public:
     RenderErrorLog errors;
     std::function<void()> extraDrawing;
     std::vector<std::unique_ptr<BaseComponent>> owned;
-    std::vector<std::string> failedPrograms{ "not built" };
     int failedFonts = -1;
     std::vector<std::uint8_t> frame;
 };
@@ -155,9 +155,11 @@ TEST_F(FrameworkGL, AControlDrawsItsQuadAtItsPixels)
     }
     const auto logged = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(attached);
-    EXPECT_TRUE(scene.failedPrograms.empty());
     EXPECT_EQ(scene.failedFonts, 0);
     EXPECT_EQ(logged, "missing: shader 'no_such_program' not found in ShaderCache\n") << "logged once";
+    // The context built the one program its frames drew with, and nothing else of the library.
+    EXPECT_EQ(scene.services.shaderCache.size(), 1u);
+    EXPECT_TRUE(scene.services.shaderCache.contains("flat_color"));
 
     EXPECT_EQ(scene.litArea(0), juce::Rectangle<int>()) << "the red channel stays dark";
     const std::array<int, 3> green{ 0, 255, 0 }, black{ 0, 0, 0 };
@@ -320,10 +322,11 @@ TEST_F(FrameworkGL, DrawingSurvivesDetachingAndReattachingTheContext)
     {
         SCOPED_TRACE(attach);
         ASSERT_TRUE(scene.window.attach());
-        EXPECT_TRUE(scene.failedPrograms.empty());
         EXPECT_EQ(scene.failedFonts, 0);
         scene.render();
         scene.render();
+        EXPECT_EQ(scene.services.shaderCache.size(), 2u);
+        EXPECT_TRUE(scene.services.shaderCache.contains("freetype"));
         if (attach == 0)
             first = scene.frame;
         else

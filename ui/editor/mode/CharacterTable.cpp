@@ -10,6 +10,7 @@
 #include "ui/editor/mode/pads/PitchShiftPadComponent.h"
 #include "ui/editor/mode/pads/SaturatedPadComponent.h"
 #include "ui/editor/mode/pads/TubePadComponent.h"
+#include "ui/framework/programs/CharacterPadPrograms.h"
 
 namespace
 {
@@ -56,24 +57,26 @@ const std::array<CharacterEntry, numCharacters>& characterTable()
     using P = ModeParameterId;
     using E = ModeExplanationConfig;
     static const std::array<CharacterEntry, numCharacters> table{ {
-        { make<TubePadComponent>, P::tubeDrive, P::tubeInput, P::tubeMix, "Drive", "Input", &E::tube, false, nothing },
-        { make<BBDPadComponent>, P::bbdTone, P::bbdNoise, P::bbdMix, "Tone", "Noise", &E::bbd, false, nothing },
-        { make<SaturatedPadComponent>, P::saturation, P::saturationBias, P::saturationMix, "Saturation", "Bias",
-          &E::saturated, false, saturationRange },
-        { make<PitchShiftPadComponent>, P::pitchShiftFormant, P::pitchShiftSemitones, P::pitchShiftMix, "Formant",
-          "Pitch", &E::pitchShift, true, nothing },
-        { make<FrequencyShiftPadComponent>, P::frequencyShiftSpread, P::frequencyShift, P::frequencyShiftMix, "Spread",
-          "Shift", &E::frequencyShift, false, nothing },
-        { make<BitcrusherPadComponent>, P::bitcrusherAmount, P::bitcrusherSkew, P::bitcrusherMix, "Amount", "Skew",
-          &E::bitcrusher, false, nothing },
-        { make<DisperserPadComponent>, P::disperserFrequency, P::disperserAmount, P::disperserMix, "Freq", "Amount",
-          &E::disperser, false, nothing },
-        { make<FlangerPadComponent>, P::flangerRate, P::flangerDepth, P::flangerMix, "Rate", "Depth", &E::flanger,
-          false, flangerRange },
-        { make<ChorusPadComponent>, P::chorusRate, P::chorusDepth, P::chorusMix, "Rate", "Depth", &E::chorus, false,
-          chorusRange },
-        { make<FlutterPadComponent>, P::flutterRate, P::flutterDepth, P::flutterMix, "Rate", "Depth", &E::flutter,
-          false, flutterRange },
+        { make<TubePadComponent>, tubePadProgram, P::tubeDrive, P::tubeInput, P::tubeMix, "Drive", "Input", &E::tube,
+          false, nothing },
+        { make<BBDPadComponent>, bbdPadProgram, P::bbdTone, P::bbdNoise, P::bbdMix, "Tone", "Noise", &E::bbd, false,
+          nothing },
+        { make<SaturatedPadComponent>, saturationPadProgram, P::saturation, P::saturationBias, P::saturationMix,
+          "Saturation", "Bias", &E::saturated, false, saturationRange },
+        { make<PitchShiftPadComponent>, pitchShiftPadProgram, P::pitchShiftFormant, P::pitchShiftSemitones,
+          P::pitchShiftMix, "Formant", "Pitch", &E::pitchShift, true, nothing },
+        { make<FrequencyShiftPadComponent>, frequencyShiftPadProgram, P::frequencyShiftSpread, P::frequencyShift,
+          P::frequencyShiftMix, "Spread", "Shift", &E::frequencyShift, false, nothing },
+        { make<BitcrusherPadComponent>, bitcrusherPadProgram, P::bitcrusherAmount, P::bitcrusherSkew, P::bitcrusherMix,
+          "Amount", "Skew", &E::bitcrusher, false, nothing },
+        { make<DisperserPadComponent>, disperserPadProgram, P::disperserFrequency, P::disperserAmount, P::disperserMix,
+          "Freq", "Amount", &E::disperser, false, nothing },
+        { make<FlangerPadComponent>, flangerPadProgram, P::flangerRate, P::flangerDepth, P::flangerMix, "Rate", "Depth",
+          &E::flanger, false, flangerRange },
+        { make<ChorusPadComponent>, chorusPadProgram, P::chorusRate, P::chorusDepth, P::chorusMix, "Rate", "Depth",
+          &E::chorus, false, chorusRange },
+        { make<FlutterPadComponent>, flutterPadProgram, P::flutterRate, P::flutterDepth, P::flutterMix, "Rate", "Depth",
+          &E::flutter, false, flutterRange },
     } };
     return table;
 }

@@ -126,12 +126,6 @@ void BloomPass::presentScene(GLuint target, int w, int h)
     render(target, w, h);
 }
 
-bool BloomPass::programsReady() const
-{
-    return shaderCache.contains(downProgramName) && shaderCache.contains(brightpassProgramName)
-           && shaderCache.contains(upProgramName) && shaderCache.contains(compositeProgramName);
-}
-
 void BloomPass::drawLevel(juce::OpenGLShaderProgram& program, int targetLevel, GLuint sourceTexture, int sourceWidth,
                           int sourceHeight)
 {
@@ -148,13 +142,18 @@ void BloomPass::render(GLuint target, int w, int h)
 {
     const bool levelsValid =
         std::all_of(mipLevels.begin(), mipLevels.end(), [](const auto& level) { return level->isValid(); });
-    if (glowTexture == 0 || !levelsValid || !quadCreated || !programsReady())
+    if (glowTexture == 0 || !levelsValid || !quadCreated)
+        return;
+    auto brightpass = shaderCache.acquire(context, brightpassProgramName);
+    auto down = shaderCache.acquire(context, downProgramName);
+    auto up = shaderCache.acquire(context, upProgramName);
+    auto composite = shaderCache.acquire(context, compositeProgramName);
+    if (brightpass == nullptr || down == nullptr || up == nullptr || composite == nullptr)
         return;
 
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
 
-    auto brightpass = shaderCache.get(brightpassProgramName);
     brightpass->use();
     brightpass->setUniform("u_sourceTexture", 0);
     brightpass->setUniform("u_bloomThreshold", threshold.load(std::memory_order_relaxed));
@@ -162,14 +161,12 @@ void BloomPass::render(GLuint target, int w, int h)
     brightpass->setUniform("u_bloomIntensity", intensity.load(std::memory_order_relaxed));
     drawLevel(*brightpass, 1, glowTexture, width, height);
 
-    auto down = shaderCache.get(downProgramName);
     down->use();
     down->setUniform("u_sourceTexture", 0);
     for (int k = 2; k <= 3; ++k)
         drawLevel(*down, k, mipLevels[static_cast<size_t>(k - 1)]->getTextureID(), mipWidths[size_t(k - 1)],
                   mipHeights[size_t(k - 1)]);
 
-    auto up = shaderCache.get(upProgramName);
     up->use();
     up->setUniform("u_sourceTexture", 0);
     for (int k = 2; k >= 0; --k)
@@ -180,7 +177,6 @@ void BloomPass::render(GLuint target, int w, int h)
     glViewport(0, 0, w, h);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-    auto composite = shaderCache.get(compositeProgramName);
     composite->use();
     composite->setUniform("u_sourceTexture", 0);
     glBindTexture(GL_TEXTURE_2D, mipLevels[0]->getTextureID());

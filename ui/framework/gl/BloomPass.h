@@ -43,8 +43,9 @@ public:
     // Copies the scene's visible frame to `target`, then renders the bloom over it (render()).
     void presentScene(GLuint target, int width, int height);
 
-    // Blurs the glow image and screen-blends it into `target` over a viewport of the given size. Draws nothing
-    // when the targets are missing or a bloom program is not in the cache. Leaves blending on with source alpha.
+    // Blurs the glow image and screen-blends it into `target` over a viewport of the given size; the cache builds
+    // the four bloom programs at the first render. Draws nothing when the targets are missing or a bloom program
+    // cannot be had from the cache. Leaves blending on with source alpha.
     void render(GLuint target, int width, int height);
 
     // Releases the GL objects of the blur levels; the level objects stay for reuse. Render thread.
@@ -68,7 +69,6 @@ public:
     std::atomic<float> intensity{ 1.0f };
 
 private:
-    bool programsReady() const;
     void drawLevel(juce::OpenGLShaderProgram& program, int targetLevel, GLuint sourceTexture, int sourceWidth,
                    int sourceHeight);
 

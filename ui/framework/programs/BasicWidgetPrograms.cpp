@@ -67,13 +67,3 @@ ShaderProgramSource freetypeProgram()
     return { "freetype", std::string(freetypeVertexShader),
              assembleFragmentSource({ ShaderSnippet::tween, ShaderSnippet::greyscale }, freetypeBody) };
 }
-
-void addFlatColorShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, flatColorProgram());
-}
-
-void addTooltipFlatColorShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, tooltipFlatColorProgram());
-}

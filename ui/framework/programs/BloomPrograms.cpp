@@ -119,23 +119,3 @@ ShaderProgramSource bloomCompositeProgram()
 {
     return bloomProgram("bloom_composite", compositeFragment);
 }
-
-void addBloomKawaseDownShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, bloomKawaseDownProgram());
-}
-
-void addBloomKawaseDownBrightpassShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, bloomKawaseDownBrightpassProgram());
-}
-
-void addBloomKawaseUpShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, bloomKawaseUpProgram());
-}
-
-void addBloomCompositeShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, bloomCompositeProgram());
-}

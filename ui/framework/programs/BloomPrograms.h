@@ -4,12 +4,6 @@
 
 #include <string_view>
 
-class ShaderCache;
-namespace juce
-{
-class OpenGLContext;
-}
-
 // The bloom pass's full-screen vertex stage: attribute 0 `position` (vec2) in normalised device coordinates,
 // passed on as the texture coordinate `v_uv`.
 extern const std::string_view bloomVertexShader;
@@ -20,8 +14,3 @@ ShaderProgramSource bloomKawaseDownProgram();
 ShaderProgramSource bloomKawaseDownBrightpassProgram();
 ShaderProgramSource bloomKawaseUpProgram();
 ShaderProgramSource bloomCompositeProgram();
-
-void addBloomKawaseDownShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addBloomKawaseDownBrightpassShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addBloomKawaseUpShader(juce::OpenGLContext& context, ShaderCache& cache);
-void addBloomCompositeShader(juce::OpenGLContext& context, ShaderCache& cache);

@@ -6,12 +6,6 @@
 
 #include "ui/framework/programs/ShaderProgramSource.h"
 
-class ShaderCache;
-namespace juce
-{
-class OpenGLContext;
-}
-
 ShaderProgramSource tesselDisplayProgram();
 ShaderProgramSource bandpassComponentProgram();
 ShaderProgramSource xyPadProgram();

@@ -5,12 +5,6 @@
 
 #include "ui/framework/programs/ShaderProgramSource.h"
 
-class ShaderCache;
-namespace juce
-{
-class OpenGLContext;
-}
-
 ShaderProgramSource feedbackSliderProgram();
 ShaderProgramSource balanceSliderProgram();
 ShaderProgramSource pingPongPanSliderProgram();

@@ -4,12 +4,6 @@
 
 #include "ui/framework/programs/ShaderProgramSource.h"
 
-class ShaderCache;
-namespace juce
-{
-class OpenGLContext;
-}
-
 ShaderProgramSource menuIconProgram();
 ShaderProgramSource presetMenuSliderProgram();
 ShaderProgramSource presetLeftProgram();

@@ -9,3 +9,6 @@ struct ShaderProgramSource
     std::string vertexSource;
     std::string fragmentSource;
 };
+
+// Makes the two texts of one program.
+using ProgramSourceFunction = ShaderProgramSource (*)();

@@ -1,7 +1,5 @@
 #include "ui/framework/programs/ShaderSources.h"
 
-#include "ui/framework/gl/ShaderCache.h"
-
 #include <array>
 #include <stdexcept>
 
@@ -238,9 +236,4 @@ ShaderProgramSource makeWidgetProgram(std::string name, std::initializer_list<Sh
                                       std::string_view body)
 {
     return { std::move(name), std::string(sharedVertexShader), assembleFragmentSource(snippets, body) };
-}
-
-void compileAndStoreProgram(juce::OpenGLContext& context, ShaderCache& cache, const ShaderProgramSource& program)
-{
-    cache.compileAndStore(context, program.vertexSource, program.fragmentSource, program.name);
 }

@@ -6,12 +6,6 @@
 #include <string>
 #include <string_view>
 
-class ShaderCache;
-namespace juce
-{
-class OpenGLContext;
-}
-
 // The vertex stage of every widget program: attribute 0 `position` (vec2) holds a quad corner already in
 // normalised device coordinates.
 extern const std::string_view sharedVertexShader;
@@ -44,7 +38,3 @@ std::string assembleFragmentSource(std::initializer_list<ShaderSnippet> snippets
 // A widget program: the shared vertex shader and an assembled fragment source.
 ShaderProgramSource makeWidgetProgram(std::string name, std::initializer_list<ShaderSnippet> snippets,
                                       std::string_view body);
-
-// Compiles, links and stores the program in the cache under its name (ShaderCache::compileAndStore, which throws
-// std::invalid_argument on failure). Render thread, context current.
-void compileAndStoreProgram(juce::OpenGLContext& context, ShaderCache& cache, const ShaderProgramSource& program);

@@ -594,8 +594,3 @@ ShaderProgramSource bellQProgram()
                              { transform, spline, line, blend, rectangleSdf, greyscale, distanceToLineSegment, tween },
                              joinBodyPieces({ widgetFrameSteps, widgetHoverSteps, curveDistanceSteps, bellQBody }));
 }
-
-void addFrequencyDistributionWidthSliderShader(juce::OpenGLContext& context, ShaderCache& cache)
-{
-    compileAndStoreProgram(context, cache, frequencyDistributionWidthSliderProgram());
-}

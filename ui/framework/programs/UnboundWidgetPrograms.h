@@ -1,14 +1,9 @@
 #pragma once
 
-// Programs that belong to the library and are built with it although no control of the editor draws with them.
+// Programs that belong to the library although no control of the editor draws with them: an editor's context never
+// builds them; the tests that build the whole library compile and draw them.
 
 #include "ui/framework/programs/ShaderProgramSource.h"
-
-class ShaderCache;
-namespace juce
-{
-class OpenGLContext;
-}
 
 ShaderProgramSource basicProgram();
 ShaderProgramSource tooltipProgram();
@@ -25,5 +20,3 @@ ShaderProgramSource delaySliderProgram();
 ShaderProgramSource eqComponentProgram();
 ShaderProgramSource spreadEqPatternProgram();
 ShaderProgramSource bellQProgram();
-
-void addFrequencyDistributionWidthSliderShader(juce::OpenGLContext& context, ShaderCache& cache);

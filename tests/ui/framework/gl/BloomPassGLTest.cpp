@@ -4,7 +4,7 @@
 #include "ui/framework/gl/BloomPass.h"
 #include "ui/framework/programs/BloomPrograms.h"
 #include "ui/framework/gl/ShaderCache.h"
-#include "ui/framework/programs/ShaderRegistry.h"
+#include "ui/editor/EditorPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,11 @@ protected:
         bloom = std::make_unique<BloomPass>(window->context, cache);
         window->onCreated = [this]
         {
-            addFlatColorShader(window->context, cache);
+            std::vector<ProgramSourceFunction> library{ flatColorProgram };
             if (withBloomPrograms)
-            {
-                addBloomKawaseDownShader(window->context, cache);
-                addBloomKawaseDownBrightpassShader(window->context, cache);
-                addBloomKawaseUpShader(window->context, cache);
-                addBloomCompositeShader(window->context, cache);
-            }
+                library.insert(library.end(), { bloomKawaseDownProgram, bloomKawaseDownBrightpassProgram,
+                                                bloomKawaseUpProgram, bloomCompositeProgram });
+            cache.setLibrary(library);
             bloom->createFullscreenQuad();
         };
         window->onClosing = [this]
@@ -75,7 +72,7 @@ protected:
                 glClear(GL_COLOR_BUFFER_BIT);
                 bloom->resize(windowWidth, windowHeight);
                 const bool scene = bloom->beginScene();
-                auto program = cache.get("flat_color");
+                auto program = cache.acquire(window->context, "flat_color");
                 for (const auto& q : quads)
                 {
                     program->use();

@@ -65,50 +65,88 @@ protected:
 };
 } // namespace
 
-TEST_F(ShaderCacheGL, RegistersEveryProgramUnderItsNameAndReplacesOnTheNextRegistration)
+TEST_F(ShaderCacheGL, BuildsAProgramOnItsFirstUseOnlyAndKeepsItUntilTheContextCloses)
 {
-    std::vector<std::string> failed{ "not run" };
-    window->runOnRenderThread([&] { failed = registerAllShaders(window->context, cache); });
-    EXPECT_TRUE(failed.empty());
-
-    const auto sources = allShaderProgramSources();
-    EXPECT_EQ(cache.size(), sources.size());
-    for (const auto& s : sources)
-        EXPECT_TRUE(cache.contains(s.name)) << s.name;
-    EXPECT_FALSE(cache.contains(""));
-    EXPECT_THROW(cache.get("no_such_program"), std::out_of_range);
-
-    const auto first = cache.get("flat_color");
-    window->runOnRenderThread([&] { addFlatColorShader(window->context, cache); });
-    EXPECT_EQ(cache.size(), sources.size());
-    EXPECT_NE(cache.get("flat_color"), first);
-    EXPECT_NE(cache.get("flat_color")->getProgramID(), 0u);
-}
-
-TEST_F(ShaderCacheGL, OneBrokenProgramDoesNotStopTheOthers)
-{
-    const std::vector<ProgramSourceFunction> programs{
-        flatColorProgram,
-        [] { return makeWidgetProgram("broken_one", {}, "\nvoid main() { color = 1.0; }\n"); },
-        []() -> ShaderProgramSource { throw std::runtime_error("no text"); },
-        freetypeProgram,
-    };
-    std::vector<std::string> failed;
+    cache.setLibrary(widgetPrograms());
+    std::shared_ptr<juce::OpenGLShaderProgram> first, again, unknown;
     std::string logged;
     window->runOnRenderThread(
         [&]
         {
             ::testing::internal::CaptureStderr();
-            failed = buildShaderPrograms(window->context, cache, programs);
+            EXPECT_EQ(cache.size(), 0u) << "offering the library builds nothing";
+            first = cache.acquire(window->context, "flat_color");
+            again = cache.acquire(window->context, "flat_color");
+            unknown = cache.acquire(window->context, "no_such_program");
             logged = ::testing::internal::GetCapturedStderr();
         });
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->getProgramID(), 0u);
+    EXPECT_EQ(again, first) << "built once, then kept";
+    EXPECT_EQ(unknown, nullptr);
+    EXPECT_FALSE(cache.hasFailed("no_such_program")) << "not in the library is not a build failure";
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(cache.contains("flat_color"));
+    EXPECT_FALSE(cache.contains("freetype"));
+    EXPECT_THROW(cache.get("no_such_program"), std::out_of_range);
+    EXPECT_EQ(logged, "");
+
+    // Building the rest of the library leaves the program built before as it was.
+    std::vector<std::string> failed{ "not run" };
+    window->runOnRenderThread([&] { failed = cache.buildAll(window->context); });
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    EXPECT_EQ(cache.size(), widgetPrograms().size());
+    EXPECT_EQ(cache.get("flat_color"), first);
+
+    // A program stored again under its name replaces the built one.
+    window->runOnRenderThread(
+        [&]
+        {
+            const auto texts = flatColorProgram();
+            cache.compileAndStore(window->context, texts.vertexSource, texts.fragmentSource, texts.name);
+            again = cache.acquire(window->context, "flat_color");
+        });
+    EXPECT_NE(again, first);
+    EXPECT_EQ(cache.size(), widgetPrograms().size());
+}
+
+TEST_F(ShaderCacheGL, OneBrokenProgramIsLoggedOnceAndDoesNotStopTheOthers)
+{
+    cache.setLibrary({
+        flatColorProgram,
+        [] { return makeWidgetProgram("broken_one", {}, "\nvoid main() { color = 1.0; }\n"); },
+        []() -> ShaderProgramSource { throw std::runtime_error("no text"); },
+        freetypeProgram,
+    });
+    bool brokenBuilt = true;
+    std::string firstUse, laterUses;
+    std::vector<std::string> failed;
+    window->runOnRenderThread(
+        [&]
+        {
+            ::testing::internal::CaptureStderr();
+            brokenBuilt = cache.acquire(window->context, "broken_one") != nullptr;
+            firstUse = ::testing::internal::GetCapturedStderr();
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(cache.acquire(window->context, "broken_one"), nullptr);
+            failed = cache.buildAll(window->context);
+            laterUses = ::testing::internal::GetCapturedStderr();
+        });
+    EXPECT_FALSE(brokenBuilt);
+    EXPECT_TRUE(cache.hasFailed("broken_one"));
+    EXPECT_NE(firstUse.find("compilation/linking of shader 'broken_one' failed\n"), std::string::npos) << firstUse;
+    EXPECT_EQ(laterUses.find("broken_one"), std::string::npos) << "logged once: " << laterUses;
     EXPECT_EQ(failed, (std::vector<std::string>{ "broken_one", "" }));
     EXPECT_TRUE(cache.contains("flat_color"));
     EXPECT_TRUE(cache.contains("freetype"));
     EXPECT_FALSE(cache.contains("broken_one"));
-    EXPECT_NE(logged.find("compilation/linking of shader 'broken_one' failed\n"), std::string::npos);
-    EXPECT_NE(logged.find("no text"), std::string::npos);
-    window->takeGLErrors(); // the compile error, expected
+    EXPECT_NE(firstUse.find("no text"), std::string::npos) << "the library's names are learnt at the first use";
+
+    // The next context tries again.
+    window->runOnRenderThread([&] { cache.clear(); });
+    EXPECT_FALSE(cache.hasFailed("broken_one"));
+    EXPECT_EQ(cache.size(), 0u);
+    window->takeGLErrors(); // the compile errors, expected
 }
 
 TEST_F(ShaderCacheGL, ABrokenProgramIsReportedAndLeavesTheNameAsItWas)
@@ -176,8 +214,8 @@ TEST_F(ShaderCacheGL, FlatColorFillsItsQuadAndGreysWhenBypassed)
     window->runOnRenderThread(
         [&]
         {
-            addFlatColorShader(window->context, cache);
-            auto program = cache.get("flat_color");
+            cache.setLibrary({ flatColorProgram });
+            auto program = cache.acquire(window->context, "flat_color");
             prepareTarget();
             program->use();
             program->setUniform("u_color", 1.0f, 0.0f, 0.0f, 1.0f);
@@ -206,8 +244,8 @@ TEST_F(ShaderCacheGL, TooltipPanelRoundsItsCornersByTheTargetWidth)
     window->runOnRenderThread(
         [&]
         {
-            addTooltipFlatColorShader(window->context, cache);
-            auto program = cache.get("tooltip_flat_color");
+            cache.setLibrary({ tooltipFlatColorProgram });
+            auto program = cache.acquire(window->context, "tooltip_flat_color");
             prepareTarget();
             program->use();
             program->setUniform("u_color", 1.0f, 1.0f, 1.0f, 1.0f);

@@ -1,13 +1,14 @@
 #include "support/GLTestWindow.h"
 
 #include "ui/framework/gl/ShaderCache.h"
-#include "ui/framework/programs/ShaderRegistry.h"
+#include "ui/editor/EditorPrograms.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// The library of programs in registration order: 49 names, all distinct.
+// The editor's library of programs in registration order: the widget programs, then the character pads' in the
+// characters table's order; 49 names, all distinct.
 const std::vector<std::string> registrationOrder{ "flat_color",
                                                   "basic_shader",
                                                   "gain_in_out",
@@ -43,20 +44,20 @@ const std::vector<std::string> registrationOrder{ "flat_color",
                                                   "bandpassComponentShader",
                                                   "feedbackSliderShader",
                                                   "xy_pad",
-                                                  "chorus_shader",
-                                                  "saturation_shader",
-                                                  "bitcrusher_shader",
-                                                  "flutter_shader",
-                                                  "tube_shader",
-                                                  "bbd_shader",
-                                                  "flanger_shader",
-                                                  "pitch_shift_shader",
-                                                  "frequency_shift_shader",
                                                   "balanceSliderShader",
                                                   "pingPongPanSliderShader",
                                                   "noneDelayShader",
                                                   "keytrack_button_shader",
-                                                  "disperser_shader" };
+                                                  "tube_shader",
+                                                  "bbd_shader",
+                                                  "saturation_shader",
+                                                  "pitch_shift_shader",
+                                                  "frequency_shift_shader",
+                                                  "bitcrusher_shader",
+                                                  "disperser_shader",
+                                                  "flanger_shader",
+                                                  "chorus_shader",
+                                                  "flutter_shader" };
 } // namespace
 
 TEST(ProgramRegistration, TheLibraryHoldsEveryProgramOnceInRegistrationOrder)
@@ -68,11 +69,12 @@ TEST(ProgramRegistration, TheLibraryHoldsEveryProgramOnceInRegistrationOrder)
     EXPECT_EQ(names, registrationOrder);
 }
 
-TEST(ProgramRegistration, RegisteringAllProgramsBuildsEveryOneSilently)
+TEST(ProgramRegistration, BuildingTheWholeLibraryBuildsEveryProgramSilently)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "no display";
     ShaderCache cache;
+    cache.setLibrary(editorPrograms());
     GLTestWindow window(64, 64);
     window.onClosing = [&] { cache.clear(); };
     ASSERT_TRUE(window.attach());
@@ -83,21 +85,17 @@ TEST(ProgramRegistration, RegisteringAllProgramsBuildsEveryOneSilently)
         [&]
         {
             ::testing::internal::CaptureStderr();
-            failed = registerAllShaders(window.context, cache);
+            failed = cache.buildAll(window.context);
             errors = ::testing::internal::GetCapturedStderr();
         });
     EXPECT_EQ(failed, std::vector<std::string>{});
     EXPECT_EQ(errors, "");
-    const auto sources = allShaderProgramSources();
-    EXPECT_EQ(cache.size(), 49u);
-    for (const auto& source : sources)
+    EXPECT_EQ(cache.size(), registrationOrder.size());
+    for (const auto& name : registrationOrder)
     {
-        EXPECT_TRUE(cache.contains(source.name)) << source.name;
+        EXPECT_TRUE(cache.contains(name)) << name;
     }
-    // A second registration (as each new context does) replaces every program and leaves the count as it was.
-    window.runOnRenderThread([&] { failed = registerAllShaders(window.context, cache); });
-    EXPECT_TRUE(failed.empty());
-    EXPECT_EQ(cache.size(), sources.size());
     window.detach();
+    EXPECT_EQ(cache.size(), 0u) << "programs must not outlive their context";
     EXPECT_EQ(window.takeGLErrors(), std::vector<std::string>{});
 }

@@ -1,5 +1,5 @@
 #include "ui/framework/programs/BasicWidgetPrograms.h"
-#include "ui/framework/programs/ShaderRegistry.h"
+#include "ui/editor/EditorPrograms.h"
 #include "ui/framework/programs/ShaderSources.h"
 
 #include <gtest/gtest.h>
