@@ -35,12 +35,18 @@ printf '%-60s %12s %8s %14s\n' "row" "instructions" "blocks" "per block"
 for row in "${rows[@]}"; do
     TESSEL_BENCHMARK_ITERATIONS="$blocks" valgrind --tool=callgrind --collect-atstart=no \
         --toggle-collect='AudioPluginAudioProcessor::processBlock(*' \
-        --callgrind-out-file="$work/callgrind.out" \
+        --separate-threads=yes --callgrind-out-file="$work/callgrind.out" \
         "$binary" --benchmark_filter="$row" --benchmark_out="$work/row.json" --benchmark_out_format=json \
         >"$work/stdout.txt" 2>"$work/valgrind.txt" || { cat "$work/valgrind.txt" >&2; exit 1; }
-    python3 - "$work/callgrind.out" "$work/row.json" "$row" <<'PYTHON'
-import json, sys
-total = next(int(line.split()[1]) for line in open(sys.argv[1]) if line.startswith("totals:"))
+    python3 - "$work" "$work/row.json" "$row" <<'PYTHON'
+import glob, json, sys
+# One file per thread: only the thread that processes counts (the storage builder's thread may run while a block is
+# processed, and collection is not limited to one thread).
+total = 0
+for path in glob.glob(sys.argv[1] + "/callgrind.out-*"):
+    text = open(path).read()
+    if "AudioPluginAudioProcessor::processBlock" in text:
+        total += next(int(line.split()[1]) for line in text.splitlines() if line.startswith("totals:"))
 rows = json.load(open(sys.argv[2]))["benchmarks"]
 if len(rows) != 1:
     sys.exit("the pattern %s matches %d rows" % (sys.argv[3], len(rows)))
