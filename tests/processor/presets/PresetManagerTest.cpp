@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -158,6 +160,59 @@ TEST_F(Presets, ListIsRecursiveSortedAndReportsBadFiles)
     // The stray text after the preset does not stop it from loading.
     manager().loadPreset((*list)[3]);
     EXPECT_EQ(manager().getCurrentPresetIndex(), 3);
+}
+
+// File names are bytes to the file system and need not be UTF-8. Such a preset is listed by its own bytes (its path
+// opens it, its name is its stem), sorted by them, loads, and leaves a state block that is still valid JSON.
+TEST_F(Presets, FileNamesThatAreNotUtf8KeepTheirBytes)
+{
+    // A byte that starts no sequence, then a sequence cut off before its last byte.
+    const std::string stem = "Bad\xFF"
+                             "Cut\xE2\x82"
+                             "End";
+    const auto top = folder.getFullPathName().toStdString();
+    const auto write = [](const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const auto malformed = write(top + "/" + stem + ".preset", preset(R"("Mix":0.25)"));
+    // A folder named with an overlong encoding of "/".
+    const auto inFolder = write(top + "/Sub\xC0\xAF/Deep.preset", preset(R"("Mix":0.5)"));
+    const auto good = write(top + "/Good.preset", preset(R"("Mix":0.75)"));
+
+    ::testing::internal::CaptureStderr();
+    manager().refreshPresetList();
+    const auto list = manager().getPresets();
+    std::vector<std::string> paths, names;
+    for (const auto& entry : *list)
+    {
+        paths.push_back(entry.path);
+        names.push_back(entry.name);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{ malformed, good, inFolder }));
+    EXPECT_EQ(names, (std::vector<std::string>{ stem, "Good", "Deep" }));
+
+    ::testing::internal::CaptureStdout();
+    for (const auto& [index, mix] : { std::pair{ 2, 0.5f }, std::pair{ 0, 0.25f } })
+    {
+        manager().loadPreset((*list)[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(raw("Mix"), mix) << paths[static_cast<std::size_t>(index)];
+        EXPECT_EQ(manager().getCurrentPresetIndex(), index);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "load preset '" + inFolder + "'\nload preset '" + malformed + "'\n");
+
+    // The state names the current file with replacement characters for the malformed bytes: the block stays JSON
+    // that parses, and restoring it finds no such preset rather than the wrong one.
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    const std::string text(static_cast<const char*>(block.getData()), block.getSize());
+    EXPECT_EQ(nlohmann::json::parse(text).at("__preset_name"), top + "/Bad\uFFFDCut\uFFFD\uFFFDEnd.preset") << text;
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(manager().getCurrentPresetIndex(), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing failed, JUCE asserted on no text";
 }
 
 TEST_F(Presets, LoadAppliesEveryModeWithLinkingOnAndTracksTheMarker)
