@@ -204,12 +204,12 @@ TEST_F(Presets, FileNamesThatAreNotUtf8KeepTheirBytes)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "load preset '" + inFolder + "'\nload preset '" + malformed + "'\n");
 
-    // The state names the current file with replacement characters for the malformed bytes: the block stays JSON
-    // that parses, and restoring it finds no such preset rather than the wrong one.
+    // The state names the current file with a replacement character for each malformed sequence: the block stays
+    // JSON that parses, and restoring it finds no such preset rather than the wrong one.
     juce::MemoryBlock block;
     processor.getStateInformation(block);
     const std::string text(static_cast<const char*>(block.getData()), block.getSize());
-    EXPECT_EQ(nlohmann::json::parse(text).at("__preset_name"), top + "/Bad\uFFFDCut\uFFFD\uFFFDEnd.preset") << text;
+    EXPECT_EQ(nlohmann::json::parse(text).at("__preset_name"), top + "/Bad\uFFFDCut\uFFFDEnd.preset") << text;
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     EXPECT_EQ(manager().getCurrentPresetIndex(), -1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing failed, JUCE asserted on no text";
