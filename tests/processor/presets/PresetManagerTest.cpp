@@ -1,4 +1,5 @@
 #include "processor/AudioPluginAudioProcessor.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/parameters/EditorChangeScope.h"
 #include "processor/presets/PresetIOImpl.h"
 #include "processor/presets/PresetManager.h"
@@ -22,8 +23,10 @@ protected:
     {
         folder = juce::File(manager().getPresetIO().getPresetFolder());
         ASSERT_TRUE(folder.isDirectory());
-        for (const auto& child : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
-            child.deleteRecursively();
+        // Through std::filesystem: juce::File cannot name a file whose name is not UTF-8.
+        for (const auto& child :
+             std::filesystem::directory_iterator(toFileSystemPath(folder.getFullPathName().toStdString())))
+            std::filesystem::remove_all(child.path());
 
         manager().setOnPresetChanged([this](const LoadableFileInfo& info) { presetChanges.push_back(info); });
         manager().onModifiedChanged = [this](bool modified) { modifiedReports.push_back(modified); };
@@ -212,7 +215,8 @@ TEST_F(Presets, FileNamesThatAreNotUtf8KeepTheirBytes)
     EXPECT_EQ(nlohmann::json::parse(text).at("__preset_name"), top + "/Bad\uFFFDCut\uFFFDEnd.preset") << text;
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     EXPECT_EQ(manager().getCurrentPresetIndex(), -1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing failed, JUCE asserted on no text";
+    // The files hold only "Mix", so the other parameters are reported missing; JUCE is given no malformed text.
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::Not(::testing::HasSubstr("JUCE Assertion")));
 }
 
 TEST_F(Presets, LoadAppliesEveryModeWithLinkingOnAndTracksTheMarker)

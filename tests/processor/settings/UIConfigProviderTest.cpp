@@ -1,4 +1,5 @@
 #include "processor/files/DataFolder.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/settings/UIConfigProvider.h"
 #include "support/ScopedTemporaryFolder.h"
 
@@ -29,11 +30,14 @@ struct UIConfigProviderTest : ::testing::Test
     void SetUp() override
     {
         ASSERT_FALSE(getBaseDataFolder("tessel").getFullPathName().isEmpty());
-        themes.deleteRecursively();
+        removeThemes();
         ASSERT_TRUE(themes.createDirectory().wasOk());
     }
 
-    void TearDown() override { themes.deleteRecursively(); }
+    void TearDown() override { removeThemes(); }
+
+    // Through std::filesystem: juce::File cannot name a file whose name is not UTF-8.
+    void removeThemes() const { std::filesystem::remove_all(toFileSystemPath(themes.getFullPathName().toStdString())); }
 
     juce::File writeTheme(const std::string& relativePath, const std::string& text) const
     {

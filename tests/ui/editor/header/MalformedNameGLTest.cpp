@@ -4,6 +4,7 @@
 #include "tests/ui/editor/EditorHarness.h"
 
 #include "processor/files/DataFolder.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/presets/PresetManager.h"
 #include "ui/editor/header/MenuRows.h"
 
@@ -32,7 +33,7 @@ protected:
             GTEST_SKIP() << "no display";
         removeEditorSettings();
         presets = getBaseDataFolder("tessel").getChildFile("presets");
-        presets.deleteRecursively();
+        removePresets();
         ASSERT_TRUE(presets.createDirectory());
     }
 
@@ -44,8 +45,14 @@ protected:
         {
             EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
         }
-        presets.deleteRecursively();
+        removePresets();
         removeEditorSettings();
+    }
+
+    // Through std::filesystem: juce::File cannot name a file whose name is not UTF-8.
+    void removePresets() const
+    {
+        std::filesystem::remove_all(toFileSystemPath(presets.getFullPathName().toStdString()));
     }
 
     PresetManager& manager() { return harness.processor.getPresetManager(); }
