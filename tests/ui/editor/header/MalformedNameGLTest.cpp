@@ -112,7 +112,16 @@ TEST_F(MalformedName, APresetFileNameThatIsNotUtf8IsShownWithItsValidPartsInTheH
     const auto headerFrame = harness.render();
 
     mouse::click(view.header().menuButton, { 3, 3 });
-    ASSERT_TRUE(view.menu().isOpen.load());
+    auto& menu = view.menu();
+    ASSERT_TRUE(menu.isOpen.load());
+    // The menu opens on the group "Factory"; both presets are in "User", its only group, which is chosen first.
+    ASSERT_EQ(menu.groupNames, std::vector<std::string>{ "User" });
+    const auto& groups = menu.backgroundPresetGroups;
+    const auto userRow = menuRowBox(groups.getX(), groups.getY(), 60, 0, menuRowHeight(512), 0.0f);
+    const auto inMenu = juce::Point<int>(userRow.getX() + 10, userRow.getCentreY()) - menu.getPosition();
+    mouse::enter(menu);
+    mouse::move(menu, inMenu);
+    mouse::click(menu, inMenu);
     const auto menuFrame = harness.render();
     const auto logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(logged, "") << "nothing failed while loading or drawing";
@@ -122,7 +131,7 @@ TEST_F(MalformedName, APresetFileNameThatIsNotUtf8IsShownWithItsValidPartsInTheH
         pixelsOfColour(headerFrame, view.header().presetField.getBounds(), themes.config.header.colors.presetNameText),
         20);
     // The menu marks the current preset (the malformed name, first) in the selected colour, and only that one.
-    const auto& names = view.menu().backgroundPresets;
+    const auto& names = menu.backgroundPresets;
     const auto row = [&names](int index)
     { return menuRowBox(names.getX(), names.getY(), names.getWidth() - 30, index, menuRowHeight(512), 0.0f); };
     EXPECT_GT(pixelsOfColour(menuFrame, row(0), themes.config.menu.buttonSelected), 5);
