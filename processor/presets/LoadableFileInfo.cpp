@@ -1,17 +1,22 @@
 #include "processor/presets/LoadableFileInfo.h"
 
 #include "processor/files/BoundedFileReading.h"
+#include "processor/files/FileSystemPath.h"
 
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 
-LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<std::string>& supportedVersions,
-                                      std::size_t sizeLimit)
+LoadableFileInfo readLoadableFileInfo(const std::filesystem::path& file,
+                                      const std::vector<std::string>& supportedVersions, std::size_t sizeLimit)
 {
     LoadableFileInfo info;
-    info.path = file.getFullPathName().toStdString();
-    if (info.path.empty() || !file.existsAsFile())
+    info.path = fromFileSystemPath(file);
+    std::error_code ec;
+    const auto type = std::filesystem::status(file, ec).type();
+    if (info.path.empty() || ec || type == std::filesystem::file_type::not_found
+        || type == std::filesystem::file_type::directory)
         return info;
 
     std::string text;
@@ -40,6 +45,6 @@ LoadableFileInfo readLoadableFileInfo(const juce::File& file, const std::vector<
     info.group = document.is_object() && document.contains("group") ? document.at("group").get<std::string>()
                                                                     : std::string("Factory");
     info.name = document.is_object() && document.contains("name") ? document.at("name").get<std::string>()
-                                                                  : file.getFileNameWithoutExtension().toStdString();
+                                                                  : fromFileSystemPath(file.stem());
     return info;
 }

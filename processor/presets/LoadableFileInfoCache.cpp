@@ -8,10 +8,10 @@
 namespace
 {
 // The size and modification time of the file a path leads to, when it is a regular file.
-bool statRegularFile(const std::string& path, std::uintmax_t& size, std::filesystem::file_time_type& modified)
+bool statRegularFile(const std::filesystem::path& fsPath, std::uintmax_t& size,
+                     std::filesystem::file_time_type& modified)
 {
     std::error_code ec;
-    const auto fsPath = toFileSystemPath(path);
     if (!std::filesystem::is_regular_file(fsPath, ec) || ec)
         return false;
     size = std::filesystem::file_size(fsPath, ec);
@@ -22,7 +22,7 @@ bool statRegularFile(const std::string& path, std::uintmax_t& size, std::filesys
 }
 } // namespace
 
-std::vector<LoadableFileInfo> LoadableFileInfoCache::list(const std::vector<juce::File>& files,
+std::vector<LoadableFileInfo> LoadableFileInfoCache::list(const std::vector<std::filesystem::path>& files,
                                                           const std::vector<std::string>& supportedVersions)
 {
     const std::lock_guard lock(mutex);
@@ -36,9 +36,9 @@ std::vector<LoadableFileInfo> LoadableFileInfoCache::list(const std::vector<juce
     std::vector<LoadableFileInfo> result;
     for (const auto& file : files)
     {
-        const auto path = file.getFullPathName().toStdString();
+        const auto path = fromFileSystemPath(file);
         Entry entry;
-        const bool cacheable = statRegularFile(path, entry.size, entry.modified);
+        const bool cacheable = statRegularFile(file, entry.size, entry.modified);
         if (cacheable)
         {
             if (const auto found = entries.find(path);

@@ -21,7 +21,7 @@ public:
     // The entries of the files in their order. A file that cannot be read or parsed is left out, and its message is
     // written to the error stream on every listing, as readLoadableFileInfo's failures are. Entries of files not in
     // this list are forgotten.
-    std::vector<LoadableFileInfo> list(const std::vector<juce::File>& files,
+    std::vector<LoadableFileInfo> list(const std::vector<std::filesystem::path>& files,
                                        const std::vector<std::string>& supportedVersions);
 
 private:

@@ -2,6 +2,8 @@
 
 #include "processor/files/BoundedFileReading.h"
 #include "processor/files/DataFolder.h"
+#include "processor/files/FileSearch.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/presets/PresetIOImpl.h"
 
 #include <algorithm>
@@ -11,11 +13,6 @@
 
 namespace
 {
-juce::String toJuce(const std::string& text)
-{
-    return juce::String::fromUTF8(text.c_str(), static_cast<int>(text.size()));
-}
-
 std::shared_ptr<PresetIOInterface> makeDefaultIO(const std::string& productWord)
 {
     const auto base = getBaseDataFolder(productWord);
@@ -82,36 +79,27 @@ void PresetManager::checkStateFields(const nlohmann::json& state)
         (void)modified->get<bool>();
 }
 
-juce::StringArray PresetManager::findPresetFiles() const
+std::vector<std::string> PresetManager::findPresetFiles() const
 {
     const auto folderPath = io->getPresetFolder();
     if (folderPath.isEmpty() || !juce::File::isAbsolutePath(folderPath))
         return {};
-    const juce::File folder(folderPath);
-    if (!folder.isDirectory())
-        return {};
 
-    juce::StringArray paths;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, juce::String("*.") + presetFileExtension,
-                                                  juce::File::FollowSymlinks::noCycles))
-        paths.add(file.getFullPathName());
-
-    // Ascending byte order of the UTF-8 text.
-    std::vector<std::string> sorted;
-    for (const auto& path : paths)
-        sorted.push_back(path.toStdString());
-    std::sort(sorted.begin(), sorted.end());
-    juce::StringArray result;
-    for (const auto& path : sorted)
-        result.add(toJuce(path));
-    return result;
+    // Through std::filesystem, not juce::File: JUCE's text would change the bytes of a name that is not UTF-8, and
+    // the path would then lead nowhere.
+    std::vector<std::string> paths;
+    for (const auto& file :
+         findFilesEndingWith(toFileSystemPath(folderPath.toStdString()), std::string(".") + presetFileExtension, true))
+        paths.push_back(fromFileSystemPath(file));
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 void PresetManager::refreshPresetList()
 {
-    std::vector<juce::File> files;
+    std::vector<std::filesystem::path> files;
     for (const auto& path : findPresetFiles())
-        files.emplace_back(path);
+        files.push_back(toFileSystemPath(path));
     auto list = std::make_shared<PresetList>(infoCache.list(files, converter->getSupportedVersions()));
     const std::lock_guard lock(mutex);
     presets = std::move(list);

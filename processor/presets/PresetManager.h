@@ -58,7 +58,9 @@ public:
 
     // Rebuilds the list from the preset files; only files that are new or changed since the last listing are read.
     void refreshPresetList();
-    juce::StringArray findPresetFiles() const;
+    // The full paths of the preset files in the preset folder and its subfolders, in ascending byte order. A path
+    // keeps the file name's bytes also when they are not UTF-8, so that it always leads back to its file.
+    std::vector<std::string> findPresetFiles() const;
     // The preset list sorted by full path; an immutable snapshot that stays valid while it is held.
     std::shared_ptr<const PresetList> getPresets() const;
     int getCurrentPresetIndex() const;

@@ -2,6 +2,8 @@
 
 #include "processor/files/BoundedFileReading.h"
 #include "processor/files/DataFolder.h"
+#include "processor/files/FileSearch.h"
+#include "processor/files/FileSystemPath.h"
 
 #include <algorithm>
 #include <iostream>
@@ -48,13 +50,9 @@ void UIConfigProvider::rescanThemes()
     auto list = std::make_shared<ThemeList>();
     const auto folder = getThemesFolder();
     if (folder.isDirectory())
-    {
-        std::vector<juce::File> files;
-        for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*.json", juce::File::findFiles,
-                                                               juce::File::FollowSymlinks::noCycles))
-            files.push_back(entry.getFile());
-        *list = themeFileInfos.list(files, getSupportedVersions());
-    }
+        *list = themeFileInfos.list(
+            findFilesEndingWith(toFileSystemPath(folder.getFullPathName().toStdString()), ".json", true),
+            getSupportedVersions());
     std::shared_ptr<const ThemeList> replaced; // freed after the lock is let go, when no reader holds it
     {
         const std::lock_guard lock(themeInfosLock);
@@ -80,8 +78,9 @@ std::vector<std::string> listJsonFileStems(const juce::File& folder)
     std::vector<std::string> stems;
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory())
         return stems;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*.json"))
-        stems.push_back(file.getFileNameWithoutExtension().toStdString());
+    for (const auto& file :
+         findFilesEndingWith(toFileSystemPath(folder.getFullPathName().toStdString()), ".json", false))
+        stems.push_back(fromFileSystemPath(file.stem()));
     std::sort(stems.begin(), stems.end());
     return stems;
 }

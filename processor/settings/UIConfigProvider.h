@@ -56,5 +56,6 @@ private:
     std::vector<std::function<void(const UIConfig&)>> listeners;
 };
 
-// Stems of the "*.json" files directly inside the folder (not its subfolders), in ascending byte order.
+// Stems of the "*.json" files directly inside the folder (not its subfolders), in ascending byte order; a stem
+// keeps the file name's bytes also when they are not UTF-8.
 std::vector<std::string> listJsonFileStems(const juce::File& folder);

@@ -14,6 +14,11 @@ namespace
 {
 const std::vector<std::string> supported{ "v1.0.0" };
 
+std::filesystem::path pathOf(const juce::File& file)
+{
+    return toFileSystemPath(file.getFullPathName().toStdString());
+}
+
 struct ListedCase
 {
     const char* label;
@@ -38,7 +43,7 @@ TEST_P(ReadLoadableFileInfo, ListsTheFile)
     const auto file = folder.writeFile(std::string("sub/") + c.fileName, c.content);
 
     ::testing::internal::CaptureStderr();
-    const auto info = readLoadableFileInfo(file, supported, FileSizeLimit::preset);
+    const auto info = readLoadableFileInfo(pathOf(file), supported, FileSizeLimit::preset);
     const auto errors = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(info.path, file.getFullPathName().toStdString());
@@ -73,18 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadLoadableFileInfoFailures, ParseAndTypeErrorsReachTheCaller)
 {
     ScopedTemporaryFolder folder;
-    EXPECT_THROW(
-        readLoadableFileInfo(folder.writeFile("broken.json", "{\"version\": "), supported, FileSizeLimit::preset),
-        nlohmann::json::parse_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("empty.json", ""), supported, FileSizeLimit::preset),
+    EXPECT_THROW(readLoadableFileInfo(pathOf(folder.writeFile("broken.json", "{\"version\": ")), supported,
+                                      FileSizeLimit::preset),
                  nlohmann::json::parse_error);
-    EXPECT_THROW(
-        readLoadableFileInfo(folder.writeFile("number.json", R"({"version": 1})"), supported, FileSizeLimit::preset),
-        nlohmann::json::type_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})"), supported,
+    EXPECT_THROW(readLoadableFileInfo(pathOf(folder.writeFile("empty.json", "")), supported, FileSizeLimit::preset),
+                 nlohmann::json::parse_error);
+    EXPECT_THROW(readLoadableFileInfo(pathOf(folder.writeFile("number.json", R"({"version": 1})")), supported,
                                       FileSizeLimit::preset),
                  nlohmann::json::type_error);
-    EXPECT_THROW(readLoadableFileInfo(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})"),
+    EXPECT_THROW(readLoadableFileInfo(pathOf(folder.writeFile("group.json", R"({"version": "v1.0.0", "group": 2})")),
+                                      supported, FileSizeLimit::preset),
+                 nlohmann::json::type_error);
+    EXPECT_THROW(readLoadableFileInfo(pathOf(folder.writeFile("name.json", R"({"version": "v1.0.0", "name": null})")),
                                       supported, FileSizeLimit::preset),
                  nlohmann::json::type_error);
 }
@@ -96,7 +101,7 @@ TEST(ReadLoadableFileInfoFailures, FoldersAndMissingFilesGiveAnEmptyEntry)
     for (const auto& file : { folder.get(), missing, juce::File() })
     {
         ::testing::internal::CaptureStderr();
-        const auto info = readLoadableFileInfo(file, supported, FileSizeLimit::preset);
+        const auto info = readLoadableFileInfo(pathOf(file), supported, FileSizeLimit::preset);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(info.path, file.getFullPathName().toStdString());
         EXPECT_EQ(info.name, "");
@@ -116,7 +121,7 @@ TEST(ReadLoadableFileInfoFailures, UnreadableFileIsReportedAndRefused)
         GTEST_SKIP() << "this user can read files without permission";
 
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(readLoadableFileInfo(file, supported, FileSizeLimit::preset), std::runtime_error);
+    EXPECT_THROW(readLoadableFileInfo(pathOf(file), supported, FileSizeLimit::preset), std::runtime_error);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "cannot open preset file '" + file.getFullPathName().toStdString() + "'\n");
 }
@@ -139,7 +144,7 @@ TEST(LoadableFileInfoCache, ReadsOnlyNewOrChangedFiles)
     const auto names = [&]
     {
         std::vector<std::string> result;
-        for (const auto& info : cache.list({ file, broken }, supported))
+        for (const auto& info : cache.list({ pathOf(file), pathOf(broken) }, supported))
             result.push_back(info.name);
         return result;
     };

@@ -1,4 +1,5 @@
 #include "processor/AudioPluginAudioProcessor.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/parameters/EditorChangeScope.h"
 #include "processor/presets/PresetIOImpl.h"
 #include "processor/presets/PresetManager.h"
@@ -9,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -20,8 +23,10 @@ protected:
     {
         folder = juce::File(manager().getPresetIO().getPresetFolder());
         ASSERT_TRUE(folder.isDirectory());
-        for (const auto& child : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
-            child.deleteRecursively();
+        // Through std::filesystem: juce::File cannot name a file whose name is not UTF-8.
+        for (const auto& child :
+             std::filesystem::directory_iterator(toFileSystemPath(folder.getFullPathName().toStdString())))
+            std::filesystem::remove_all(child.path());
 
         manager().setOnPresetChanged([this](const LoadableFileInfo& info) { presetChanges.push_back(info); });
         manager().onModifiedChanged = [this](bool modified) { modifiedReports.push_back(modified); };
@@ -158,6 +163,60 @@ TEST_F(Presets, ListIsRecursiveSortedAndReportsBadFiles)
     // The stray text after the preset does not stop it from loading.
     manager().loadPreset((*list)[3]);
     EXPECT_EQ(manager().getCurrentPresetIndex(), 3);
+}
+
+// File names are bytes to the file system and need not be UTF-8. Such a preset is listed by its own bytes (its path
+// opens it, its name is its stem), sorted by them, loads, and leaves a state block that is still valid JSON.
+TEST_F(Presets, FileNamesThatAreNotUtf8KeepTheirBytes)
+{
+    // A byte that starts no sequence, then a sequence cut off before its last byte.
+    const std::string stem = "Bad\xFF"
+                             "Cut\xE2\x82"
+                             "End";
+    const auto top = folder.getFullPathName().toStdString();
+    const auto write = [](const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const auto malformed = write(top + "/" + stem + ".preset", preset(R"("Mix":0.25)"));
+    // A folder named with an overlong encoding of "/".
+    const auto inFolder = write(top + "/Sub\xC0\xAF/Deep.preset", preset(R"("Mix":0.5)"));
+    const auto good = write(top + "/Good.preset", preset(R"("Mix":0.75)"));
+
+    ::testing::internal::CaptureStderr();
+    manager().refreshPresetList();
+    const auto list = manager().getPresets();
+    std::vector<std::string> paths, names;
+    for (const auto& entry : *list)
+    {
+        paths.push_back(entry.path);
+        names.push_back(entry.name);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{ malformed, good, inFolder }));
+    EXPECT_EQ(names, (std::vector<std::string>{ stem, "Good", "Deep" }));
+
+    ::testing::internal::CaptureStdout();
+    for (const auto& [index, mix] : { std::pair{ 2, 0.5f }, std::pair{ 0, 0.25f } })
+    {
+        manager().loadPreset((*list)[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(raw("Mix"), mix) << paths[static_cast<std::size_t>(index)];
+        EXPECT_EQ(manager().getCurrentPresetIndex(), index);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "load preset '" + inFolder + "'\nload preset '" + malformed + "'\n");
+
+    // The state names the current file with a replacement character for each malformed sequence: the block stays
+    // JSON that parses, and restoring it finds no such preset rather than the wrong one.
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    const std::string text(static_cast<const char*>(block.getData()), block.getSize());
+    EXPECT_EQ(nlohmann::json::parse(text).at("__preset_name"), top + "/Bad\uFFFDCut\uFFFDEnd.preset") << text;
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(manager().getCurrentPresetIndex(), -1);
+    // The files hold only "Mix", so the other parameters are reported missing; JUCE is given no malformed text.
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), ::testing::Not(::testing::HasSubstr("JUCE Assertion")));
 }
 
 TEST_F(Presets, LoadAppliesEveryModeWithLinkingOnAndTracksTheMarker)

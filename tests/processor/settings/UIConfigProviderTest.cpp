@@ -1,4 +1,5 @@
 #include "processor/files/DataFolder.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/settings/UIConfigProvider.h"
 #include "support/ScopedTemporaryFolder.h"
 
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -28,11 +30,14 @@ struct UIConfigProviderTest : ::testing::Test
     void SetUp() override
     {
         ASSERT_FALSE(getBaseDataFolder("tessel").getFullPathName().isEmpty());
-        themes.deleteRecursively();
+        removeThemes();
         ASSERT_TRUE(themes.createDirectory().wasOk());
     }
 
-    void TearDown() override { themes.deleteRecursively(); }
+    void TearDown() override { removeThemes(); }
+
+    // Through std::filesystem: juce::File cannot name a file whose name is not UTF-8.
+    void removeThemes() const { std::filesystem::remove_all(toFileSystemPath(themes.getFullPathName().toStdString())); }
 
     juce::File writeTheme(const std::string& relativePath, const std::string& text) const
     {
@@ -167,6 +172,45 @@ TEST_F(UIConfigProviderTest, ListsThemesAtAnyDepth)
     provider.loadTheme(list[0].path);
     EXPECT_EQ(seen, Color::fromHexString("222222"));
     EXPECT_EQ(provider.getCurrentThemeName(), list[0].path);
+}
+
+// A theme file whose name is not UTF-8 is listed by its own bytes (its path loads it, its name is its stem), in the
+// themes folder and below it.
+TEST_F(UIConfigProviderTest, FileNamesThatAreNotUtf8KeepTheirBytes)
+{
+    const auto top = themes.getFullPathName().toStdString();
+    const std::string stem = "Bad\xFF"
+                             "Cut\xE2\x82"
+                             "End";
+    const auto write = [](const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    auto theme = completeTheme("#123456");
+    theme["version"] = "v1.0.0";
+    const auto malformed = write(top + "/" + stem + ".json", theme.dump());
+    const auto inFolder = write(top + "/Sub\xC0\xAF/Deep.json", theme.dump());
+
+    UIConfigProvider provider;
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    provider.rescanThemes();
+    const auto list = sortedList(provider);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].path, malformed);
+    EXPECT_EQ(list[0].name, stem);
+    EXPECT_TRUE(list[0].compatible);
+    EXPECT_EQ(list[1].path, inFolder);
+    EXPECT_EQ(list[1].name, "Deep");
+    EXPECT_EQ(provider.getThemeNames(), std::vector<std::string>{ stem });
+
+    provider.loadTheme(list[0].path);
+    EXPECT_EQ(provider.config.colors.background, Color::fromHexString("123456"));
+    EXPECT_EQ(provider.getCurrentThemeName(), malformed);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(UIConfigProviderTest, ARescanReplacesTheListWithoutTouchingAHeldOne)

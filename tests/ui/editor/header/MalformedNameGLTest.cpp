@@ -4,6 +4,7 @@
 #include "tests/ui/editor/EditorHarness.h"
 
 #include "processor/files/DataFolder.h"
+#include "processor/files/FileSystemPath.h"
 #include "processor/presets/PresetManager.h"
 #include "ui/editor/header/MenuRows.h"
 
@@ -32,7 +33,7 @@ protected:
             GTEST_SKIP() << "no display";
         removeEditorSettings();
         presets = getBaseDataFolder("tessel").getChildFile("presets");
-        presets.deleteRecursively();
+        removePresets();
         ASSERT_TRUE(presets.createDirectory());
     }
 
@@ -44,8 +45,14 @@ protected:
         {
             EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
         }
-        presets.deleteRecursively();
+        removePresets();
         removeEditorSettings();
+    }
+
+    // Through std::filesystem: juce::File cannot name a file whose name is not UTF-8.
+    void removePresets() const
+    {
+        std::filesystem::remove_all(toFileSystemPath(presets.getFullPathName().toStdString()));
     }
 
     PresetManager& manager() { return harness.processor.getPresetManager(); }
@@ -78,16 +85,15 @@ protected:
 
 // A preset whose file name is not UTF-8 is listed under a name that leads back to its file, loads, and is shown in
 // the header and in the menu with its valid parts and replacement characters; nothing fails while it is drawn.
-// Disabled until the preset list keeps a file name's bytes: today the name comes through juce::File, whose
-// decoding of the malformed bytes shortens the text, so the extension is cut at the wrong place ("...End.pre"),
-// JUCE asserts on the text and the menu row shows nothing in the selected colour.
-TEST_F(MalformedName, DISABLED_APresetFileNameThatIsNotUtf8IsShownWithItsValidPartsInTheHeaderAndTheMenu)
+TEST_F(MalformedName, APresetFileNameThatIsNotUtf8IsShownWithItsValidPartsInTheHeaderAndTheMenu)
 {
     writePreset("Good");
     writePreset(malformedStem);
     const auto list = manager().getPresets();
     ASSERT_EQ(list->size(), 2u);
-    const auto& entry = list->at(0).name == "Good" ? list->at(1) : list->at(0);
+    // Byte order of the paths: "Bad..." before "Good"; both are in the group "User", so these are the menu's rows.
+    ASSERT_EQ(list->at(1).name, "Good");
+    const auto& entry = list->at(0);
     EXPECT_EQ(entry.name, malformedStem);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(entry.path))) << "the entry names its file";
 
@@ -106,7 +112,16 @@ TEST_F(MalformedName, DISABLED_APresetFileNameThatIsNotUtf8IsShownWithItsValidPa
     const auto headerFrame = harness.render();
 
     mouse::click(view.header().menuButton, { 3, 3 });
-    ASSERT_TRUE(view.menu().isOpen.load());
+    auto& menu = view.menu();
+    ASSERT_TRUE(menu.isOpen.load());
+    // The menu opens on the group "Factory"; both presets are in "User", its only group, which is chosen first.
+    ASSERT_EQ(menu.groupNames, std::vector<std::string>{ "User" });
+    const auto& groups = menu.backgroundPresetGroups;
+    const auto userRow = menuRowBox(groups.getX(), groups.getY(), 60, 0, menuRowHeight(512), 0.0f);
+    const auto inMenu = juce::Point<int>(userRow.getX() + 10, userRow.getCentreY()) - menu.getPosition();
+    mouse::enter(menu);
+    mouse::move(menu, inMenu);
+    mouse::click(menu, inMenu);
     const auto menuFrame = harness.render();
     const auto logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(logged, "") << "nothing failed while loading or drawing";
@@ -115,9 +130,10 @@ TEST_F(MalformedName, DISABLED_APresetFileNameThatIsNotUtf8IsShownWithItsValidPa
     EXPECT_GT(
         pixelsOfColour(headerFrame, view.header().presetField.getBounds(), themes.config.header.colors.presetNameText),
         20);
-    // The menu lists both presets, the current one (the malformed name, second in byte order) in the selected
-    // colour.
-    const auto& names = view.menu().backgroundPresets;
-    const auto row = menuRowBox(names.getX(), names.getY(), names.getWidth() - 30, 1, menuRowHeight(512), 0.0f);
-    EXPECT_GT(pixelsOfColour(menuFrame, row, themes.config.menu.buttonSelected), 5);
+    // The menu marks the current preset (the malformed name, first) in the selected colour, and only that one.
+    const auto& names = menu.backgroundPresets;
+    const auto row = [&names](int index)
+    { return menuRowBox(names.getX(), names.getY(), names.getWidth() - 30, index, menuRowHeight(512), 0.0f); };
+    EXPECT_GT(pixelsOfColour(menuFrame, row(0), themes.config.menu.buttonSelected), 5);
+    EXPECT_EQ(pixelsOfColour(menuFrame, row(1), themes.config.menu.buttonSelected), 0);
 }
