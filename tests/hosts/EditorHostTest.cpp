@@ -48,8 +48,8 @@ protected:
             plugin->releaseResources();
         plugin.reset();
         EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
-        EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0)
-            << "windows left behind by the test:\n" << describeDesktopComponents();
+        EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0) << "windows left behind by the test:\n"
+                                                                      << describeDesktopComponents();
     }
 
     // The size of the frames the editor draws, once it has drawn a few.
@@ -232,7 +232,8 @@ TEST_P(HostedEditorTest, KeepsItsSizeWhenTheEmbeddingShrinksItsWindow)
         ASSERT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
         embedding->setSize(1, 1);
 
-        EXPECT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
+        EXPECT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString() << "\n"
+                                                  << describeWindowTree(*editor.get());
         const auto after = captureFrameWhere([](const SwappedFrame& f) { return f.width == 640 && f.height == 570; });
         EXPECT_EQ(after.width, 640);
         EXPECT_EQ(after.height, 570);

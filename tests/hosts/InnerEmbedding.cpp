@@ -50,8 +50,40 @@ juce::String describeDesktopComponents()
     for (int i = 0; i < desktop.getNumComponents(); ++i)
     {
         const auto* component = desktop.getComponent(i);
-        text << typeid(*component).name() << " \"" << component->getName() << "\" "
-             << component->getBounds().toString() << "\n";
+        text << typeid(*component).name() << " \"" << component->getName() << "\" " << component->getBounds().toString()
+             << "\n";
     }
+    return text;
+}
+
+namespace
+{
+void describeWindow(juce::String& text, ::Window window, int depth)
+{
+    auto* x11 = juce::X11Symbols::getInstance();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    XWindowAttributes attributes{};
+    if (x11->xGetWindowAttributes(display, window, &attributes) == 0)
+        return;
+    text << juce::String::repeatedString("  ", depth) << juce::String::toHexString(static_cast<juce::int64>(window))
+         << " " << attributes.width << " x " << attributes.height
+         << (attributes.map_state == IsViewable ? " shown" : " hidden") << "\n";
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (x11->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        describeWindow(text, children[i], depth + 1);
+    if (children != nullptr)
+        x11->xFree(children);
+}
+} // namespace
+
+juce::String describeWindowTree(const juce::Component& component)
+{
+    juce::String text;
+    if (const auto window = windowOf(component); window != 0)
+        describeWindow(text, window, 0);
     return text;
 }

@@ -10,3 +10,6 @@ juce::XEmbedComponent* innerEmbeddingOf(const juce::Component& editor);
 
 // What the desktop holds, one component a line (type, name, bounds), for failure messages.
 juce::String describeDesktopComponents();
+
+// The X windows of the component's window and all inside it, one a line (size, whether shown), for failure messages.
+juce::String describeWindowTree(const juce::Component& component);
