@@ -1,4 +1,5 @@
 #include "HostedEditor.h"
+#include "InnerEmbedding.h"
 #include "support/EditorFrameChecks.h"
 #include "support/TestTheme.h"
 
@@ -47,6 +48,8 @@ protected:
             plugin->releaseResources();
         plugin.reset();
         EXPECT_TRUE(GLXFrameWatch::takeErrors().empty());
+        EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), 0) << "windows left behind by the test:\n"
+                                                                      << describeDesktopComponents();
     }
 
     // The size of the frames the editor draws, once it has drawn a few.
@@ -221,17 +224,16 @@ TEST_P(HostedEditorTest, KeepsItsSizeWhenTheEmbeddingShrinksItsWindow)
         ASSERT_EQ(before.width, 640);
         ASSERT_EQ(before.height, 570);
 
-        juce::XEmbedComponent* embedding = nullptr;
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* component = dynamic_cast<juce::XEmbedComponent*>(juce::Desktop::getInstance().getComponent(i)))
-                embedding = component;
-        ASSERT_NE(embedding, nullptr) << "the host's inner embedding component";
+        auto* embedding = innerEmbeddingOf(*editor.get());
+        ASSERT_NE(embedding, nullptr) << "the host's inner embedding component of this editor; the desktop holds:\n"
+                                      << describeDesktopComponents();
         const auto embeddingHasTheEditorsSize = [&]
         { return pumpMessagesUntil([&] { return embedding->getBounds() == juce::Rectangle<int>(640, 570); }, 30000); };
         ASSERT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
         embedding->setSize(1, 1);
 
-        EXPECT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
+        EXPECT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString() << "\n"
+                                                  << describeWindowTree(*editor.get());
         const auto after = captureFrameWhere([](const SwappedFrame& f) { return f.width == 640 && f.height == 570; });
         EXPECT_EQ(after.width, 640);
         EXPECT_EQ(after.height, 570);

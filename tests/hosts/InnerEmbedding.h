@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+// JUCE's LV2 hosting embeds the plug-in's window in a window of an inner embedding component of its own: a desktop
+// XEmbedComponent whose window an XEmbedComponent inside the host's editor takes into the editor's window. The inner
+// embedding component of this editor is the desktop's XEmbedComponent whose window the X server holds inside the
+// editor's window; nullptr when there is none (or the editor is not on the desktop).
+juce::XEmbedComponent* innerEmbeddingOf(const juce::Component& editor);
+
+// What the desktop holds, one component a line (type, name, bounds), for failure messages.
+juce::String describeDesktopComponents();
+
+// The X windows of the component's window and all inside it, one a line (size, whether shown), for failure messages.
+juce::String describeWindowTree(const juce::Component& component);
