@@ -1,12 +1,45 @@
-#include "ModePanelScene.h"
+#include "tests/ui/editor/mode/GestureCounter.h"
 
 #include "support/ControlScene.h"
+#include "support/GLFrameProbe.h"
 #include "support/MessagePump.h"
+#include "support/XPointer.h"
+#include "tests/ui/editor/EditorHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// Mouse events through the window's peer, as the operating system delivers them: hit-testing, enter and exit, and
+// the desktop's global mouse listeners all take part. Positions in the window's coordinates.
+namespace peerMouse
+{
+void send(juce::Component& window, juce::Point<int> at, juce::ModifierKeys mods)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE(peer, nullptr);
+    juce::ModifierKeys::currentModifiers = mods;
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
+}
+
+void move(juce::Component& window, juce::Point<int> at)
+{
+    send(window, at, {});
+}
+
+void click(juce::Component& window, juce::Point<int> at)
+{
+    move(window, at);
+    send(window, at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    send(window, at, {});
+}
+} // namespace peerMouse
+
+// The mode panels and the display of the real editor at twice its built-in size, with a theme without glow (colours
+// exact), every control on a clock the test sets, and the pointer resting inside the window over no control
+// (tooltips stay only while it is inside). The top level fills the window, so its coordinates are the window's.
 class ModeMouse : public ::testing::Test
 {
 protected:
@@ -14,34 +47,66 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "no display";
-        s = std::make_unique<ModePanelScene>();
+        if (!xinput::available())
+            GTEST_SKIP() << "no XTEST";
+        removeEditorSettings();
+        ASSERT_TRUE(harness.open()) << "the editor got no OpenGL 4.1 context";
+        auto document = builtInConfigDocument();
+        document["bloom"]["intensity"] = 0.0;
+        harness.editor->getUIConfigProvider().loadTheme(writeTheme("mode-mouse-bloom0.json", document));
+        harness.editor->setSize(1024, 912);
+        ASSERT_EQ(harness.top().getBounds(), harness.editor->getLocalBounds());
+        for (auto* control : harness.view().renderList())
+            control->setMasterClock(clock);
+        xinput::moveTo(*harness.editor, emptyPoint());
+        pumpMessagesUntil([] { return false; }, 200);
+        gestures = std::make_unique<GestureCounter>(harness.processor);
     }
 
     void TearDown() override
     {
         juce::ModifierKeys::currentModifiers = {};
-        if (s == nullptr)
-            return;
-        s->scene->window.detach();
-        EXPECT_EQ(s->scene->window.takeGLErrors(), std::vector<std::string>{});
-        s.reset();
+        gestures.reset();
+        harness.close();
+        if (harness.probe != nullptr)
+        {
+            EXPECT_EQ(harness.probe->takeGLErrors(), std::vector<std::string>{});
+        }
+        removeEditorSettings();
     }
 
     void hold(int flags) { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(flags); }
 
-    std::unique_ptr<ModePanelScene> s;
-};
+    // Sets a parameter as a host would and lets the attachments deliver it.
+    void setFromHost(const std::string& id, float normalised)
+    {
+        gestures->hostChange = true;
+        harness.parameter(id).setValueNotifyingHost(normalised);
+        gestures->hostChange = false;
+        deliverPostedMessages();
+    }
+    float normalisedOf(const std::string& id) { return harness.parameter(id).getValue(); }
+    float valueOf(const std::string& id) { return harness.value(id); }
+    ModeComponent& panel(int k) { return harness.view().mode(static_cast<size_t>(k)); }
+    TooltipComponent& tooltip() { return harness.view().tooltip(); }
+    void render() { frame = harness.render(); }
+    // Between panels A and B, on the lower half's background.
+    juce::Point<int> emptyPoint()
+    {
+        const auto a = panel(0).backgroundDelayType.getBounds(), b = panel(1).backgroundDelayType.getBounds();
+        return { (a.getRight() + b.getX()) / 2, a.getCentreY() };
+    }
 
-// The window's point at the given point of a control.
-juce::Point<int> inWindow(const juce::Component& c, juce::Point<int> local)
-{
-    return c.getBounds().getPosition() + local;
-}
+    EditorHarness harness;
+    std::unique_ptr<GestureCounter> gestures;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    ReadBackFrame frame;
+};
 } // namespace
 
 TEST_F(ModeMouse, BandpassEditorDragsFrequencyAndQOrGainInOneGesture)
 {
-    auto& editor = s->panel(0).bandpass;
+    auto& editor = panel(0).bandpass;
     const int w = editor.getWidth(), h = editor.getHeight();
     ASSERT_GT(w, 40);
     ASSERT_GT(h, 40);
@@ -62,84 +127,84 @@ TEST_F(ModeMouse, BandpassEditorDragsFrequencyAndQOrGainInOneGesture)
            Case{ ctrl, { 0, -h / 10 }, 0.0f, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f },
            Case{ shift | ctrl, { 0, -h / 10 }, 0.0f, 0.0f, 0.02f * float(h / 10) / float(h) * 10.0f } })
     {
-        s->setFromHost("Mode A Freq", 0.3f);
-        s->setFromHost("Mode A Q", 0.4f);
-        s->setFromHost("Mode A Gain", 0.5f);
-        s->gestures->reset();
-        const float f0 = s->normalisedOf("Mode A Freq"), q0 = s->normalisedOf("Mode A Q"),
-                    g0 = s->normalisedOf("Mode A Gain");
+        setFromHost("Mode A Freq", 0.3f);
+        setFromHost("Mode A Q", 0.4f);
+        setFromHost("Mode A Gain", 0.5f);
+        gestures->reset();
+        const float f0 = normalisedOf("Mode A Freq"), q0 = normalisedOf("Mode A Q"), g0 = normalisedOf("Mode A Gain");
         hold(c.modifiers);
         mouse::press(editor, start);
         mouse::drag(editor, start, start + c.move);
         mouse::release(editor, start + c.move);
         hold(0);
-        EXPECT_NEAR(s->normalisedOf("Mode A Freq") - f0, c.frequencyChange, 1e-3f) << c.modifiers;
+        EXPECT_NEAR(normalisedOf("Mode A Freq") - f0, c.frequencyChange, 1e-3f) << c.modifiers;
         EXPECT_NEAR(editor.frequencyNormalised.load() - f0, c.frequencyChange, 1e-3f);
         // Each step's value is snapped to the parameter's grid, which the next step starts from.
-        EXPECT_NEAR(s->normalisedOf("Mode A Q") - q0, c.qChange, 1e-3f) << c.modifiers;
-        EXPECT_NEAR(s->normalisedOf("Mode A Gain") - g0, c.gainChange, 1e-3f) << c.modifiers;
-        EXPECT_EQ(s->gestures->unbalanced(), "");
-        EXPECT_EQ(s->gestures->of("Mode A Freq").begun, 1);
-        EXPECT_EQ(s->gestures->of("Mode A Q").begun, 1);
+        EXPECT_NEAR(normalisedOf("Mode A Q") - q0, c.qChange, 1e-3f) << c.modifiers;
+        EXPECT_NEAR(normalisedOf("Mode A Gain") - g0, c.gainChange, 1e-3f) << c.modifiers;
+        EXPECT_EQ(gestures->unbalanced(), "");
+        EXPECT_EQ(gestures->of("Mode A Freq").begun, 1);
+        EXPECT_EQ(gestures->of("Mode A Q").begun, 1);
     }
     // The frequency stops at the top of its range.
     mouse::press(editor, start);
     mouse::drag(editor, start, start + juce::Point<int>{ 4 * w, 0 });
     mouse::release(editor, start + juce::Point<int>{ 4 * w, 0 });
-    EXPECT_FLOAT_EQ(s->normalisedOf("Mode A Freq"), 1.0f);
+    EXPECT_FLOAT_EQ(normalisedOf("Mode A Freq"), 1.0f);
 }
 
 TEST_F(ModeMouse, BandpassEditorWheelRightClickAndDoubleClick)
 {
-    auto& editor = s->panel(0).bandpass;
+    auto& editor = panel(0).bandpass;
     const auto at = editor.getLocalBounds().getCentre();
-    s->setFromHost("Mode A Freq", s->processor->getApvtsInterface().getParameter("Mode A Freq")->convertTo0to1(150.0f));
-    s->gestures->reset();
+    setFromHost("Mode A Freq",
+                harness.processor.getApvtsInterface().getParameter("Mode A Freq")->convertTo0to1(150.0f));
+    gestures->reset();
     mouse::wheel(editor, at, 0.1f);
-    EXPECT_NEAR(s->valueOf("Mode A Freq"), 153.0f, 0.01f);
+    EXPECT_NEAR(valueOf("Mode A Freq"), 153.0f, 0.01f);
     mouse::wheel(editor, at, 0.1f, juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
-    EXPECT_NEAR(s->valueOf("Mode A Freq"), 153.75f, 0.51f); // the parameter's step is 1 Hz
+    EXPECT_NEAR(valueOf("Mode A Freq"), 153.75f, 0.51f); // the parameter's step is 1 Hz
     mouse::wheel(editor, at, -0.1f);
     mouse::wheel(editor, at, 0.0f);
-    EXPECT_EQ(s->gestures->of("Mode A Freq").begun, 3);
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+    EXPECT_EQ(gestures->of("Mode A Freq").begun, 3);
+    EXPECT_EQ(gestures->unbalanced(), "");
 
     // Right clicks step the slope on release: 1 -> 2 -> 3 -> 0 -> 1.
-    s->setFromHost("Mode A Slope", 1.0f / 3.0f);
+    setFromHost("Mode A Slope", 1.0f / 3.0f);
     for (int expected : { 2, 3, 0, 1 })
     {
         mouse::press(editor, at, mouse::buttons(false, true));
         EXPECT_EQ(editor.slopeIndex, expected == 0 ? 3 : expected - 1) << "a right press alone changes nothing";
         mouse::release(editor, at, mouse::buttons(false, true));
-        EXPECT_EQ(int(std::lround(s->valueOf("Mode A Slope"))), expected);
-        EXPECT_EQ(s->panel(0).slopeComboBox.getSelectedIndex(), expected);
+        EXPECT_EQ(int(std::lround(valueOf("Mode A Slope"))), expected);
+        EXPECT_EQ(panel(0).slopeComboBox.getSelectedIndex(), expected);
     }
 
     // A double-click restores frequency, Q and slope, not the gain.
-    s->setFromHost("Mode A Freq", 0.8f);
-    s->setFromHost("Mode A Q", 0.8f);
-    s->setFromHost("Mode A Slope", 1.0f);
-    s->setFromHost("Mode A Gain", 0.7f);
-    const float gain = s->normalisedOf("Mode A Gain");
-    s->gestures->reset();
+    setFromHost("Mode A Freq", 0.8f);
+    setFromHost("Mode A Q", 0.8f);
+    setFromHost("Mode A Slope", 1.0f);
+    setFromHost("Mode A Gain", 0.7f);
+    const float gain = normalisedOf("Mode A Gain");
+    gestures->reset();
     mouse::doubleClick(editor, at);
-    auto* apvts = &s->processor->getApvtsInterface();
+    auto* apvts = &harness.processor.getApvtsInterface();
     for (const char* id : { "Mode A Freq", "Mode A Q", "Mode A Slope" })
-        EXPECT_FLOAT_EQ(s->normalisedOf(id), apvts->getParameter(id)->getDefaultValue()) << id;
-    EXPECT_FLOAT_EQ(s->normalisedOf("Mode A Gain"), gain);
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+        EXPECT_FLOAT_EQ(normalisedOf(id), apvts->getParameter(id)->getDefaultValue()) << id;
+    EXPECT_FLOAT_EQ(normalisedOf("Mode A Gain"), gain);
+    EXPECT_EQ(gestures->unbalanced(), "");
     EXPECT_EQ(editor.valueText(), "150Hz Q0.7 6dB/oct");
 }
 
 TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
 {
-    auto& apvts = s->processor->getApvtsInterface();
+    auto& apvts = harness.processor.getApvtsInterface();
     const auto setHz = [&](const std::string& id, float hz)
-    { s->setFromHost(id, apvts.getParameter(id)->convertTo0to1(hz)); };
+    { setFromHost(id, apvts.getParameter(id)->convertTo0to1(hz)); };
     setHz("Mode A Freq", 150.0f);
     setHz("Mode B Freq", 1000.0f);
     setHz("Mode C Freq", 6500.0f);
-    auto& display = *s->display;
+    auto& display = harness.view().display();
     const int w = display.getWidth(), h = display.getHeight();
     const auto highlighted = [&]
     {
@@ -151,24 +216,25 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
         float u;
         const char* expected;
     };
-    for (const auto c : { Case{ 0.0f, "A--" }, Case{ 0.43f, "-B-" }, Case{ 0.999f, "--C" } })
+    // The curves sit at 0.29 (A), 0.57 (B) and 0.84 (C) of the width.
+    for (const auto c : { Case{ 0.0f, "A--" }, Case{ 0.45f, "-B-" }, Case{ 0.999f, "--C" } })
     {
         display.onMouseMove({ int(c.u * float(w)), h / 2 });
         EXPECT_EQ(highlighted(), c.expected) << c.u;
     }
     // WIDE, muted or soloed away: neither highlighted nor grabbed.
-    s->setFromHost("Mode B Slope", 0.0f);
+    setFromHost("Mode B Slope", 0.0f);
     display.onMouseMove({ int(0.45f * float(w)), h / 2 }); // nearer to B than to A
     EXPECT_EQ(highlighted(), "A--");
-    s->setFromHost("Mode B Slope", 1.0f / 3.0f);
-    s->setFromHost("Mode C Solo", 1.0f);
+    setFromHost("Mode B Slope", 1.0f / 3.0f);
+    setFromHost("Mode C Solo", 1.0f);
     display.onMouseMove({ 0, h / 2 });
     EXPECT_EQ(highlighted(), "--C");
-    s->setFromHost("Mode C Mute", 1.0f);
+    setFromHost("Mode C Mute", 1.0f);
     display.onMouseMove({ 0, h / 2 });
     EXPECT_EQ(highlighted(), "---");
-    s->setFromHost("Mode C Solo", 0.0f);
-    s->setFromHost("Mode C Mute", 0.0f);
+    setFromHost("Mode C Solo", 0.0f);
+    setFromHost("Mode C Mute", 0.0f);
     mouse::exit(display);
     EXPECT_EQ(highlighted(), "---");
 
@@ -180,17 +246,25 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
         float factor, qChange, gainChange;
     };
     const int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
+    // The interactions are counted on their way to the top level's own handler.
+    const auto topLevelsOwn = display.onInteraction;
+    ASSERT_TRUE(static_cast<bool>(topLevelsOwn));
+    int interactions = 0;
+    display.onInteraction = [&]
+    {
+        ++interactions;
+        topLevelsOwn();
+    };
     for (const auto d :
          { Drag{ 0, std::pow(10.0f, 1.5f), 0.25f, 0.0f }, Drag{ shift, std::pow(10.0f, 0.375f), 0.0625f, 0.0f },
            Drag{ ctrl, std::pow(10.0f, 1.5f), 0.0f, 0.25f } })
     {
         setHz("Mode A Freq", 150.0f);
-        s->setFromHost("Mode A Q", 0.3f);
-        s->setFromHost("Mode A Gain", 0.3f);
-        s->gestures->reset();
-        int interactions = 0;
-        display.onInteraction = [&] { ++interactions; };
-        const float q0 = s->normalisedOf("Mode A Q"), g0 = s->normalisedOf("Mode A Gain");
+        setFromHost("Mode A Q", 0.3f);
+        setFromHost("Mode A Gain", 0.3f);
+        gestures->reset();
+        interactions = 0;
+        const float q0 = normalisedOf("Mode A Q"), g0 = normalisedOf("Mode A Gain");
         const juce::Point<int> from{ int(0.2917f * float(w)), h - 4 };
         const juce::Point<int> to = from + juce::Point<int>{ w / 2, -h / 2 };
         hold(d.modifiers);
@@ -199,33 +273,34 @@ TEST_F(ModeMouse, DisplayHighlightsAndDragsTheCurveUnderThePointer)
         mouse::release(display, to);
         hold(0);
         const float expectedHz = 150.0f * std::pow(d.factor, float(w / 2) * 2.0f / float(w));
-        EXPECT_NEAR(s->valueOf("Mode A Freq") / expectedHz, 1.0f, 0.01f) << d.modifiers;
-        EXPECT_NEAR(s->normalisedOf("Mode A Q") - q0, d.qChange * float(h / 2) * 2.0f / float(h), 2e-3f);
-        EXPECT_NEAR(s->normalisedOf("Mode A Gain") - g0, d.gainChange * float(h / 2) * 2.0f / float(h), 2e-3f);
-        EXPECT_EQ(s->valueOf("Mode B Freq"), 1000.0f);
+        EXPECT_NEAR(valueOf("Mode A Freq") / expectedHz, 1.0f, 0.01f) << d.modifiers;
+        EXPECT_NEAR(normalisedOf("Mode A Q") - q0, d.qChange * float(h / 2) * 2.0f / float(h), 2e-3f);
+        EXPECT_NEAR(normalisedOf("Mode A Gain") - g0, d.gainChange * float(h / 2) * 2.0f / float(h), 2e-3f);
+        EXPECT_EQ(valueOf("Mode B Freq"), 1000.0f);
         EXPECT_EQ(interactions, 4);
-        EXPECT_EQ(s->gestures->unbalanced(), "");
-        EXPECT_EQ(s->gestures->of("Mode A Freq").begun, 1);
+        EXPECT_EQ(gestures->unbalanced(), "");
+        EXPECT_EQ(gestures->of("Mode A Freq").begun, 1);
     }
+    display.onInteraction = topLevelsOwn;
 
     // A right click steps the slope of the curve under the pointer; the wheel nudges its frequency by 3 steps.
-    s->gestures->reset();
+    gestures->reset();
     const juce::Point<int> overB{ int(0.5663f * float(w)), h / 2 };
     mouse::press(display, overB, mouse::buttons(false, true));
     mouse::release(display, overB, mouse::buttons(false, true));
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode B Slope"))), 2);
+    EXPECT_EQ(int(std::lround(valueOf("Mode B Slope"))), 2);
     mouse::wheel(display, overB, 0.2f);
-    EXPECT_NEAR(s->valueOf("Mode B Freq"), 1003.0f, 0.01f);
+    EXPECT_NEAR(valueOf("Mode B Freq"), 1003.0f, 0.01f);
     // A double-click resets the mode under the pointer.
     mouse::doubleClick(display, overB);
-    EXPECT_FLOAT_EQ(s->normalisedOf("Mode B Freq"), apvts.getParameter("Mode B Freq")->getDefaultValue());
-    EXPECT_FLOAT_EQ(s->normalisedOf("Mode B Slope"), apvts.getParameter("Mode B Slope")->getDefaultValue());
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+    EXPECT_FLOAT_EQ(normalisedOf("Mode B Freq"), apvts.getParameter("Mode B Freq")->getDefaultValue());
+    EXPECT_FLOAT_EQ(normalisedOf("Mode B Slope"), apvts.getParameter("Mode B Slope")->getDefaultValue());
+    EXPECT_EQ(gestures->unbalanced(), "");
 }
 
 TEST_F(ModeMouse, TimeButtonsActAsARadioGroupWithOneGesturePerParameter)
 {
-    auto& p = s->panel(1);
+    auto& p = panel(1);
     const auto lit = [&]
     {
         std::string text;
@@ -233,7 +308,7 @@ TEST_F(ModeMouse, TimeButtonsActAsARadioGroupWithOneGesturePerParameter)
             text += b->currentValue >= 0.5f ? "1" : "0";
         return text;
     };
-    s->setFromHost("Mode B TimeMode", 1.0f);
+    setFromHost("Mode B TimeMode", 1.0f);
     EXPECT_EQ(lit(), "1000");
     struct Case
     {
@@ -248,23 +323,23 @@ TEST_F(ModeMouse, TimeButtonsActAsARadioGroupWithOneGesturePerParameter)
            Case{ &p.straightButton, "0100", 0.0f, 0.0f, 1 }, // the lit one stays lit
            Case{ &p.freeTimeButton, "1000", 1.0f, 0.0f, 0 }, Case{ &p.freeTimeButton, "1000", 1.0f, 0.0f, 0 } })
     {
-        s->gestures->reset();
+        gestures->reset();
         mouse::click(*c.button, c.button->getLocalBounds().getCentre());
         deliverPostedMessages();
         EXPECT_EQ(lit(), c.lit);
-        EXPECT_FLOAT_EQ(s->normalisedOf("Mode B TimeMode"), c.timeMode);
-        EXPECT_FLOAT_EQ(s->normalisedOf("Mode B Note Modifier"), c.modifier);
-        EXPECT_EQ(s->gestures->of("Mode B TimeMode").begun, 1);
-        EXPECT_EQ(s->gestures->of("Mode B Note Modifier").begun, c.modifierGestures);
-        EXPECT_EQ(s->gestures->unbalanced(), "");
+        EXPECT_FLOAT_EQ(normalisedOf("Mode B TimeMode"), c.timeMode);
+        EXPECT_FLOAT_EQ(normalisedOf("Mode B Note Modifier"), c.modifier);
+        EXPECT_EQ(gestures->of("Mode B TimeMode").begun, 1);
+        EXPECT_EQ(gestures->of("Mode B Note Modifier").begun, c.modifierGestures);
+        EXPECT_EQ(gestures->unbalanced(), "");
     }
 }
 
 TEST_F(ModeMouse, RightClicksOnThePanStripCycleTheDelayType)
 {
-    auto& p = s->panel(2);
-    s->setFromHost("Mode C Balance", 0.75f);
-    s->gestures->reset();
+    auto& p = panel(2);
+    setFromHost("Mode C Balance", 0.75f);
+    gestures->reset();
     BaseComponent* strips[] = { &p.balanceSlider, &p.pingPongPanSlider, &p.noneDelay };
     for (int i = 0; i < 3; ++i)
     {
@@ -272,49 +347,48 @@ TEST_F(ModeMouse, RightClicksOnThePanStripCycleTheDelayType)
         ASSERT_FALSE(strip->getBounds().isEmpty()) << i;
         mouse::press(*strip, strip->getLocalBounds().getCentre(), mouse::buttons(false, true));
         mouse::release(*strip, strip->getLocalBounds().getCentre(), mouse::buttons(false, true));
-        EXPECT_FLOAT_EQ(s->normalisedOf("Mode C Delay Type"), float((i + 1) % 3) * 0.5f);
+        EXPECT_FLOAT_EQ(normalisedOf("Mode C Delay Type"), float((i + 1) % 3) * 0.5f);
         EXPECT_TRUE(strip->getBounds().isEmpty()) << i;
     }
-    EXPECT_EQ(s->gestures->of("Mode C Delay Type").begun, 3);
-    EXPECT_FLOAT_EQ(s->normalisedOf("Mode C Balance"), 0.75f);
-    EXPECT_EQ(s->gestures->of("Mode C Balance").changes, 0);
-    EXPECT_EQ(s->gestures->of("Mode C Ping Pan").changes, 0);
+    EXPECT_EQ(gestures->of("Mode C Delay Type").begun, 3);
+    EXPECT_FLOAT_EQ(normalisedOf("Mode C Balance"), 0.75f);
+    EXPECT_EQ(gestures->of("Mode C Balance").changes, 0);
+    EXPECT_EQ(gestures->of("Mode C Ping Pan").changes, 0);
     // Left presses on the no-delay strip do nothing.
-    s->setFromHost("Mode C Delay Type", 1.0f);
+    setFromHost("Mode C Delay Type", 1.0f);
     mouse::click(p.noneDelay, p.noneDelay.getLocalBounds().getCentre());
-    EXPECT_FLOAT_EQ(s->normalisedOf("Mode C Delay Type"), 1.0f);
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+    EXPECT_FLOAT_EQ(normalisedOf("Mode C Delay Type"), 1.0f);
+    EXPECT_EQ(gestures->unbalanced(), "");
 }
 
 TEST_F(ModeMouse, PingPongStripGrabsTheNearerHandle)
 {
-    auto& p = s->panel(0);
-    s->setFromHost("Mode A Delay Type", 0.5f);
-    s->setFromHost("Mode A Ping Pan", 0.0f);
-    s->setFromHost("Mode A Pong Pan", 1.0f);
+    auto& p = panel(0);
+    setFromHost("Mode A Delay Type", 0.5f);
+    setFromHost("Mode A Ping Pan", 0.0f);
+    setFromHost("Mode A Pong Pan", 1.0f);
     auto& strip = p.pingPongPanSlider;
     const int w = strip.getWidth(), h = strip.getHeight();
-    s->gestures->reset();
+    gestures->reset();
     mouse::press(strip, { w / 2 - 20, h / 2 });
     mouse::drag(strip, { w / 2 - 20, h / 2 }, { w / 4, h / 2 });
     mouse::release(strip, { w / 4, h / 2 });
-    EXPECT_NEAR(s->valueOf("Mode A Ping Pan"), -0.5f, 0.01f);
-    EXPECT_FLOAT_EQ(s->valueOf("Mode A Pong Pan"), 1.0f);
+    EXPECT_NEAR(valueOf("Mode A Ping Pan"), -0.5f, 0.01f);
+    EXPECT_FLOAT_EQ(valueOf("Mode A Pong Pan"), 1.0f);
     mouse::wheel(strip, { w / 2, h / 2 }, 0.3f);
     mouse::doubleClick(strip, { w - 2, h / 2 });
-    EXPECT_FLOAT_EQ(s->valueOf("Mode A Pong Pan"), 1.0f);
-    EXPECT_NEAR(s->valueOf("Mode A Ping Pan"), -0.5f, 0.01f);
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+    EXPECT_FLOAT_EQ(valueOf("Mode A Pong Pan"), 1.0f);
+    EXPECT_NEAR(valueOf("Mode A Ping Pan"), -0.5f, 0.01f);
+    EXPECT_EQ(gestures->unbalanced(), "");
 }
 
 TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
 {
-    ASSERT_TRUE(s->attach());
-    auto& window = s->scene->window;
-    auto& box = s->panel(0).characterComboBox;
+    auto& window = *harness.editor;
+    auto& box = panel(0).characterComboBox;
     const auto closed = box.getBounds();
     ASSERT_FALSE(closed.isEmpty());
-    s->gestures->reset();
+    gestures->reset();
 
     // A click opens the list upwards; the box's own row stays at the bottom of the clickable area.
     peerMouse::click(window, closed.getCentre());
@@ -330,35 +404,31 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
         int n = 0;
         for (int yy = area.getY(); yy < area.getBottom(); ++yy)
             for (int xx = area.getX(); xx < area.getRight(); ++xx)
-            {
-                const auto px = s->scene->pixel(xx, yy);
-                if (std::abs(px[0] - int(c.red * 255.0f + 0.5f)) <= 2
-                    && std::abs(px[1] - int(c.green * 255.0f + 0.5f)) <= 2
-                    && std::abs(px[2] - int(c.blue * 255.0f + 0.5f)) <= 2)
+                if (nearRgb(frame.rgb(xx, yy), rgbOf(c), 2))
                     ++n;
-            }
         return n;
     };
     peerMouse::move(window, row(5).getCentre());
-    s->scene->manualClock->time = 1.0f;
-    s->render();
+    clock->time = 1.0f;
+    render();
     EXPECT_GT(pixelsOf(row(5), modeColour("A")), 10);
     EXPECT_EQ(pixelsOf(row(7), modeColour("A")), 0);
     EXPECT_GT(pixelsOf(row(7), Color::fromHexString("62656a")), 10);
     peerMouse::move(window, row(7).getCentre());
-    s->render();
+    render();
     EXPECT_EQ(pixelsOf(row(5), modeColour("A")), 0);
     EXPECT_GT(pixelsOf(row(7), modeColour("A")), 10);
-    s->scene->manualClock->time = 5.0f;
-    peerMouse::click(window, s->panel(1).slopeComboBox.getBounds().getCentre());
-    EXPECT_TRUE(s->panel(1).slopeComboBox.isListOpen());
+    clock->time = 5.0f;
+    auto& otherBox = panel(1).slopeComboBox;
+    peerMouse::click(window, otherBox.getBounds().getCentre());
+    EXPECT_TRUE(otherBox.isListOpen());
     EXPECT_FALSE(box.isListOpen()) << "a press on another box closes this list";
-    s->scene->manualClock->time = 6.0f;
-    s->render();
+    clock->time = 6.0f;
+    render();
     if (const char* path = std::getenv("TESSEL_MODE_LISTS_PNG"))
-        s->saveFrame(path);
-    peerMouse::click(window, s->panel(1).slopeComboBox.getClosedBounds().getCentre());
-    EXPECT_FALSE(s->panel(1).slopeComboBox.isListOpen());
+        writeFramePng(frame, juce::File(path));
+    peerMouse::click(window, otherBox.getClosedBounds().getCentre());
+    EXPECT_FALSE(otherBox.isListOpen());
     peerMouse::click(window, closed.getCentre());
     ASSERT_TRUE(box.isListOpen());
 
@@ -368,63 +438,67 @@ TEST_F(ModeMouse, ComboListsOpenSelectScrollAndCloseOnAnyClickElsewhere)
     peerMouse::click(window, item2);
     EXPECT_FALSE(box.isListOpen());
     EXPECT_EQ(box.getBounds(), closed);
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 2);
-    EXPECT_FALSE(s->panel(0).pad(2).getBounds().isEmpty());
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Character"))), 2);
+    EXPECT_FALSE(panel(0).pad(2).getBounds().isEmpty());
 
     // Clicks on another control or on an empty part of the window close it without a change.
-    const juce::Point<int> emptyCorner{ s->panelArea(2).getRight() - 2, ModePanelScene::height - 2 };
-    for (const auto elsewhere : { s->display->getBounds().getCentre(), emptyCorner })
+    for (const auto elsewhere : { harness.view().display().getBounds().getCentre(), emptyPoint() })
     {
         peerMouse::click(window, closed.getCentre());
         ASSERT_TRUE(box.isListOpen());
         peerMouse::click(window, elsewhere);
         EXPECT_FALSE(box.isListOpen());
         EXPECT_EQ(box.getBounds(), closed);
-        EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 2);
+        EXPECT_EQ(int(std::lround(valueOf("Mode A Character"))), 2);
     }
     // A click on the box's own row while open closes it without a change.
     peerMouse::click(window, closed.getCentre());
     peerMouse::click(window, closed.getCentre());
     EXPECT_FALSE(box.isListOpen());
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 2);
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Character"))), 2);
 
     // The wheel steps one item per event; the character box wraps, the slope box stops at the ends.
-    s->setFromHost("Mode A Character", 1.0f);
+    setFromHost("Mode A Character", 1.0f);
     mouse::wheel(box, { 5, 5 }, -0.5f);
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 0);
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Character"))), 0);
     mouse::wheel(box, { 5, 5 }, 0.5f);
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 9);
-    auto& slope = s->panel(0).slopeComboBox;
-    s->setFromHost("Mode A Slope", 1.0f);
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Character"))), 9);
+    auto& slope = panel(0).slopeComboBox;
+    setFromHost("Mode A Slope", 1.0f);
     mouse::wheel(slope, { 5, 5 }, -0.5f);
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Slope"))), 3);
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Slope"))), 3);
     mouse::wheel(slope, { 5, 5 }, 0.5f);
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Slope"))), 2);
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Slope"))), 2);
 
     // A vertical drag of one box height moves two items on and leaves the list closed.
     const auto h = closed.getHeight();
-    s->setFromHost("Mode A Character", 2.0f / 9.0f);
+    setFromHost("Mode A Character", 2.0f / 9.0f);
     mouse::press(box, { 5, 2 });
     mouse::drag(box, { 5, 2 }, { 5, 2 + h });
     mouse::release(box, { 5, 2 + h });
     EXPECT_FALSE(box.isListOpen());
-    EXPECT_EQ(int(std::lround(s->valueOf("Mode A Character"))), 4);
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+    EXPECT_EQ(int(std::lround(valueOf("Mode A Character"))), 4);
+    EXPECT_EQ(gestures->unbalanced(), "");
 
-    // A layout that moves an open box closes its list; the box takes its new place.
+    // A new layout that moves an open box (the window made lower) closes its list; the box takes its new place and
+    // opens from there.
     peerMouse::click(window, closed.getCentre());
     ASSERT_TRUE(box.isListOpen());
-    s->panel(0).setBoundsFromConfig(s->panelArea(0).translated(0, -20));
+    harness.editor->setSize(1024, 872);
     EXPECT_FALSE(box.isListOpen());
-    EXPECT_EQ(box.getBounds(), closed.translated(0, -20));
-    EXPECT_EQ(box.getClosedBounds(), closed.translated(0, -20));
-    s->render();
+    const auto moved = box.getBounds();
+    EXPECT_LT(moved.getY(), closed.getY());
+    EXPECT_EQ(box.getClosedBounds(), moved);
+    peerMouse::click(window, moved.getCentre());
+    ASSERT_TRUE(box.isListOpen());
+    EXPECT_EQ(box.getBounds(), moved.withTop(moved.getY() - 10 * moved.getHeight()));
+    render();
 }
 
 TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
 {
-    auto& p = s->panel(0);
-    s->setFromHost("Mode A TimeMode", 1.0f);
+    auto& p = panel(0);
+    setFromHost("Mode A TimeMode", 1.0f);
     // Hover tooltips: text and right-button line.
     struct Hover
     {
@@ -435,10 +509,9 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
         const wchar_t* leftAction;
     };
     const Hover hovers[] = {
-        { &p.noneDelay, [&] { s->setFromHost("Mode A Delay Type", 1.0f); }, "No Delay", L"Toggle delay type", nullptr },
-        { &p.balanceSlider, [&] { s->setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type",
-          nullptr },
-        { &p.pingPongPanSlider, [&] { s->setFromHost("Mode A Delay Type", 0.5f); }, "Ping / Pong Pan",
+        { &p.noneDelay, [&] { setFromHost("Mode A Delay Type", 1.0f); }, "No Delay", L"Toggle delay type", nullptr },
+        { &p.balanceSlider, [&] { setFromHost("Mode A Delay Type", 0.0f); }, "Balance", L"Toggle delay type", nullptr },
+        { &p.pingPongPanSlider, [&] { setFromHost("Mode A Delay Type", 0.5f); }, "Ping / Pong Pan",
           L"Toggle delay type", nullptr },
         { &p.bandpass, [] {}, "Bandpass", L"slope", L"freq, q" },
         { &p.feedbackSlider, [] {}, "Feedback", nullptr, nullptr },
@@ -450,10 +523,10 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
     for (const auto& h : hovers)
     {
         h.prepare();
-        s->scene->hideTooltip();
+        harness.top().hideTooltip();
         mouse::enter(*h.control);
-        ASSERT_NE(s->scene->tooltip.info, nullptr) << h.text;
-        const auto& info = *s->scene->tooltip.info;
+        ASSERT_NE(tooltip().info, nullptr) << h.text;
+        const auto& info = *tooltip().info;
         EXPECT_EQ(info.text, h.text);
         EXPECT_EQ(info.rmbAction.value_or(L""), std::wstring(h.rightAction != nullptr ? h.rightAction : L""));
         EXPECT_EQ(info.lmbAction.value_or(L""), std::wstring(h.leftAction != nullptr ? h.leftAction : L""));
@@ -461,9 +534,8 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
     }
 
     // Value tooltips while dragging or after a wheel step.
-    const auto valueTooltip = [&]
-    { return s->scene->tooltip.info != nullptr ? s->scene->tooltip.info->text : std::string("none"); };
-    s->setFromHost("Mode A Feedback", 0.4f / 1.1f);
+    const auto valueTooltip = [&] { return tooltip().info != nullptr ? tooltip().info->text : std::string("none"); };
+    setFromHost("Mode A Feedback", 0.4f / 1.1f);
     auto& feedback = p.feedbackSlider;
     mouse::press(feedback, { 5, 5 });
     mouse::drag(feedback, { 5, 5 }, { 5, 5 });
@@ -471,36 +543,36 @@ TEST_F(ModeMouse, TooltipsOnHoverAndWhileDragging)
     mouse::wheel(feedback, { 5, 5 }, 0.2f);
     EXPECT_EQ(valueTooltip(), "42.5%");
     mouse::doubleClick(feedback, { 5, 5 });
-    EXPECT_FLOAT_EQ(s->valueOf("Mode A Feedback"), 0.0f);
+    EXPECT_FLOAT_EQ(valueOf("Mode A Feedback"), 0.0f);
 
-    s->setFromHost("Mode A Character", 3.0f / 9.0f);
-    auto& apvts = s->processor->getApvtsInterface();
-    s->setFromHost("Mode A Free Time", apvts.getParameter("Mode A Free Time")->convertTo0to1(20.0f));
-    const float n = s->normalisedOf("Mode A Free Time");
+    setFromHost("Mode A Character", 3.0f / 9.0f);
+    auto& apvts = harness.processor.getApvtsInterface();
+    setFromHost("Mode A Free Time", apvts.getParameter("Mode A Free Time")->convertTo0to1(20.0f));
+    const float n = normalisedOf("Mode A Free Time");
     mouse::wheel(p.freeTimeSlider, { 5, 5 }, 0.2f);
-    EXPECT_NEAR(s->normalisedOf("Mode A Free Time") - n, 0.0075f, 1e-4f);
+    EXPECT_NEAR(normalisedOf("Mode A Free Time") - n, 0.0075f, 1e-4f);
     EXPECT_EQ(valueTooltip(), apvts.getParameter("Mode A Free Time")
                                   ->getText(apvts.getParameter("Mode A Free Time")->convertTo0to1(50.0f), 0)
                                   .toStdString())
         << "times under the pitch-shift limit show as 50 ms";
 
     auto& pan = p.pingPongPanSlider;
-    s->setFromHost("Mode A Delay Type", 0.5f);
-    s->setFromHost("Mode A Ping Pan", 0.0f);
-    s->setFromHost("Mode A Pong Pan", 1.0f);
+    setFromHost("Mode A Delay Type", 0.5f);
+    setFromHost("Mode A Ping Pan", 0.0f);
+    setFromHost("Mode A Pong Pan", 1.0f);
     mouse::press(pan, { pan.getWidth() / 4, 2 });
     EXPECT_EQ(valueTooltip(), "Ping L50  Pong R100");
     mouse::release(pan, { pan.getWidth() / 4, 2 });
 
     auto& editor = p.bandpass;
-    s->setFromHost("Mode A Freq", apvts.getParameter("Mode A Freq")->convertTo0to1(6500.0f));
-    s->setFromHost("Mode A Q", apvts.getParameter("Mode A Q")->convertTo0to1(2.0f));
-    s->setFromHost("Mode A Slope", 1.0f);
+    setFromHost("Mode A Freq", apvts.getParameter("Mode A Freq")->convertTo0to1(6500.0f));
+    setFromHost("Mode A Q", apvts.getParameter("Mode A Q")->convertTo0to1(2.0f));
+    setFromHost("Mode A Slope", 1.0f);
     mouse::wheel(editor, { 5, 5 }, 0.0f);
     mouse::press(editor, { 5, 5 });
     mouse::drag(editor, { 5, 5 }, { 5, 5 });
     EXPECT_EQ(valueTooltip(), "6.5kHz Q2.0 24dB/oct");
-    EXPECT_FALSE(s->scene->tooltip.info->rmbAction.has_value());
+    EXPECT_FALSE(tooltip().info->rmbAction.has_value());
     mouse::release(editor, { 5, 5 });
-    EXPECT_EQ(s->gestures->unbalanced(), "");
+    EXPECT_EQ(gestures->unbalanced(), "");
 }

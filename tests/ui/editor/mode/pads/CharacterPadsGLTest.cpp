@@ -1,4 +1,4 @@
-#include "ui/editor/mode/ModePanelScene.h"
+#include "tests/ui/editor/mode/GestureCounter.h"
 
 #include "support/ControlScene.h"
 #include "support/GLFrameProbe.h"
