@@ -295,7 +295,8 @@ void DisperserCharacter::filterFramePair(float* left, float* right, int32_t whol
 
     Float4 chainOut, carry1, carry2;
     int32_t done = -1;
-    const auto reach = [&](int32_t step)
+    // Kept inline whatever else the compiler has in view: called out of line, the chain's vectors live in memory.
+    const auto reach = [&](int32_t step) __attribute__((always_inline))
     {
         if (done < 0 && step >= 0)
         {
