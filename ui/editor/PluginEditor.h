@@ -4,6 +4,7 @@
 #include "processor/settings/UIConfigProvider.h"
 #include "ui/editor/OpenGLTopLevelComponent.h"
 #include "ui/editor/XErrorGuard.h"
+#include "ui/editor/XEventQueueWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
@@ -43,6 +44,7 @@ public:
 private:
     // First in, last out: it outlives the context and the windows.
     XErrorGuard xErrorGuard;
+    XEventQueueWatch xEventQueueWatch;
     AudioPluginAudioProcessor& processor;
     UIConfigProvider uiConfigProvider;
     EditorConfig editorConfig;

@@ -1,5 +1,6 @@
 #include "processor/AudioPluginAudioProcessor.h"
 #include "support/GLTestWindow.h"
+#include "support/XEventQueue.h"
 #include "tests/ui/editor/EditorHarness.h"
 
 #include <gtest/gtest.h>
@@ -316,4 +317,31 @@ TEST_F(EditorWindow, SlowFramesNeverHoldTheMessageThread)
     ASSERT_GE(delays.size(), frames);
     for (size_t i = 0; i < delays.size(); ++i)
         EXPECT_LT(delays[i], 50.0) << "message " << i;
+}
+
+// The render thread's buffer swaps make round trips on the connection to the X server that the editor's windows share,
+// and Xlib keeps every event that arrives during one in its queue, where a loop that polls the connection's socket
+// (the host's, or JUCE's driven by the host) does not see it; only data arriving later, such as the reply to the next
+// frame's round trip caught before the render thread reads it, would let the loop find it, by chance. Such an event is
+// handled all the same: here the pointer moving over the editor, with no frame drawn and nothing else sent meanwhile.
+TEST_F(EditorWindow, HandlesWindowEventsLeftInXlibsQueue)
+{
+    open();
+    harness.render();
+    harness.editor->stopTimer();
+    // Until the frames already asked for are drawn.
+    for (int frames = -1; frames != harness.probe->frameCount.load();)
+    {
+        frames = harness.probe->frameCount.load();
+        pumpMessagesUntil([] { return false; }, 100);
+    }
+    struct Moves : juce::MouseListener
+    {
+        void mouseMove(const juce::MouseEvent&) override { ++count; }
+        int count = 0;
+    } moves;
+    harness.editor->addMouseListener(&moves, true);
+    ASSERT_TRUE(xqueue::queueUnseenMotion(*harness.editor, { 200, 150 }));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return moves.count > 0; }, 10000));
+    harness.editor->removeMouseListener(&moves);
 }
