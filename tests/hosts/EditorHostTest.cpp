@@ -231,6 +231,7 @@ TEST_P(HostedEditorTest, KeepsItsSizeWhenTheEmbeddingShrinksItsWindow)
         { return pumpMessagesUntil([&] { return embedding->getBounds() == juce::Rectangle<int>(640, 570); }, 30000); };
         ASSERT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString();
         embedding->setSize(1, 1);
+        sendBufferedRequests();
 
         EXPECT_TRUE(embeddingHasTheEditorsSize()) << embedding->getBounds().toString() << "\n"
                                                   << describeWindowTree(*editor.get());

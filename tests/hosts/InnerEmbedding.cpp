@@ -87,3 +87,10 @@ juce::String describeWindowTree(const juce::Component& component)
         describeWindow(text, window, 0);
     return text;
 }
+
+void sendBufferedRequests()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xFlush(display);
+}

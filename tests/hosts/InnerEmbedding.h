@@ -8,6 +8,11 @@
 // editor's window; nullptr when there is none (or the editor is not on the desktop).
 juce::XEmbedComponent* innerEmbeddingOf(const juce::Component& editor);
 
+// Sends the requests that the host's connection to the X server still buffers. JUCE's embedding component moves and
+// sizes the plug-in's window with requests that nothing sends at once; a host's message loop sends its buffer before
+// it waits for events, and the test's loop, which polls alone, does not.
+void sendBufferedRequests();
+
 // What the desktop holds, one component a line (type, name, bounds), for failure messages.
 juce::String describeDesktopComponents();
 
