@@ -18,41 +18,25 @@ XEventQueueWatch::XEventQueueWatch()
     startTimer(periodMilliseconds);
 }
 
-XEventQueueWatch::~XEventQueueWatch()
-{
-    stopTimer();
-}
-
-bool XEventQueueWatch::deliverQueuedEvents()
+void XEventQueueWatch::timerCallback()
 {
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     if (display == nullptr)
-        return false;
+        return;
     auto& x11 = *juce::X11Symbols::getInstance();
     {
         // Counts what Xlib holds already, without reading the socket or waiting.
         juce::XWindowSystemUtilities::ScopedXLock lock;
         if (x11.xEventsQueued(display, QueuedAlready) <= 0)
-            return false;
+            return;
     }
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11.xConnectionNumber(display));
-    return true;
-}
-
-void XEventQueueWatch::timerCallback()
-{
-    deliverQueuedEvents();
 }
 
 #else
 
 XEventQueueWatch::XEventQueueWatch() = default;
-XEventQueueWatch::~XEventQueueWatch() = default;
-bool XEventQueueWatch::deliverQueuedEvents()
-{
-    return false;
-}
 void XEventQueueWatch::timerCallback() {}
 
 #endif

@@ -14,12 +14,8 @@ class XEventQueueWatch : private juce::Timer
 {
 public:
     XEventQueueWatch();
-    ~XEventQueueWatch() override;
     XEventQueueWatch(const XEventQueueWatch&) = delete;
     XEventQueueWatch& operator=(const XEventQueueWatch&) = delete;
-
-    // Runs the handler when events wait in the queue; returns whether it ran.
-    static bool deliverQueuedEvents();
 
 private:
     void timerCallback() override;
