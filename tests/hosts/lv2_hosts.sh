@@ -29,7 +29,10 @@ jack_lsp > /dev/null
 
 # jalv reads commands from a pipe that stays open until its ports have been seen, then exits at its end.
 mkfifo "$work/commands"
-timeout 120 jalv -n tessel "$TESSEL_LV2_URI" < "$work/commands" > "$work/jalv.log" 2>&1 &
+# It runs in the work folder and may leave a core there: when it dies of a signal, the backtraces of its threads are
+# printed (where the system writes cores to the current folder and gdb is at hand).
+(cd "$work" && ulimit -c unlimited && exec timeout 120 jalv -n tessel "$TESSEL_LV2_URI") \
+    < "$work/commands" > "$work/jalv.log" 2>&1 &
 jalv_pid=$!
 exec 3> "$work/commands"
 echo "controls" >&3
@@ -46,6 +49,20 @@ for port in $wanted; do
 done
 echo "monitors" >&3
 exec 3>&-
-wait "$jalv_pid" || { echo "jalv failed"; cat "$work/jalv.log"; exit 1; }
+backtraces() {
+    local core
+    for core in "$work"/core*; do
+        [ -f "$core" ] && command -v gdb > /dev/null || continue
+        gdb -batch -nx -ex "thread apply all bt" "$(command -v jalv)" "$core" 2>&1 | grep -v "^\[New LWP" || true
+    done
+}
+status=0
+wait "$jalv_pid" || status=$?
+if [ "$status" != 0 ]; then
+    echo "jalv failed with exit status $status"
+    cat "$work/jalv.log"
+    backtraces
+    exit 1
+fi
 grep -q "Plugin: *$TESSEL_LV2_URI" "$work/jalv.log"
 echo "lv2ls, lv2info and jalv accept Tessel.lv2"
