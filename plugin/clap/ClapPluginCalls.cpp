@@ -1,6 +1,7 @@
 #include "plugin/clap/ClapPluginCalls.h"
 
 #include "plugin/clap/ClapPlugin.h"
+#include "plugin/AudioThreadCancellation.h"
 
 #include <cstring>
 
@@ -159,10 +160,15 @@ clap_plugin_t ClapPluginCalls::makePlugin(const clap_plugin_descriptor_t* descri
     { return call(p, false, [](ClapPlugin& s) { return s.startProcessing(); }); };
     plugin.stop_processing = [](const clap_plugin_t* p) { callVoid(p, [](ClapPlugin& s) { s.stopProcessing(); }); };
     plugin.reset = [](const clap_plugin_t* p) { callVoid(p, [](ClapPlugin& s) { s.reset(); }); };
+    // Outside call(), whose catch-all cannot be left by a thread's cancellation (AudioThreadCancellation).
     plugin.process = [](const clap_plugin_t* p, const clap_process_t* process)
     {
-        return call(p, static_cast<clap_process_status>(CLAP_PROCESS_ERROR),
-                    [&](ClapPlugin& s) { return s.process(process); });
+        return AudioThreadCancellation::hold(
+            [&]
+            {
+                return call(p, static_cast<clap_process_status>(CLAP_PROCESS_ERROR),
+                            [&](ClapPlugin& s) { return s.process(process); });
+            });
     };
     plugin.get_extension = [](const clap_plugin_t* p, const char* id) -> const void*
     { return ClapPlugin::from(p) != nullptr ? extension(id) : nullptr; };

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <type_traits>
+#include <utility>
+
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
+// Held by each format's process entry (the LV2 and VST3 wrappers' patched copies, the CLAP adapter).
+//
+// Some hosts process on a thread that another thread may cancel at any instruction. JACK makes its client threads
+// asynchronously cancellable, and when a host deactivates its JACK client, JACK cancels the client's process thread
+// wherever it is; a host that runs plug-ins in its process callback may be inside one then. Cancelled inside the
+// plug-in, the thread would unwind through frames that cannot be left that way (a noexcept function, a running
+// destructor, or any instruction between two calls of a function that has clean-ups), and the C++ runtime would
+// end the host with std::terminate. While the plug-in processes, its thread's cancellation waits: a cancel that
+// arrives meanwhile takes effect as the call returns, from the plug-in's entry point into the host's own frames.
+// Setting the thread's cancel state is a few atomic operations, with no system call and no lock. Windows hosts do
+// not cancel their threads so: there it does nothing.
+namespace AudioThreadCancellation
+{
+// Makes the calling thread's cancellation wait; returns the state that release() restores.
+inline int hold() noexcept
+{
+    int previousState = 0;
+#if !defined(_WIN32)
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previousState);
+#endif
+    return previousState;
+}
+
+// Restores the state that hold() returned. Where a cancel arrived meanwhile and the thread is cancelled
+// asynchronously, the thread unwinds from inside this call: it is never called from a destructor or a noexcept
+// function, nor while a lock is held.
+inline void release(int previousState)
+{
+#if !defined(_WIN32)
+    pthread_setcancelstate(previousState, nullptr);
+#else
+    (void) previousState;
+#endif
+}
+
+// Runs a call of the host's into the plug-in with the calling thread's cancellation waiting, and returns its result.
+template <typename Call>
+decltype(auto) hold(Call&& call)
+{
+    const auto previousState = hold();
+    if constexpr (std::is_void_v<std::invoke_result_t<Call>>)
+    {
+        std::forward<Call>(call)();
+        release(previousState);
+    }
+    else
+    {
+        auto result = std::forward<Call>(call)();
+        release(previousState);
+        return result;
+    }
+}
+} // namespace AudioThreadCancellation

@@ -1,0 +1,21 @@
+#pragma once
+
+// A host's process thread as JACK makes it: asynchronously cancellable, so that a cancel acts at whatever
+// instruction the thread is at. JACK cancels its client's process thread so when the host deactivates the client,
+// which may be while the thread is inside a plug-in.
+//
+// The thread calls processBlock(context) over and over; once it has processed a few blocks, the caller's thread
+// cancels it at a moment that moves from trial to trial and joins it. A cancel that lands where the thread cannot
+// unwind (a noexcept function, a running destructor, an instruction between two calls of a function with
+// clean-ups) ends the whole program through std::terminate. The functions given here must be plain calls into the
+// plug-in (no objects with destructors of their own), so that only the plug-in's frames are tried.
+struct CancellableProcessing
+{
+    void (*startThread)(void* context) = nullptr; // called once on each new thread before its first block; optional
+    void (*processBlock)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// Processes a few blocks on the calling thread, then runs the trials; returns how many of the trials' threads ended
+// cancelled.
+int cancelWhileProcessing(const CancellableProcessing& processing, int trials);
