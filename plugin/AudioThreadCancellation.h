@@ -38,7 +38,7 @@ inline void release(int previousState)
 #if !defined(_WIN32)
     pthread_setcancelstate(previousState, nullptr);
 #else
-    (void) previousState;
+    (void)previousState;
 #endif
 }
 

@@ -5,25 +5,35 @@
 # each test how many runs passed, failed and hung (ran past the test's time limit). It runs what build-tests holds
 # (scripts/run-tests.sh builds it). The log of every run that did not pass is kept in build-tests/stress.
 # The tests that the test command runs alone (scripts/alone-tests.sh) run alone here too, N times each, once the
-# others are done. Exit code 0 only when every run passed. A regular expression in TESSEL_STRESS_ONLY keeps only the tests whose
-# names it matches.
-#   scripts/stress.sh N [parallel runs, default 8]
+# others are done. Exit code 0 only when every run passed. A regular expression in TESSEL_STRESS_ONLY keeps only the
+# tests whose names it matches.
+# Every finished run is recorded in build-tests/stress/runs.tsv, with a fingerprint of what it ran (the test
+# programs, the plug-in modules and the test scripts). With --continue, a run that was stopped goes on where it
+# stopped, as long as the fingerprint is the same: the runs recorded count, and only the missing ones run.
+#   scripts/stress.sh [--continue] N [parallel runs, default 8]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+resume=0
+if [ "${1:-}" = --continue ]; then
+    resume=1
+    shift
+fi
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -lt 1 ]; then
-    echo "usage: $0 N [parallel runs]" >&2
+    echo "usage: $0 [--continue] N [parallel runs]" >&2
     exit 2
 fi
 build="$root/build-tests"
 logs="$build/stress"
-rm -rf "$logs"
+[ "$resume" = 1 ] || rm -rf "$logs"
 mkdir -p "$logs"
 source "$root/scripts/alone-tests.sh"
-exec bash "$root/scripts/with-display.sh" python3 - "$build" "$1" "${2:-8}" "$logs" "$aloneTests" <<'PY'
-import concurrent.futures, json, os, re, signal, subprocess, sys, time
+exec bash "$root/scripts/with-display.sh" python3 - "$build" "$1" "${2:-8}" "$logs" "$aloneTests" "$resume" "$root" \
+    <<'PY'
+import concurrent.futures, hashlib, json, os, re, signal, subprocess, sys, threading, time
 
 build, rounds, parallel, logs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 alone = re.compile(sys.argv[5])
+resume, root = sys.argv[6] == "1", sys.argv[7]
 listing = json.loads(subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"], check=True,
                                     capture_output=True, text=True).stdout)
 editorSuites = re.compile(r"^(EditorWindow|TopLevel|MultipleEditors)\.")
@@ -64,14 +74,61 @@ def run(name, seconds, index):
         safe = re.sub(r"[^A-Za-z0-9_.-]", "_", name)
         with open(os.path.join(logs, f"{safe}.{index}.log"), "w") as f:
             f.write(output)
+    with recordLock:
+        recordFile.write(f"{name}\t{index}\t{outcome}\n")
+        recordFile.flush()
     return name, outcome, time.monotonic() - started
 
+# What the runs ran: the test programs, every file of the plug-ins' build output, and the scripts that run tests.
+def fingerprint():
+    digest = hashlib.sha256()
+    programs = sorted({t["command"][0] for t in listing["tests"] if chosen(t) and t.get("command")})
+    folders = [os.path.join(build, "plugin", "Tessel_artefacts")]
+    files = [p for p in programs if os.path.isfile(p)]
+    for folder in folders:
+        for parent, _, names in os.walk(folder):
+            files += [os.path.join(parent, n) for n in names]
+    hosts = os.path.join(root, "tests", "hosts")
+    files += [os.path.join(hosts, n) for n in os.listdir(hosts) if n.endswith(".sh")]
+    files += [os.path.join(root, "scripts", n) for n in ("alone-tests.sh", "with-display.sh")]
+    for path in sorted(files):
+        digest.update(path.encode())
+        with open(path, "rb") as f:
+            for chunk in iter(lambda: f.read(1 << 20), b""):
+                digest.update(chunk)
+    return digest.hexdigest()
+
+record = os.path.join(logs, "runs.tsv")
+stamp = os.path.join(logs, "fingerprint")
+current = fingerprint()
+recorded = {}
+if resume and os.path.exists(stamp) and open(stamp).read().strip() == current and os.path.exists(record):
+    for line in open(record):
+        fields = line.rstrip("\n").split("\t")
+        if len(fields) == 3:
+            recorded[(fields[0], int(fields[1]))] = fields[2]
+elif resume:
+    print("stress: nothing recorded for this build; starting afresh", flush=True)
+    for name in os.listdir(logs):
+        os.remove(os.path.join(logs, name))
+with open(stamp, "w") as f:
+    f.write(current + "\n")
+recordFile = open(record, "a")
+recordLock = threading.Lock()
+
 counts = {name: {"pass": 0, "fail": 0, "hang": 0} for name, _ in tests}
+for (name, index), outcome in recorded.items():
+    if name in counts and index < rounds:
+        counts[name][outcome] += 1
+if recorded:
+    print(f"stress: continuing, {sum(sum(c.values()) for c in counts.values())} runs recorded on this build",
+          flush=True)
 together = [(name, seconds) for name, seconds in tests if not alone.search(name)]
 apart = [(name, seconds) for name, seconds in tests if alone.search(name)]
-batches = [([(name, seconds, i) for i in range(rounds) for name, seconds in together], parallel),
-           ([(name, seconds, i) for name, seconds in apart for i in range(rounds)], 1)]
-done = 0
+batches = [([(name, seconds, i) for i in range(rounds) for name, seconds in together if (name, i) not in recorded],
+            parallel),
+           ([(name, seconds, i) for name, seconds in apart for i in range(rounds) if (name, i) not in recorded], 1)]
+done = sum(sum(c.values()) for c in counts.values())
 for jobs, workers in batches:
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
         for name, outcome, _ in pool.map(lambda job: run(*job), jobs):

@@ -112,8 +112,8 @@ struct Lv2Host
         events.atom.size = sizeof(LV2_Atom_Sequence_Body);
         events.atom.type = urids.map(LV2_ATOM__Sequence);
         chunk = urids.map(LV2_ATOM__Chunk);
-        void* ports[] = { inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), &events,
-                          notifications.data(), &latency, &freeWheeling, &enabled };
+        void* ports[] = { inLeft.data(),        inRight.data(), outLeft.data(), outRight.data(), &events,
+                          notifications.data(), &latency,       &freeWheeling,  &enabled };
         for (uint32_t index = 0; index < std::size(ports); ++index)
             descriptor->connect_port(instance, index, ports[index]);
         descriptor->activate(instance);
