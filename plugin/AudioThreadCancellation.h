@@ -16,29 +16,41 @@
 // destructor, or any instruction between two calls of a function that has clean-ups), and the C++ runtime would
 // end the host with std::terminate. While the plug-in processes, its thread's cancellation waits: a cancel that
 // arrives meanwhile takes effect as the call returns, from the plug-in's entry point into the host's own frames.
+// Both the cancel state (disabled) and the cancel type (deferred) are held: the C library here acts on the signal
+// that carries an asynchronous cancel whenever the thread's type is asynchronous, whatever its state, and the signal
+// of a cancel asked for just before the thread entered the plug-in arrives once it is inside.
 // Setting the thread's cancel state is a few atomic operations, with no system call and no lock. Windows hosts do
 // not cancel their threads so: there it does nothing.
 namespace AudioThreadCancellation
 {
-// Makes the calling thread's cancellation wait; returns the state that release() restores.
-inline int hold() noexcept
+struct Previous
 {
-    int previousState = 0;
+    int state = 0;
+    int type = 0;
+};
+
+// Makes the calling thread's cancellation wait; returns what release() restores. The type first: from then on a
+// cancel's signal only marks the thread.
+inline Previous hold() noexcept
+{
+    Previous previous;
 #if !defined(_WIN32)
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previousState);
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &previous.type);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous.state);
 #endif
-    return previousState;
+    return previous;
 }
 
-// Restores the state that hold() returned. Where a cancel arrived meanwhile and the thread is cancelled
+// Restores what hold() returned, the type last. Where a cancel arrived meanwhile and the thread is cancelled
 // asynchronously, the thread unwinds from inside this call: it is never called from a destructor or a noexcept
 // function, nor while a lock is held.
-inline void release(int previousState)
+inline void release(Previous previous)
 {
 #if !defined(_WIN32)
-    pthread_setcancelstate(previousState, nullptr);
+    pthread_setcancelstate(previous.state, nullptr);
+    pthread_setcanceltype(previous.type, nullptr);
 #else
-    (void)previousState;
+    (void)previous;
 #endif
 }
 
@@ -46,16 +58,16 @@ inline void release(int previousState)
 template <typename Call>
 decltype(auto) hold(Call&& call)
 {
-    const auto previousState = hold();
+    const auto previous = hold();
     if constexpr (std::is_void_v<std::invoke_result_t<Call>>)
     {
         std::forward<Call>(call)();
-        release(previousState);
+        release(previous);
     }
     else
     {
         auto result = std::forward<Call>(call)();
-        release(previousState);
+        release(previous);
         return result;
     }
 }

@@ -47,7 +47,7 @@ export DISPLAY=":$(head -n 1 "$work/number")"
 export XAUTHORITY="$work/client"
 xauth -q add "$DISPLAY" . "$cookie"
 
-openbox >/dev/null 2>&1 &
+openbox >"$work/wm.log" 2>&1 &
 wm=$!
 # Until the window manager has announced itself and what it supports on the root window (JUCE looks up the window
 # manager's atoms once, when it first opens the display), for a minute at most on a loaded machine.
@@ -62,7 +62,13 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 if [ $ready -ne 1 ]; then
-    echo "with-display: the window manager did not start" >&2
+    if kill -0 "$wm" 2>/dev/null; then
+        echo "with-display: the window manager did not start within a minute" >&2
+    else
+        wait "$wm" && status=0 || status=$?
+        echo "with-display: the window manager ended (exit status $status) before it started" >&2
+    fi
+    cat "$work/wm.log" "$work/server.log" >&2
     exit 1
 fi
 

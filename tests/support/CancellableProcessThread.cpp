@@ -12,7 +12,8 @@ namespace
 struct Job
 {
     const CancellableProcessing* processing;
-    std::atomic<long> blocks{ 0 };
+    std::atomic<long> calls{ 0 };  // raised just before each call into the plug-in
+    std::atomic<long> blocks{ 0 }; // raised after each
 };
 
 // No objects with destructors and no exception specification: its frame unwinds from any instruction.
@@ -24,6 +25,7 @@ void* processUntilCancelled(void* argument)
         job->processing->startThread(job->processing->context);
     for (;;)
     {
+        job->calls.fetch_add(1, std::memory_order_release);
         job->processing->processBlock(job->processing->context);
         job->blocks.fetch_add(1, std::memory_order_release);
     }
@@ -51,8 +53,20 @@ int cancelWhileProcessing(const CancellableProcessing& processing, int trials)
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (job.blocks.load(std::memory_order_acquire) < 3 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        // A different moment of the block in each trial.
-        std::this_thread::sleep_for(std::chrono::microseconds((trial * 173) % 1500));
+        if (trial % 2 == 0)
+        {
+            // A different moment of the block in each of these trials.
+            std::this_thread::sleep_for(std::chrono::microseconds((trial * 173) % 1500));
+        }
+        else
+        {
+            // Just as the thread calls into the plug-in: the cancel is asked for while the thread is still in the
+            // host's code, and the signal that carries it arrives once the thread is inside the plug-in.
+            const long calls = job.calls.load(std::memory_order_acquire);
+            while (job.calls.load(std::memory_order_acquire) == calls && std::chrono::steady_clock::now() < giveUp)
+            {
+            }
+        }
         pthread_cancel(thread);
         // The thread's loop never returns: it ends only by the cancel. (Which result the thread then leaves depends
         // on where the cancel acted: the C library here leaves none when it acts as the thread enables its
