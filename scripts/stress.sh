@@ -4,8 +4,8 @@
 # eight at a time, all under one virtual X server with a window manager (scripts/with-display.sh), and prints for
 # each test how many runs passed, failed and hung (ran past the test's time limit). It runs what build-tests holds
 # (scripts/run-tests.sh builds it). The log of every run that did not pass is kept in build-tests/stress.
-# The tests that the test command runs alone (scripts/alone-tests.sh) run alone here too, N times each, once the
-# others are done. Exit code 0 only when every run passed. A regular expression in TESSEL_STRESS_ONLY keeps only the
+# It goes round by round: in each, the others first, eight at a time (the longest first), then the tests that the
+# test command runs alone (scripts/alone-tests.sh), alone here too. Exit code 0 only when every run passed. A regular expression in TESSEL_STRESS_ONLY keeps only the
 # tests whose names it matches.
 # Every finished run is recorded in build-tests/stress/runs.tsv, with a fingerprint of what it ran (the test
 # programs, the plug-in modules and the test scripts). With --continue, a run that was stopped goes on where it
@@ -74,10 +74,12 @@ def run(name, seconds, index):
         safe = re.sub(r"[^A-Za-z0-9_.-]", "_", name)
         with open(os.path.join(logs, f"{safe}.{index}.log"), "w") as f:
             f.write(output)
+    seconds = time.monotonic() - started
     with recordLock:
-        recordFile.write(f"{name}\t{index}\t{outcome}\n")
+        recordFile.write(f"{name}\t{index}\t{outcome}\t{seconds:.1f}\n")
         recordFile.flush()
-    return name, outcome, time.monotonic() - started
+        durations[name] = seconds
+    return name, outcome, seconds
 
 # What the runs ran: the test programs, every file of the plug-ins' build output, and the scripts that run tests.
 def fingerprint():
@@ -102,11 +104,13 @@ record = os.path.join(logs, "runs.tsv")
 stamp = os.path.join(logs, "fingerprint")
 current = fingerprint()
 recorded = {}
+durations = {}
 if resume and os.path.exists(stamp) and open(stamp).read().strip() == current and os.path.exists(record):
     for line in open(record):
         fields = line.rstrip("\n").split("\t")
-        if len(fields) == 3:
+        if len(fields) == 4:
             recorded[(fields[0], int(fields[1]))] = fields[2]
+            durations[fields[0]] = float(fields[3])
 elif resume:
     print("stress: nothing recorded for this build; starting afresh", flush=True)
     for name in os.listdir(logs):
@@ -125,20 +129,20 @@ if recorded:
           flush=True)
 together = [(name, seconds) for name, seconds in tests if not alone.search(name)]
 apart = [(name, seconds) for name, seconds in tests if alone.search(name)]
-batches = [([(name, seconds, i) for i in range(rounds) for name, seconds in together if (name, i) not in recorded],
-            parallel),
-           ([(name, seconds, i) for name, seconds in apart for i in range(rounds) if (name, i) not in recorded], 1)]
 done = sum(sum(c.values()) for c in counts.values())
-for jobs, workers in batches:
-    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
-        for name, outcome, _ in pool.map(lambda job: run(*job), jobs):
-            counts[name][outcome] += 1
-            done += 1
-            if outcome != "pass":
-                runs = counts[name]["pass"] + counts[name]["fail"] + counts[name]["hang"]
-                print(f"stress: {name} run {runs}: {outcome}", flush=True)
-            if done % max(1, len(tests)) == 0:
-                print(f"stress: {done // len(tests)} of {rounds} rounds", flush=True)
+for index in range(rounds):
+    # The longest first (as the earlier rounds took), so that a round's last runs are short ones.
+    together.sort(key=lambda test: -durations.get(test[0], 0.0))
+    for group, workers in ((together, parallel), (apart, 1)):
+        jobs = [(name, seconds, index) for name, seconds in group if (name, index) not in recorded]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+            for name, outcome, _ in pool.map(lambda job: run(*job), jobs):
+                counts[name][outcome] += 1
+                done += 1
+                if outcome != "pass":
+                    runs = counts[name]["pass"] + counts[name]["fail"] + counts[name]["hang"]
+                    print(f"stress: {name} run {runs}: {outcome}", flush=True)
+    print(f"stress: {index + 1} of {rounds} rounds", flush=True)
 
 width = max(len(name) for name in counts)
 print(f"{'test'.ljust(width)}  passed  failed  hung")
