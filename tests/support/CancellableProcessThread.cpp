@@ -16,7 +16,7 @@ struct Job
     std::atomic<long> blocks{ 0 }; // raised after each
 };
 
-// No objects with destructors and no exception specification: its frame unwinds from any instruction.
+// No objects with destructors, and not noexcept: its frame unwinds from any instruction.
 void* processUntilCancelled(void* argument)
 {
     auto* job = static_cast<Job*>(argument);
