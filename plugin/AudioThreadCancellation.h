@@ -19,7 +19,7 @@
 // Both the cancel state (disabled) and the cancel type (deferred) are held: the C library here acts on the signal
 // that carries an asynchronous cancel whenever the thread's type is asynchronous, whatever its state, and the signal
 // of a cancel asked for just before the thread entered the plug-in arrives once it is inside.
-// Setting the thread's cancel state is a few atomic operations, with no system call and no lock. Windows hosts do
+// Setting the thread's cancel state and type is a few atomic operations, with no system call and no lock. Windows hosts do
 // not cancel their threads so: there it does nothing.
 namespace AudioThreadCancellation
 {

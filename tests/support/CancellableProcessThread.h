@@ -5,7 +5,7 @@
 // which may be while the thread is inside a plug-in.
 //
 // The thread calls processBlock(context) over and over; once it has processed a few blocks, the caller's thread
-// cancels it at a moment that moves from trial to trial and joins it. A cancel that lands where the thread cannot
+// cancels it (at a moment that moves from trial to trial, or just as the thread calls into the plug-in) and joins it. A cancel that lands where the thread cannot
 // unwind (a noexcept function, a running destructor, an instruction between two calls of a function with
 // clean-ups) ends the whole program through std::terminate. The functions given here must be plain calls into the
 // plug-in (no objects with destructors of their own), so that only the plug-in's frames are tried.
