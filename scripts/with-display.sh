@@ -6,6 +6,10 @@
 # the number from the lock files in /tmp, as xvfb-run -a does, races with servers starting at the same moment: two
 # wrappers took the same number, one server went on, and the other wrapper's clients (the window manager, the command)
 # were refused by it for want of its key, so the command ran without a window manager.
+# The server runs with -noreset: by default an X server starts over when its last client leaves, and a connection made
+# while it starts over is dropped. The readiness check below (xprop) can be the only client before the window manager
+# has connected; when it left, the window manager's connection, made a moment later, was dropped ("Failed to open the
+# display"), in about one wrapper in twenty on a busy machine.
 set -euo pipefail
 if [ $# -eq 0 ]; then
     echo "usage: $0 <command> [arguments...]" >&2
@@ -29,7 +33,7 @@ trap 'exit 143' TERM
 cookie="$(mcookie)"
 touch "$work/server" "$work/client"
 xauth -q -f "$work/server" add :0 . "$cookie"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$work/server" 3>"$work/number" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$work/server" 3>"$work/number" \
     >"$work/server.log" 2>&1 &
 server=$!
 # The server writes its display number once it takes connections.
