@@ -30,8 +30,9 @@ struct Previous
 };
 
 // Makes the calling thread's cancellation wait; returns what release() restores. The type first: from then on a
-// cancel's signal only marks the thread.
-inline Previous hold() noexcept
+// cancel's signal only marks the thread. Not noexcept: until the type is set, a cancel can act inside the first
+// call, and a noexcept frame around it would end the program.
+inline Previous hold()
 {
     Previous previous;
 #if !defined(_WIN32)
@@ -54,19 +55,31 @@ inline void release(Previous previous)
 #endif
 }
 
+// Runs the held call in a frame of its own: its clean-ups and exception handling never become the entry point's.
+// A function with clean-ups carries a table of the calls it can be left from, and an unwind that starts at any
+// other of its instructions ends the program; a cancel that comes just before hold() or just after release() acts
+// at such an instruction of the entry point.
+template <typename Call>
+[[gnu::noinline]] decltype(auto) callHeld(Call& call)
+{
+    return call();
+}
+
 // Runs a call of the host's into the plug-in with the calling thread's cancellation waiting, and returns its result.
+// Whatever the call does, the function that calls this (the entry point) keeps no clean-ups of its own, so that a
+// cancel can unwind from any of its instructions outside the held call.
 template <typename Call>
 decltype(auto) hold(Call&& call)
 {
     const auto previous = hold();
     if constexpr (std::is_void_v<std::invoke_result_t<Call>>)
     {
-        std::forward<Call>(call)();
+        callHeld(call);
         release(previous);
     }
     else
     {
-        auto result = std::forward<Call>(call)();
+        auto result = callHeld(call);
         release(previous);
         return result;
     }

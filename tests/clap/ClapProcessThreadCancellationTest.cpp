@@ -33,41 +33,64 @@ void processOneBlock(void* context)
 }
 } // namespace
 
-TEST(ClapProcessThreadCancellation, ProcessEndsWhereItsCallReturns)
+// An instance processing at eight times oversampling (the heaviest work per block), and one block of it as a host
+// that calls process directly gives it.
+class ClapProcessThreadCancellation : public ::testing::Test
 {
-    ClapTestHost host;
-    ClapInstance instance(host);
-    ASSERT_TRUE(instance.activate(48000.0, 2048));
-    // The heaviest work per block: eight times oversampling.
-    ClapEventList settings;
-    for (const auto& info : instance.parameterInfos())
-        if (std::string(info.name) == "OVERSAMPLING")
-            settings.addParameter(0, info.id, info.max_value);
-    std::vector<float> left(2048), right(2048);
-    for (size_t i = 0; i < left.size(); ++i)
-        left[i] = right[i] = 0.5f * static_cast<float>(std::sin(0.03 * static_cast<double>(i)));
-    ClapOutputEvents out;
-    ASSERT_EQ(instance.process(left.data(), right.data(), 2048, settings, out), CLAP_PROCESS_CONTINUE);
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(instance.activate(48000.0, 2048));
+        ClapEventList settings;
+        for (const auto& info : instance.parameterInfos())
+            if (std::string(info.name) == "OVERSAMPLING")
+                settings.addParameter(0, info.id, info.max_value);
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = right[i] = 0.5f * static_cast<float>(std::sin(0.03 * static_cast<double>(i)));
+        ASSERT_EQ(instance.process(left.data(), right.data(), 2048, settings, out), CLAP_PROCESS_CONTINUE);
 
+        audio.data32 = channels;
+        audio.channel_count = 2;
+        processing.block.frames_count = 2048;
+        processing.block.audio_inputs = &audio;
+        processing.block.audio_outputs = &audio;
+        processing.block.audio_inputs_count = 1;
+        processing.block.audio_outputs_count = 1;
+        processing.block.in_events = noEvents.get();
+        processing.block.out_events = out.get();
+    }
+
+    // The instance goes on processing on the test's thread, with finite output.
+    void expectProcessingGoesOn()
+    {
+        host.audioThread = std::this_thread::get_id();
+        EXPECT_EQ(instance.process(left.data(), right.data(), 2048, noEvents, out), CLAP_PROCESS_CONTINUE);
+        EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return std::isfinite(s); }));
+        EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return std::isfinite(s); }));
+    }
+
+    ClapTestHost host;
+    ClapInstance instance{ host };
+    std::vector<float> left = std::vector<float>(2048), right = std::vector<float>(2048);
     float* channels[2] = { left.data(), right.data() };
     clap_audio_buffer_t audio{};
-    audio.data32 = channels;
-    audio.channel_count = 2;
     ClapEventList noEvents;
+    ClapOutputEvents out;
     CancelledProcessing processing{ host, instance.plugin() };
-    processing.block.frames_count = 2048;
-    processing.block.audio_inputs = &audio;
-    processing.block.audio_outputs = &audio;
-    processing.block.audio_inputs_count = 1;
-    processing.block.audio_outputs_count = 1;
-    processing.block.in_events = noEvents.get();
-    processing.block.out_events = out.get();
+};
 
+TEST_F(ClapProcessThreadCancellation, ProcessEndsWhereItsCallReturns)
+{
     constexpr int trials = 150;
     EXPECT_EQ(cancelWhileProcessing({ becomeTheAudioThread, processOneBlock, &processing }, trials), trials);
+    expectProcessingGoesOn();
+}
 
-    host.audioThread = std::this_thread::get_id();
-    EXPECT_EQ(instance.process(left.data(), right.data(), 2048, noEvents, out), CLAP_PROCESS_CONTINUE);
-    EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return std::isfinite(s); }));
-    EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return std::isfinite(s); }));
+// Every instruction of the entry point before and after the held call, and of the code it reaches there.
+TEST_F(ClapProcessThreadCancellation, CancelAtEachInstructionAroundTheHeldCallUnwinds)
+{
+    EXPECT_GT(cancelAtEachInstruction({ becomeTheAudioThread, processOneBlock, &processing },
+                                      reinterpret_cast<const void*>(instance.plugin()->process)),
+              0);
+    expectProcessingGoesOn();
 }

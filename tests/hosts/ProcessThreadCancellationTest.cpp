@@ -180,24 +180,62 @@ TEST(ProcessThreadCancellation, Lv2RunEndsWhereItsCallReturns)
     EXPECT_TRUE(allFinite(host.outRight));
 }
 
-TEST(ProcessThreadCancellation, Vst3ProcessEndsWhereItsCallReturns)
+// Every instruction of the entry point before and after the held call, and of the code it reaches there.
+TEST(ProcessThreadCancellation, Lv2CancelAtEachInstructionAroundTheHeldRunUnwinds)
 {
-    auto plugin = loadTessel(PluginFormat::vst3, 48000.0, static_cast<int>(blockLength));
-    ASSERT_NE(plugin, nullptr);
-    plugin->prepareToPlay(48000.0, static_cast<int>(blockLength));
-    ComponentFinder finder;
-    plugin->getExtensions(finder);
-    ASSERT_NE(finder.component, nullptr);
+    Lv2Host host;
+    ASSERT_TRUE(host.open());
+
+    EXPECT_GT(cancelAtEachInstruction({ nullptr, Lv2Host::run, &host }, reinterpret_cast<const void*>(host.descriptor->run)),
+              0);
+
+    Lv2Host::run(&host);
+    EXPECT_TRUE(allFinite(host.outLeft));
+    EXPECT_TRUE(allFinite(host.outRight));
+}
+
+// The VST3 instance's processor, prepared by JUCE's host; the trials cancel its direct calls.
+class Vst3ProcessThreadCancellation : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(plugin, nullptr);
+        plugin->prepareToPlay(48000.0, static_cast<int>(blockLength));
+        ComponentFinder finder;
+        plugin->getExtensions(finder);
+        ASSERT_NE(finder.component, nullptr);
+        ASSERT_EQ(finder.component->queryInterface(Steinberg::Vst::IAudioProcessor::iid,
+                                                   reinterpret_cast<void**>(&block.processor)),
+                  Steinberg::kResultOk);
+    }
+
+    void TearDown() override
+    {
+        if (block.processor != nullptr)
+        {
+            EXPECT_EQ(block.processor->process(block.data), Steinberg::kResultOk);
+            EXPECT_TRUE(allFinite(block.left));
+            EXPECT_TRUE(allFinite(block.right));
+            block.processor->release();
+        }
+        if (plugin != nullptr)
+            plugin->releaseResources();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin = loadTessel(PluginFormat::vst3, 48000.0,
+                                                                   static_cast<int>(blockLength));
     Vst3Block block;
-    ASSERT_EQ(finder.component->queryInterface(Steinberg::Vst::IAudioProcessor::iid,
-                                               reinterpret_cast<void**>(&block.processor)),
-              Steinberg::kResultOk);
+};
 
+TEST_F(Vst3ProcessThreadCancellation, ProcessEndsWhereItsCallReturns)
+{
     EXPECT_EQ(cancelWhileProcessing({ nullptr, Vst3Block::process, &block }, trials), trials);
+}
 
-    EXPECT_EQ(block.processor->process(block.data), Steinberg::kResultOk);
-    EXPECT_TRUE(allFinite(block.left));
-    EXPECT_TRUE(allFinite(block.right));
-    block.processor->release();
-    plugin->releaseResources();
+TEST_F(Vst3ProcessThreadCancellation, CancelAtEachInstructionAroundTheHeldCallUnwinds)
+{
+    // Any of the plug-in's code: the first entry of the processor's table of virtual functions.
+    const auto* code = (*reinterpret_cast<void* const* const*>(block.processor))[0];
+    EXPECT_GT(cancelAtEachInstruction({ nullptr, Vst3Block::process, &block }, code), 0);
 }

@@ -19,3 +19,15 @@ struct CancellableProcessing
 // Processes a few blocks on the calling thread, then runs the trials; returns how many of the trials' threads ended
 // cancelled.
 int cancelWhileProcessing(const CancellableProcessing& processing, int trials);
+
+// The same host thread, cancelled at each instruction in turn of the plug-in's code that it runs while its
+// cancellation is asynchronous during one call into the plug-in: trial n cancels it at the n-th such instruction,
+// stepping the thread one instruction at a time (the processor's trap flag) while its cancel type is asynchronous.
+// The plug-in is the loaded object that holds pluginCode. A cancel that cannot unwind there ends the program
+// through std::terminate, naming the instruction first. Returns the number of trials whose thread ended cancelled
+// (the trials end with the first whose call returned before its instruction came), or 0 where the plug-in's hold of
+// its cancellation was not seen.
+//
+// The test program exports its own pthread_setcanceltype (CancellableProcessThread.cpp), which the plug-in's calls
+// reach before the C library's: it tells the stepping when the thread's cancel type changes.
+int cancelAtEachInstruction(const CancellableProcessing& processing, const void* pluginCode);
