@@ -217,6 +217,7 @@ int cancelAtEachInstruction(const CancellableProcessing& processing, const void*
     }
     for (int block = 0; block < 3; ++block)
         processing.processBlock(processing.context);
+    cancellationHeld.store(0);
 
     struct sigaction step{};
     step.sa_sigaction = onStep;
