@@ -186,8 +186,9 @@ TEST(ProcessThreadCancellation, Lv2CancelAtEachInstructionAroundTheHeldRunUnwind
     Lv2Host host;
     ASSERT_TRUE(host.open());
 
-    EXPECT_GT(cancelAtEachInstruction({ nullptr, Lv2Host::run, &host }, reinterpret_cast<const void*>(host.descriptor->run)),
-              0);
+    EXPECT_GT(
+        cancelAtEachInstruction({ nullptr, Lv2Host::run, &host }, reinterpret_cast<const void*>(host.descriptor->run)),
+        0);
 
     Lv2Host::run(&host);
     EXPECT_TRUE(allFinite(host.outLeft));
@@ -223,8 +224,8 @@ protected:
             plugin->releaseResources();
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> plugin = loadTessel(PluginFormat::vst3, 48000.0,
-                                                                   static_cast<int>(blockLength));
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        loadTessel(PluginFormat::vst3, 48000.0, static_cast<int>(blockLength));
     Vst3Block block;
 };
 

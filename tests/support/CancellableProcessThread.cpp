@@ -99,11 +99,12 @@ void setTrapFlag(bool on)
     if (on)
         asm volatile("sub $128, %%rsp\n\tpushfq\n\torq $0x100, (%%rsp)\n\tpopfq\n\tadd $128, %%rsp" ::: "memory", "cc");
     else
-        asm volatile("sub $128, %%rsp\n\tpushfq\n\tandq $~0x100, (%%rsp)\n\tpopfq\n\tadd $128, %%rsp" ::: "memory", "cc");
+        asm volatile("sub $128, %%rsp\n\tpushfq\n\tandq $~0x100, (%%rsp)\n\tpopfq\n\tadd $128, %%rsp" ::
+                         : "memory", "cc");
 }
 
-thread_local bool stepping = false;             // a trial's thread, between its start and its call's return
-std::atomic<long> cancellationHeld{ 0 };       // times a trial's thread made its cancel type deferred
+thread_local bool stepping = false;      // a trial's thread, between its start and its call's return
+std::atomic<long> cancellationHeld{ 0 }; // times a trial's thread made its cancel type deferred
 
 struct PluginCode
 {
@@ -134,8 +135,9 @@ void onStep(int, siginfo_t*, void* context)
     const auto pc = cancelledAt.load();
     Dl_info info{};
     const bool found = dladdr(reinterpret_cast<void*>(pc), &info) != 0;
-    std::fprintf(stderr, "A cancel at instruction %ld of the plug-in's code that the thread ran, %s+%#lx, could not "
-                         "unwind: the program ends.\n",
+    std::fprintf(stderr,
+                 "A cancel at instruction %ld of the plug-in's code that the thread ran, %s+%#lx, could not "
+                 "unwind: the program ends.\n",
                  instructionToCancelAt, found ? info.dli_fname : "?",
                  found ? static_cast<unsigned long>(pc - reinterpret_cast<uintptr_t>(info.dli_fbase)) : 0ul);
     std::abort();
@@ -219,11 +221,15 @@ int cancelAtEachInstruction(const CancellableProcessing& processing, const void*
         processing.processBlock(processing.context);
     cancellationHeld.store(0);
 
-    struct sigaction step{};
+    struct sigaction step
+    {
+    };
     step.sa_sigaction = onStep;
     step.sa_flags = SA_SIGINFO;
     sigemptyset(&step.sa_mask);
-    struct sigaction previousStep{};
+    struct sigaction previousStep
+    {
+    };
     sigaction(SIGTRAP, &step, &previousStep);
     const auto previousTerminate = std::set_terminate(reportCancelThatCouldNotUnwind);
 
