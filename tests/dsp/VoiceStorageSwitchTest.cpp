@@ -42,7 +42,8 @@ struct Feed
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
             {
-                auto x = static_cast<uint32_t>(index * blockSize + i) * 2654435761u + 977u * channel;
+                auto x =
+                    static_cast<uint32_t>(index * blockSize + i) * 2654435761u + 977u * static_cast<uint32_t>(channel);
                 x ^= x >> 15;
                 x *= 0x2c1b3c6du;
                 x ^= x >> 12;
@@ -102,7 +103,9 @@ void expectSameAsPreparedVoices(DelayEngine& engine, const Feed& feed, double ra
         ASSERT_TRUE(engine.voicesReady());
         ASSERT_EQ(actual, expected) << "block " << b - index << " after the storage came";
         if (b == index)
+        {
             EXPECT_FALSE(silent(actual));
+        }
     }
 }
 } // namespace

@@ -29,9 +29,9 @@ public:
                 ::prctl(PR_SET_PDEATHSIG, SIGKILL);
                 if (::getppid() != parent)
                     ::_exit(0);
-                for (volatile unsigned long n = 0;; n = n + 1)
-                {
-                }
+                volatile unsigned long n = 0;
+                for (;;)
+                    n = n + 1;
             }
             if (child > 0)
                 children.push_back(child);

@@ -150,7 +150,7 @@ void GLTestWindow::newOpenGLContextCreated()
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     createdVersion = major * 100 + minor;
-    createdCoreProfile = (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+    createdCoreProfile = (static_cast<GLuint>(profile) & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(debugCallback, this);

@@ -172,9 +172,9 @@ void SliderComponent::onMouseWheel(const MouseEventInfo& event)
     showValueTooltip();
 }
 
-void SliderComponent::setUniforms(juce::OpenGLShaderProgram& program)
+void SliderComponent::setUniforms(juce::OpenGLShaderProgram& shader)
 {
-    program.setUniform("u_value", normalisedValue.load());
+    shader.setUniform("u_value", normalisedValue.load());
 }
 
 float SliderComponent::plainValueOfPosition() const

@@ -23,7 +23,7 @@ class APVTSInterface;
 class SliderComponent : public BaseComponent
 {
 public:
-    explicit SliderComponent(UIContext& context);
+    explicit SliderComponent(UIContext& c);
     ~SliderComponent() override;
 
     // Throws std::invalid_argument "cannot bind slider to parameter with name '<id>'" when there is no such
@@ -38,7 +38,7 @@ public:
     void onMouseDrag(const MouseEventInfo& event) override;
     void onMouseUp(const MouseEventInfo& event) override;
     void onMouseWheel(const MouseEventInfo& event) override;
-    void setUniforms(juce::OpenGLShaderProgram& program) override;
+    void setUniforms(juce::OpenGLShaderProgram& shader) override;
     // Moves the normalised position by the distance since the previous drag event and derives the value.
     virtual void updateValueFromDrag(const MouseEventInfo& event);
     // The plain value that the normalised position shows, on the parameter's grid when bound. Any thread.

@@ -56,7 +56,6 @@ protected:
 
 TEST_F(EditorControls, FadersMoveTheGainsInCompleteGesturesAndResetOnDoubleClick)
 {
-    auto& t = top();
     auto v = view();
     for (auto* fader : { &v.inputFader(), &v.outputFader() })
     {

@@ -15,7 +15,10 @@ namespace
 class ParametersWithout : public APVTSInterface
 {
 public:
-    ParametersWithout(APVTSInterface& all, std::string missing) : all(all), missing(std::move(missing)) {}
+    ParametersWithout(APVTSInterface& allParameters, std::string missingId)
+        : all(allParameters), missing(std::move(missingId))
+    {
+    }
 
     juce::RangedAudioParameter* getParameter(const std::string& id) const override
     {

@@ -170,7 +170,6 @@ TEST_F(TopLevel, NineteenConfigurationListenersInOrder)
 
 TEST_F(TopLevel, BypassGreysTheFadersReadoutsAndFooterSliders)
 {
-    auto& t = top();
     auto v = view();
     const auto& config = harness.editor->getUIConfigProvider().config;
     const auto sliderInOut = config.colors.sliderInOut;
@@ -390,7 +389,6 @@ TEST_F(TopLevel, VersionButtonCopiesTheBuildIdWhileItsExplanationShows)
 
 TEST_F(TopLevel, AModeSoloedByTheHostGreysTheOtherPanels)
 {
-    auto& t = top();
     auto v = view();
     const auto& config = harness.editor->getUIConfigProvider().config.mode;
     const auto own = v.mode(1).activeColour;
@@ -424,7 +422,6 @@ TEST_F(TopLevel, DraggingACurveOfTheDisplayClosesTheMenu)
 // in the mode's colour.
 TEST_F(TopLevel, SyncedTimeIsGreyUnderPitchShiftBelowTheShortestDelay)
 {
-    auto& t = top();
     auto v = view();
     auto& noteValue = harness.parameter(modeParameterId("A", ModeParameterId::noteValue));
     noteValue.setValueNotifyingHost(noteValue.convertTo0to1(6.0f)); // 1/64: 31 ms at 120 bpm

@@ -7,7 +7,7 @@
 class MenuButtonComponent : public ButtonComponent
 {
 public:
-    explicit MenuButtonComponent(UIContext& context);
+    explicit MenuButtonComponent(UIContext& c);
 
-    void setUniforms(juce::OpenGLShaderProgram& program) override;
+    void setUniforms(juce::OpenGLShaderProgram& shader) override;
 };

@@ -4,7 +4,7 @@
 
 using namespace juce::gl;
 
-MenuCrossout::MenuCrossout(UIContext& context) : BackgroundComponent(context)
+MenuCrossout::MenuCrossout(UIContext& c) : BackgroundComponent(c)
 {
     visibilityPredicate = [] { return true; };
 }
@@ -16,10 +16,10 @@ void MenuCrossout::drawAt(juce::Rectangle<int> bounds, Color colour)
     if (state.targetBounds.isEmpty() || bounds.isEmpty() || vbo == 0)
         return;
 
-    auto& program = useProgram("flat_color");
-    program.setUniform("u_component_bounds", static_cast<float>(bounds.getX()), static_cast<float>(bounds.getY()),
-                       static_cast<float>(bounds.getRight()), static_cast<float>(bounds.getBottom()));
-    program.setUniform("u_color", colour.red, colour.green, colour.blue, colour.alpha);
+    auto& shader = useProgram("flat_color");
+    shader.setUniform("u_component_bounds", static_cast<float>(bounds.getX()), static_cast<float>(bounds.getY()),
+                      static_cast<float>(bounds.getRight()), static_cast<float>(bounds.getBottom()));
+    shader.setUniform("u_color", colour.red, colour.green, colour.blue, colour.alpha);
 
     const auto corners = defaultVertexFunction(state.targetBounds, bounds);
     context.glInterface.bindBuffer(GL_ARRAY_BUFFER, vbo);

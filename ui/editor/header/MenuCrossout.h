@@ -7,7 +7,7 @@
 class MenuCrossout : public BackgroundComponent
 {
 public:
-    explicit MenuCrossout(UIContext& context);
+    explicit MenuCrossout(UIContext& c);
 
     // Draws one flat bar at `bounds` (in the menu's parent) in `colour`. Render thread.
     void drawAt(juce::Rectangle<int> bounds, Color colour);

@@ -1,6 +1,6 @@
 #include "ui/editor/header/MenuSliderComponent.h"
 
-MenuSliderComponent::MenuSliderComponent(UIContext& context) : SliderComponent(context)
+MenuSliderComponent::MenuSliderComponent(UIContext& c) : SliderComponent(c)
 {
     setName("slider_presets");
     setShaderName("preset_menu_slider");
@@ -9,13 +9,13 @@ MenuSliderComponent::MenuSliderComponent(UIContext& context) : SliderComponent(c
     componentColor = Color(1.0f, 1.0f, 0.0f, 1.0f);
 }
 
-void MenuSliderComponent::setUniforms(juce::OpenGLShaderProgram& program)
+void MenuSliderComponent::setUniforms(juce::OpenGLShaderProgram& shader)
 {
     const auto& thumb = drawState().color;
     const auto background = backgroundColor.get();
     const auto rail = railColor.get();
-    program.setUniform("u_value", normalisedValue.load());
-    program.setUniform("u_color", thumb.red, thumb.green, thumb.blue, thumb.alpha);
-    program.setUniform("u_backgroundColor", background.red, background.green, background.blue, background.alpha);
-    program.setUniform("u_colorRail", rail.red, rail.green, rail.blue, rail.alpha);
+    shader.setUniform("u_value", normalisedValue.load());
+    shader.setUniform("u_color", thumb.red, thumb.green, thumb.blue, thumb.alpha);
+    shader.setUniform("u_backgroundColor", background.red, background.green, background.blue, background.alpha);
+    shader.setUniform("u_colorRail", rail.red, rail.green, rail.blue, rail.alpha);
 }

@@ -7,9 +7,9 @@
 class MenuSliderComponent : public SliderComponent
 {
 public:
-    explicit MenuSliderComponent(UIContext& context);
+    explicit MenuSliderComponent(UIContext& c);
 
-    void setUniforms(juce::OpenGLShaderProgram& program) override;
+    void setUniforms(juce::OpenGLShaderProgram& shader) override;
 
     GuardedValue<Color> backgroundColor{ Color(0.0f, 0.0f, 0.0f, 0.0f) };
     GuardedValue<Color> railColor{ Color(0.266f, 0.26f, 0.237f, 1.0f) };

@@ -126,7 +126,9 @@ TEST_F(BandpassCurvePixels, EachCurvePeaksAtItsFrequencyInItsModeColour)
     runAudio();
     render();
     if (const char* path = std::getenv("TESSEL_MODE_PANELS_PNG"))
+    {
         EXPECT_TRUE(writeFramePng(frame, juce::File(path)));
+    }
     // The hidden time slider of each panel draws no text: nothing in a mode's colour at the origin of its empty
     // bounds, where the header shows its grey.
     for (int y = 0; y < 10; ++y)

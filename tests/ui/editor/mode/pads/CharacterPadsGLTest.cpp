@@ -273,7 +273,7 @@ TEST_F(CharacterPads, AnimatedPadsAdvanceTheirPhaseWithTheClock)
         pad.xParameter->setValueNotifyingHost(1.0f);
         deliverPostedMessages();
         const auto area = pad.getBounds();
-        const auto frame = [&]
+        const auto padPixels = [&]
         {
             std::vector<int> pixels;
             for (int yy = area.getY(); yy < area.getBottom(); yy += 2)
@@ -285,17 +285,17 @@ TEST_F(CharacterPads, AnimatedPadsAdvanceTheirPhaseWithTheClock)
         float t = clock->time;
         render();
         const float phase0 = pad.phase;
-        const auto first = frame();
+        const auto first = padPixels();
         t += 0.03f;
         clock->time = t;
         render();
         const float expected = PhasePadComponent::advancePhase(phase0, 0.03f, 1.0f, pad.rateMinimum, pad.rateMaximum);
         EXPECT_NEAR(pad.phase, expected, 1e-4f);
         EXPECT_GT(pad.rateMaximum, 0.0f);
-        const auto second = frame();
+        const auto second = padPixels();
         EXPECT_NE(first, second) << "the picture moves with the clock";
         render();
-        EXPECT_EQ(frame(), second) << "and stands still while the clock does";
+        EXPECT_EQ(padPixels(), second) << "and stands still while the clock does";
         clock->time = t + 1.0f;
     }
 }
