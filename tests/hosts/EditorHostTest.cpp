@@ -94,6 +94,7 @@ TEST_P(HostedEditorTest, OpensAtTheBuiltInSizeAndDrawsWithoutGLErrors)
 }
 
 // The host's resizes keep the aspect ratio and the minimum size; the size at closing is the size at the next opening.
+// Each size is left to the window manager before the next (see waitForWindowSize).
 TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
 {
     std::pair<int, int> lastSize;
@@ -101,18 +102,24 @@ TEST_P(HostedEditorTest, KeepsAspectRatioAndMinimumSizeWhileResized)
         HostedEditor editor(*plugin);
         ASSERT_NE(editor.get(), nullptr);
         settledFrame();
+        const auto resizeHostWindow = [&editor](int width, int height)
+        {
+            EXPECT_TRUE(waitForWindowSize(*editor.get())) << describeWindowTree(*editor.get());
+            editor.get()->setSize(width, height);
+            EXPECT_TRUE(waitForWindowSize(*editor.get())) << describeWindowTree(*editor.get());
+        };
 
-        editor.get()->setSize(1024, 1024);
+        resizeHostWindow(1024, 1024);
         auto frame = settledFrame([](const SwappedFrame& f) { return f.width > builtInWidth; });
         EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
         EXPECT_GE(frame.width, 1000);
 
-        editor.get()->setSize(300, 200);
+        resizeHostWindow(300, 200);
         frame = settledFrame([](const SwappedFrame& f) { return f.width < 1000; });
         EXPECT_TRUE(keepsMinimumSize(frame.width, frame.height)) << frame.width << " x " << frame.height;
         EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
 
-        editor.get()->setSize(800, 720);
+        resizeHostWindow(800, 720);
         frame = settledFrame([](const SwappedFrame& f) { return f.width > 700; });
         EXPECT_TRUE(keepsAspectRatio(frame.width, frame.height)) << frame.width << " x " << frame.height;
         lastSize = { frame.width, frame.height };

@@ -1,6 +1,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "InnerEmbedding.h"
+#include "PluginLoader.h"
 
 #include <typeinfo>
 
@@ -93,4 +94,20 @@ void sendBufferedRequests()
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock lock;
     juce::X11Symbols::getInstance()->xFlush(display);
+}
+
+bool waitForWindowSize(const juce::Component& component, int timeoutMilliseconds)
+{
+    const auto hasTheComponentsSize = [&component]
+    {
+        const auto window = windowOf(component);
+        if (window == 0)
+            return false;
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        XWindowAttributes attributes{};
+        return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &attributes) != 0
+               && attributes.width == component.getWidth() && attributes.height == component.getHeight();
+    };
+    return pumpMessagesUntil(hasTheComponentsSize, timeoutMilliseconds);
 }

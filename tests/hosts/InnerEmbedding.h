@@ -13,6 +13,13 @@ juce::XEmbedComponent* innerEmbeddingOf(const juce::Component& editor);
 // it waits for events, and the test's loop, which polls alone, does not.
 void sendBufferedRequests();
 
+// Pumps messages until the X server's window of the component (a window on the desktop) has the component's size;
+// false when it has not within the time. A window manager applies the sizes of a top-level window in its own time, and
+// JUCE's window takes each size it applies as it comes, even one that a later request has replaced: JUCE's host
+// editors then constrain that size through the plug-in and request the result anew, so a host window sized again
+// before the window manager has caught up can end at the earlier size.
+bool waitForWindowSize(const juce::Component& component, int timeoutMilliseconds = 30000);
+
 // What the desktop holds, one component a line (type, name, bounds), for failure messages.
 juce::String describeDesktopComponents();
 
