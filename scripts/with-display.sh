@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command under a virtual X server of its own (1280x1024, 24 bits) with the openbox window manager, which
-# JUCE's windows need, and returns the command's exit code.
+# JUCE's windows need, with OpenGL drawn by llvmpipe without rasterizer threads (see below), and returns the command's
+# exit code.
 #   scripts/with-display.sh <command> [arguments...]
 # The server picks a free display number itself (-displayfd) and only clients holding its key may connect. Choosing
 # the number from the lock files in /tmp, as xvfb-run -a does, races with servers starting at the same moment: two
@@ -75,6 +76,16 @@ if [ $ready -ne 1 ]; then
     cat "$work/wm.log" "$work/server.log" >&2
     exit 1
 fi
+
+# OpenGL on this server is Mesa's llvmpipe, which by default rasterises on threads of its own, one per core. Debian
+# 12's Mesa (22.3.6) has a use after free there that any OpenGL program can meet: when the drawing thread starts a new
+# scene it reads, without the fence's lock, that every rasterizer thread has counted itself done on an older scene's
+# fence, and frees that fence, while the last of those threads may still hold the fence's mutex, about to wake waiters
+# and unlock it in the freed memory. It ended an editor test under load with glibc's assertion in
+# __pthread_tpp_change_priority (the freed block had been reused), and a small OpenGL program without any of Tessel
+# shows it too. Without rasterizer threads llvmpipe draws on the thread that draws, and nothing races. A command that
+# sets LP_NUM_THREADS itself keeps its choice.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 
 set +e
 "$@"
